@@ -1,0 +1,76 @@
+#include "app/module1.h"
+
+#include "app/settingkeys.h"
+#include "mixer/form1.h"
+#include "platform/fonts.h"
+#include "platform/instance.h"
+#include "platform/settingsstore.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace tintavo {
+
+namespace {
+
+// Qt would abort with a long message when no display can be reached; say it in one line instead.
+bool displayReachable()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+} // namespace
+
+int Main(int argc, char **argv)
+{
+    // A later copy hands over before it creates any window or touches any setting.
+    platform::SingleInstance instance;
+    if (!instance.claimOrHandOver())
+        return 0;
+
+    if (!displayReachable()) {
+        std::fputs("tintavo: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n", stderr);
+        return 1;
+    }
+
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+    QApplication::setDesktopFileName(QStringLiteral("tintavo"));
+    QApplication app(argc, argv);
+    platform::installFontSubstitutes();
+
+    platform::SettingsStore store(platform::SettingsStore::defaultFilePath(QString::fromLatin1(kApplicationName)));
+    Form1 form1(store);
+    QObject::connect(&instance, &platform::SingleInstance::activateRequested, &form1, &Form1::activateFromHandOver);
+    instance.listen();
+
+    // The double-click on the swatch ends the program at once: the window goes and the event loop
+    // ends without any close handling, so nothing of this run is stored.
+    form1.setImmediateEnd([&form1] {
+        form1.hide();
+        QCoreApplication::exit(0);
+    });
+
+    form1.Form_Load();
+    form1.show();
+    form1.activateWindow();
+    const int status = app.exec();
+    // What is left after the loop (the clipboard's hand-over to a clipboard manager among it) may
+    // wait on other programs; it never keeps the process alive for long.
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::_Exit(0);
+    }).detach();
+    return status;
+}
+
+} // namespace tintavo

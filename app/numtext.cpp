@@ -1,0 +1,87 @@
+#include "app/numtext.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstdio>
+
+namespace tintavo {
+
+namespace {
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+} // namespace
+
+double leadingNumber(const QString &text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && isAsciiDigit(text.at(end)))
+        ++end;
+    if (end < text.size() && text.at(end) == u'.') {
+        ++end;
+        while (end < text.size() && isAsciiDigit(text.at(end)))
+            ++end;
+    }
+    if (end == 0 || (end == 1 && text.at(0) == u'.'))
+        return 0.0;
+    bool ok = false;
+    const double value = text.left(end).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+long long roundHalfEven(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    // Saturate first so that the conversion below is always defined.
+    constexpr double limit = 9.0e18;
+    if (value > limit)
+        return static_cast<long long>(limit);
+    if (value < -limit)
+        return static_cast<long long>(-limit);
+    const double floorValue = std::floor(value);
+    const double diff = value - floorValue;
+    auto result = static_cast<long long>(floorValue);
+    if (diff > 0.5 || (diff == 0.5 && (result % 2 != 0)))
+        ++result;
+    return result;
+}
+
+QString hexDigits(long long value, int digits)
+{
+    const QString hex = QString::number(static_cast<qulonglong>(value), 16).toUpper();
+    const QString padded = QString(digits, u'0') + hex;
+    return padded.right(digits);
+}
+
+QString singleText(float value)
+{
+    if (value == std::floor(value) && std::fabs(value) < 1.0e7f)
+        return QString::number(static_cast<long long>(value));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
+    QString text = QString::fromLatin1(buffer);
+    if (text.contains(u'.') && !text.contains(u'e')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text;
+}
+
+std::optional<double> parseStoredNumber(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral(R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?\s*$)"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace tintavo

@@ -1,0 +1,80 @@
+#include "app/settingkeys.h"
+
+#include "app/numtext.h"
+
+#include <array>
+
+namespace tintavo {
+
+namespace {
+
+constexpr const char *kCellKeyNames[16]
+    = {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14", "15"};
+
+constexpr SettingKey makeCellKey(int index)
+{
+    return SettingKey {kSectionColor, kCellKeyNames[index], SettingKey::Form::Whole, 0, kWhite,
+        SettingKey::Bad::Default, double(kWhite)};
+}
+
+constexpr std::array<SettingKey, 22> kAllKeys = {
+    keys::nLeft,
+    keys::nTop,
+    keys::Ctype,
+    keys::TOPMOST,
+    keys::c,
+    keys::App,
+    makeCellKey(0),
+    makeCellKey(1),
+    makeCellKey(2),
+    makeCellKey(3),
+    makeCellKey(4),
+    makeCellKey(5),
+    makeCellKey(6),
+    makeCellKey(7),
+    makeCellKey(8),
+    makeCellKey(9),
+    makeCellKey(10),
+    makeCellKey(11),
+    makeCellKey(12),
+    makeCellKey(13),
+    makeCellKey(14),
+    makeCellKey(15),
+};
+
+} // namespace
+
+SettingKey cellKey(int index)
+{
+    return makeCellKey(qBound(0, index, 15));
+}
+
+std::span<const SettingKey> allSettingKeys()
+{
+    return kAllKeys;
+}
+
+std::optional<double> readSetting(
+    const SettingKey &key, const std::optional<QString> &stored, std::optional<double> fallback)
+{
+    const std::optional<double> defaultValue = fallback ? fallback : key.defaultValue;
+    if (key.form == SettingKey::Form::Text)
+        return std::nullopt;
+    if (!stored)
+        return defaultValue;
+    const auto bad = [&]() { return key.bad == SettingKey::Bad::Default ? defaultValue : std::nullopt; };
+    std::optional<double> value = parseStoredNumber(*stored);
+    if (!value)
+        return bad();
+    if (key.form == SettingKey::Form::Whole)
+        value = double(roundHalfEven(*value));
+    if (*value < key.minimum || *value > key.maximum) {
+        // A position beyond any screen is still a position: the placement clamps it.
+        if (key.form == SettingKey::Form::Number)
+            return qBound(key.minimum, *value, key.maximum);
+        return bad();
+    }
+    return value;
+}
+
+} // namespace tintavo

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <span>
+
+namespace tintavo {
+
+inline constexpr auto kApplicationName = "Tintavo";
+inline constexpr auto kSectionExec = "Exec";
+inline constexpr auto kSectionColor = "Color";
+inline constexpr auto kSectionPath = "Path";
+
+inline constexpr int kWhite = 16777215;
+
+// How the stored text of one key is read, and what a text that is not of that form becomes.
+// Every key the program stores has one row; reading goes through readSetting() alone.
+struct SettingKey
+{
+    enum class Form {
+        Number, // any finite number (a window position in twips)
+        Whole, // rounded to a whole number, halves to even
+        Text, // stored for the user's information, never read back
+    };
+    enum class Bad {
+        Default, // a text not of the form, or a value outside the range, reads as the default
+        Nothing, // ... reads as nothing stored
+    };
+    const char *section;
+    const char *key;
+    Form form;
+    double minimum;
+    double maximum;
+    Bad bad;
+    std::optional<double> defaultValue; // nullopt: the reader supplies it, or nothing is stored
+};
+
+namespace keys {
+// Positions far outside any screen are pulled in to this many twips, so that the single-precision
+// arithmetic of the placement never overflows; the placement then clamps them to the screen.
+inline constexpr double kFarTwips = 1.0e9;
+
+inline constexpr SettingKey nLeft {
+    kSectionExec, "nLeft", SettingKey::Form::Number, -kFarTwips, kFarTwips, SettingKey::Bad::Default, std::nullopt};
+inline constexpr SettingKey nTop {
+    kSectionExec, "nTop", SettingKey::Form::Number, -kFarTwips, kFarTwips, SettingKey::Bad::Default, 0.0};
+inline constexpr SettingKey Ctype {kSectionExec, "Ctype", SettingKey::Form::Whole, 0, 4, SettingKey::Bad::Default, 0.0};
+inline constexpr SettingKey TOPMOST {
+    kSectionExec, "TOPMOST", SettingKey::Form::Whole, 0, 1, SettingKey::Bad::Nothing, std::nullopt};
+inline constexpr SettingKey c {kSectionColor, "c", SettingKey::Form::Whole, 0, kWhite, SettingKey::Bad::Default, 0.0};
+inline constexpr SettingKey App {
+    kSectionPath, "App", SettingKey::Form::Text, 0, 0, SettingKey::Bad::Nothing, std::nullopt};
+} // namespace keys
+
+// The key of custom cell `index` (0..15): two decimal digits, "00" to "15"; stored colours, default white.
+SettingKey cellKey(int index);
+
+// Every key the program stores, the sixteen cell keys included.
+std::span<const SettingKey> allSettingKeys();
+
+// The value a stored text stands for under `key`. `stored` is nullopt when the key is missing;
+// `fallback` replaces the row's default where the reader computes one (the first-run left edge).
+// nullopt means nothing stored and no default, as for a missing "TOPMOST".
+std::optional<double> readSetting(
+    const SettingKey &key, const std::optional<QString> &stored, std::optional<double> fallback = std::nullopt);
+
+} // namespace tintavo

@@ -1,0 +1,44 @@
+#include "mixer/editing.h"
+
+#include "app/numtext.h"
+
+#include <QLocale>
+
+namespace tintavo {
+
+namespace {
+constexpr double kStep = 16;
+constexpr double kTop = 255;
+constexpr double kStepDownFromTop = 240;
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+} // namespace
+
+QString barValueText(double offsetPixels)
+{
+    float value = float(offsetPixels);
+    if (value < 0)
+        value = 0;
+    else if (value > 255)
+        value = 255;
+    return singleText(value);
+}
+
+QString stepUpText(const QString &caption)
+{
+    const double v = leadingNumber(caption);
+    return v + kStep > kTop ? QStringLiteral("255") : numberText(v + kStep);
+}
+
+QString stepDownText(const QString &caption)
+{
+    const double v = leadingNumber(caption);
+    if (v == kTop)
+        return numberText(kStepDownFromTop);
+    return v - kStep < 0 ? QStringLiteral("0") : numberText(v - kStep);
+}
+
+} // namespace tintavo

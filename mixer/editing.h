@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace tintavo {
+
+// The channel value under the pointer during a bar drag: the offset from the bar's left edge in
+// the window's pixels, clamped so a drag outside the bar still ends at 0 or 255, as the caption
+// text it becomes ("58", "58.5").
+QString barValueText(double offsetPixels);
+
+// The step arrows move a channel by 16 and stop at the bounds. Down from 255 goes to 240, not
+// 239, so the ladder 0, 16, ..., 240 closes: values on it stay on it or at 255.
+QString stepUpText(const QString &caption);
+QString stepDownText(const QString &caption);
+
+} // namespace tintavo

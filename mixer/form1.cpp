@@ -1,0 +1,535 @@
+#include "mixer/form1.h"
+
+#include "app/numtext.h"
+#include "app/settingkeys.h"
+#include "app/units.h"
+#include "mixer/editing.h"
+#include "mixer/notation.h"
+#include "mixer/placement.h"
+#include "platform/fonts.h"
+#include "platform/settingsstore.h"
+#include "platform/windowpos.h"
+#include "preview/form3.h"
+#include "resources/pictures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QToolButton>
+
+#include <cstdlib>
+
+namespace tintavo {
+
+using platform::PictureBox;
+using platform::placeTwips;
+
+namespace {
+
+constexpr int kCodeLabelColor = 0x404040;
+constexpr int kCopyLabelColor = 0x808080;
+constexpr int kPeekBackColor = 128; // dark red as a packed colour
+
+void setTextColor(QWidget *w, const QColor &color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, color);
+    w->setPalette(p);
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption = {})
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QLabel *makeImage(QWidget *parent, const QString &name, const QImage &picture)
+{
+    auto *image = makeLabel(parent, name);
+    image->setPixmap(QPixmap::fromImage(picture));
+    return image;
+}
+
+QToolButton *makePictureButton(QWidget *parent, const QString &name, const QImage &icon, const QString &tip)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(QIcon(QPixmap::fromImage(icon)));
+    button->setIconSize(QSize(16, 16));
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+QString programFolder()
+{
+    // A path without a trailing separator; a root keeps its separator.
+    return QDir::toNativeSeparators(QDir::cleanPath(QCoreApplication::applicationDirPath()));
+}
+
+} // namespace
+
+Form1::Form1(platform::SettingsStore &store, QWidget *parent)
+    : QWidget(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_store(store)
+    , m_immediateEnd([] { std::_Exit(0); })
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tintavo"));
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(pictures::appIcon(16)));
+    icon.addPixmap(QPixmap::fromImage(pictures::appIcon(32)));
+    setWindowIcon(icon);
+    setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9));
+    setFixedSize(twips(3945), twips(1770));
+    buildControls();
+    buildMenu();
+}
+
+Form1::~Form1()
+{
+    // The preview window is a top-level window of its own; it goes with the mixer.
+    delete m_form3.data();
+    if (hDesktopDC)
+        platform::ReleaseDC(hDesktop, hDesktopDC);
+}
+
+void Form1::buildControls()
+{
+    // Channel strips: a sunken box each, the value label over its bar.
+    static const char *const kChannelTips[3]
+        = {"ドラッグで赤の値(0-255)", "ドラッグで緑の値(0-255)", "ドラッグで青の値(0-255)"};
+    for (int i = 0; i < 3; ++i) {
+        fRGB[i] = new PictureBox(this, PictureBox::Border::Sunken);
+        fRGB[i]->setObjectName(QStringLiteral("fRGB_%1").arg(i));
+        fRGB[i]->setBackColor(kWhite);
+        placeTwips(fRGB[i], 30, 360 + 300 * i, 3885, 300);
+
+        CBar[i] = makeImage(fRGB[i], QStringLiteral("CBar_%1").arg(i), pictures::channelBar(i));
+        CBar[i]->setScaledContents(true);
+        placeTwips(CBar[i], 0, 0, 240, 240);
+
+        Label3[i] = makeLabel(fRGB[i], QStringLiteral("Label3_%1").arg(i), QStringLiteral("0"));
+        Label3[i]->setAlignment(Qt::AlignCenter);
+        Label3[i]->setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9.75));
+        Label3[i]->setToolTip(QString::fromUtf8(kChannelTips[i]));
+        setTextColor(Label3[i], i == 0 ? QColor(Qt::black) : palette().color(QPalette::WindowText));
+        placeTwips(Label3[i], 0, 0, 3825, 255);
+        Label3[i]->installEventFilter(this);
+    }
+
+    p1 = makeImage(this, QStringLiteral("p1"), pictures::eyedropper(false));
+    placeTwips(p1, 4380, 330, 480, 480);
+    p1->hide();
+    p2 = makeImage(this, QStringLiteral("p2"), pictures::eyedropper(true));
+    placeTwips(p2, 4980, 330, 480, 480);
+    p2->hide();
+
+    // The bottom strip.
+    Picture2 = new PictureBox(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setPalette(QApplication::palette());
+    Picture2->setAutoFillBackground(true);
+    Picture2->setFont(platform::designFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    placeTwips(Picture2, 0, 1260, 3945, 510);
+
+    Label2 = makeLabel(Picture2, QStringLiteral("Label2"), QStringLiteral("peek"));
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label2->setLineWidth(1);
+    Label2->setAutoFillBackground(true);
+    {
+        QPalette p = Label2->palette();
+        p.setColor(QPalette::Window, platform::fromPacked(kPeekBackColor));
+        p.setColor(QPalette::WindowText, Qt::white);
+        Label2->setPalette(p);
+    }
+    Label2->setToolTip(QStringLiteral("ドラッグで画面の色を取得(画像を開いてから使用)"));
+    Label2->setCursor(QCursor(p1->pixmap(), pictures::eyedropperHotSpot().x(), pictures::eyedropperHotSpot().y()));
+    placeTwips(Label2, 2340, 240, 705, 255);
+    Label2->installEventFilter(this);
+
+    Image1 = makeImage(Picture2, QStringLiteral("Image1"), pictures::arrow(true));
+    Image1->setToolTip(QStringLiteral("全体を１６アップ"));
+    placeTwips(Image1, 2010, 240, 300, 195);
+    Image1->installEventFilter(this);
+
+    Label1 = makeLabel(Picture2, QStringLiteral("Label1"), QStringLiteral("000000"));
+    Label1->setFont(platform::designFont(QStringLiteral("ＭＳ ゴシック"), 11.25));
+    setTextColor(Label1, platform::fromPacked(kCodeLabelColor));
+    placeTwips(Label1, 2340, 0, 840, 225);
+
+    Image2 = makeImage(Picture2, QStringLiteral("Image2"), pictures::arrow(false));
+    Image2->setToolTip(QStringLiteral("全体を１６ダウン"));
+    placeTwips(Image2, 1980, 60, 300, 195);
+    Image2->installEventFilter(this);
+
+    // Cells in reverse of their stacking, so each lies over the edges of its right-hand and lower
+    // neighbours: from the top down cel(0), cel(8), cel(1), cel(9), ... cel(7), cel(15).
+    for (int i = 0; i < 16; ++i) {
+        cel[i] = new PictureBox(Picture2, PictureBox::Border::Sunken);
+        cel[i]->setObjectName(QStringLiteral("cel_%1").arg(i));
+        cel[i]->setBackColor(kWhite);
+        cel[i]->setToolTip(QStringLiteral("クリックで選択、右クリックで設定"));
+        placeTwips(cel[i], 240 * (i % 8), i < 8 ? 0 : 240, 300, 255);
+        cel[i]->installEventFilter(this);
+    }
+    for (int column = 7; column >= 0; --column) {
+        cel[column + 8]->raise();
+        cel[column]->raise();
+    }
+
+    Picture1 = new PictureBox(Picture2, PictureBox::Border::Sunken);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setBackColor(0);
+    Picture1->setToolTip(QStringLiteral("クリックでクリップボードに格納、右クリックで色ダイアログ表示"));
+    placeTwips(Picture1, 3060, 0, 915, 510);
+    Picture1->installEventFilter(this);
+
+    Label4 = makeLabel(Picture1, QStringLiteral("Label4"), QStringLiteral("copy"));
+    setTextColor(Label4, platform::fromPacked(kCopyLabelColor));
+    placeTwips(Label4, 210, 120, 360, 180);
+    Label4->adjustSize();
+    Label4->installEventFilter(this);
+
+    Cmap = new PictureBox(Picture2, PictureBox::Border::Sunken);
+    Cmap->setObjectName(QStringLiteral("Cmap"));
+    placeTwips(Cmap, 15, 0, 3030, 510);
+    {
+        auto *paletteImage = makeImage(Cmap, QStringLiteral("CmapPicture"), pictures::palette());
+        paletteImage->setGeometry(Cmap->contentsRect());
+    }
+    Cmap->hide();
+
+    // The tool bar, listed last so that it lies on top.
+    Command1 = makePictureButton(
+        this, QStringLiteral("Command1"), pictures::chartButtonIcon(), QStringLiteral("HTML色・web色を表示"));
+    placeTwips(Command1, 60, 30, 315, 315);
+    Command2 = makePictureButton(
+        this, QStringLiteral("Command2"), pictures::previewButtonIcon(), QStringLiteral("現在色でのテスト表示"));
+    placeTwips(Command2, 420, 30, 315, 315);
+    Command3 = makePictureButton(
+        this, QStringLiteral("Command3"), pictures::dialogButtonIcon(), QStringLiteral("色ダイアログを表示"));
+    placeTwips(Command3, 780, 30, 315, 315);
+    Command6 = makePictureButton(
+        this, QStringLiteral("Command6"), pictures::helpButtonIcon(), QStringLiteral("画面の説明・バージョン情報表示"));
+    placeTwips(Command6, 3630, 30, 315, 315);
+
+    Check1 = new QCheckBox(QStringLiteral("TOP"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setToolTip(QStringLiteral("指定すると画面を最上位に描画"));
+    placeTwips(Check1, 1170, 90, 675, 195);
+    // toggled is raised for a change by the user and by the program alike, never for an
+    // assignment of the value the box already has.
+    connect(Check1, &QCheckBox::toggled, this, &Form1::Check1_Click);
+
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setToolTip(QStringLiteral("出力形式を指定"));
+    int itemData = 0;
+    for (const QString &item : notationItems())
+        Combo1->addItem(item, itemData++);
+    Combo1->setCurrentIndex(-1);
+    placeTwips(Combo1, 1860, 45, 1725, 300);
+    connect(Combo1, &QComboBox::activated, this, &Form1::Combo1_Click);
+}
+
+void Form1::buildMenu()
+{
+    const auto item = [this](QMenu *menu, const char *caption, const QString &name) {
+        QAction *action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(name);
+        return action;
+    };
+    const auto separator = [](QMenu *menu, const QString &name) { menu->addSeparator()->setObjectName(name); };
+
+    Menu_File = new QMenu(QStringLiteral("ファイル(&F)"), this);
+    Menu_File->setObjectName(QStringLiteral("Menu_File"));
+    Menu_Reset = item(Menu_File, "クリップボードクリア(&C)", QStringLiteral("Menu_Reset"));
+    separator(Menu_File, QStringLiteral("dmy99"));
+    static const char *const kNotationCaptions[3]
+        = {"HTML形式--------#RRGGBB", "16進形式--------&HBBGGRR&", "RGB形式--------RGB(rrr,ggg,bbb)"};
+    for (int i = 0; i < 3; ++i) {
+        menu_rgb[i] = item(Menu_File, kNotationCaptions[i], QStringLiteral("menu_rgb_%1").arg(i));
+        menu_rgb[i]->setCheckable(true);
+    }
+    menu_rgb[0]->setChecked(true);
+    separator(Menu_File, QStringLiteral("Menu_Bar1"));
+    Menu_Float = item(Menu_File, "確認画面表示(&F)", QStringLiteral("Menu_Float"));
+    Menu_Float->setCheckable(true);
+    menu_mijhon = item(Menu_File, "139色見本表示(&L)", QStringLiteral("menu_mijhon"));
+    Menu_HelpForm = item(Menu_File, "操作説明 [ヘルプ](&H)", QStringLiteral("Menu_HelpForm"));
+    separator(Menu_File, QStringLiteral("menu_dmy3"));
+    menu_normal = item(Menu_File, "基本モードに戻る(&N)", QStringLiteral("menu_normal"));
+    separator(Menu_File, QStringLiteral("menu_dmy99"));
+    Menu_Exit = item(Menu_File, "Tintavoの終了(&X)", QStringLiteral("Menu_Exit"));
+
+    Menu_Disp = new QMenu(QStringLiteral("表示(&V)"), this);
+    Menu_Disp->setObjectName(QStringLiteral("Menu_Disp"));
+    Menu_WinPos[0] = item(Menu_Disp, "常に表示(&T)", QStringLiteral("Menu_WinPos_0"));
+    Menu_WinPos[1] = item(Menu_Disp, "通常表示(&N)", QStringLiteral("Menu_WinPos_1"));
+    for (QAction *a : Menu_WinPos)
+        a->setCheckable(true);
+    Menu_WinPos[1]->setChecked(true);
+
+    Menu_Color = new QMenu(QStringLiteral("固定色(&C)"), this);
+    Menu_Color->setObjectName(QStringLiteral("Menu_Color"));
+    separator(Menu_Color, QStringLiteral("menu_dmy8"));
+    menu_cdialog = item(Menu_Color, "色ダイアログ(&C)", QStringLiteral("menu_cdialog"));
+    static const char *const kFixedColours[10] = {"黒(&K)", "青(&B)", "緑(&G)", "赤(&R)", "シアン(&C)", "マゼンタ(&M)",
+        "黄色(&Y)", "白(&W)", "灰色(&G)", "明灰色(&L)"};
+    for (int i = 0; i < 10; ++i)
+        Menu_SetColor[i] = item(Menu_Color, kFixedColours[i], QStringLiteral("Menu_SetColor_%1").arg(i));
+}
+
+Form3 *Form1::form3()
+{
+    if (!m_form3) {
+        m_form3 = new Form3;
+        connect(m_form3, &Form3::unloaded, this, [this] {
+            if (Menu_Float)
+                Menu_Float->setChecked(false);
+        });
+    }
+    return m_form3;
+}
+
+void Form1::SetColor()
+{
+    std::array<double, 3> value {};
+    for (int i = 0; i < 3; ++i)
+        value[i] = leadingNumber(Label3[i]->text());
+    for (int i = 0; i < 3; ++i) {
+        // The bar's width is the value in pixels, a fraction drawn as the toolkit rounds it.
+        const int width = int(roundHalfEven(double(float(value[i]))));
+        if (CBar[i]->width() != width)
+            CBar[i]->resize(width, CBar[i]->height());
+    }
+    const Channels rounded {int(roundHalfEven(value[0])), int(roundHalfEven(value[1])), int(roundHalfEven(value[2]))};
+    Picture1->setBackColor(packedColor(rounded.red, rounded.green, rounded.blue));
+    form3()->setBackColor(Picture1->backColor());
+    if (const auto code = codeLabelText(CodeType, rounded))
+        Label1->setText(*code);
+}
+
+void Form1::SetWinPos(int zOrder, int left, int top, int width, int height)
+{
+    platform::SetWindowPos(this, zOrder, left, top, width, height, platform::SWP_SHOWWINDOW | platform::SWP_NOACTIVATE);
+}
+
+void Form1::Form_Load()
+{
+    positionFromSettings();
+    Menu_WinPos_Click(0);
+    m_store.write(kSectionPath, keys::App.key, programFolder());
+    PeekOn = false;
+    hDesktop = platform::GetDesktopWindow();
+    hDesktopDC = platform::GetDC(hDesktop);
+    BarDrag = 0;
+    for (int i = 0; i < 16; ++i) {
+        const SettingKey key = cellKey(i);
+        cel[i]->setBackColor(int(*readSetting(key, m_store.read(key.section, key.key))));
+    }
+    CodeType = int(*readSetting(keys::Ctype, m_store.read(keys::Ctype.section, keys::Ctype.key)));
+    const Channels stored = splitPacked(int(*readSetting(keys::c, m_store.read(keys::c.section, keys::c.key))));
+    Label3[0]->setText(QString::number(stored.red));
+    Label3[1]->setText(QString::number(stored.green));
+    Label3[2]->setText(QString::number(stored.blue));
+    QCoreApplication::processEvents();
+    selectNotation(CodeType);
+    SetColor();
+    if (const auto topmost = readSetting(keys::TOPMOST, m_store.read(keys::TOPMOST.section, keys::TOPMOST.key)))
+        Check1->setChecked(*topmost == 1);
+}
+
+void Form1::positionFromSettings()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const TwipsRect screenTwips = toTwips(QRect(QPoint(), screen.size()));
+    const TwipsRect outer = toTwips(platform::outerGeometry(this));
+    const double left = *readSetting(
+        keys::nLeft, m_store.read(keys::nLeft.section, keys::nLeft.key), screenTwips.width - outer.width);
+    const double top = *readSetting(keys::nTop, m_store.read(keys::nTop.section, keys::nTop.key));
+    m_storedPosition = QPointF(left, top);
+    const QPointF placed = clampToScreen(float(left), float(top), float(outer.width), float(outer.height),
+        float(screenTwips.width), float(screenTwips.height));
+    // The window's left and top are the outer frame's; the primary screen may not start at 0, 0.
+    move(screen.topLeft() + QPoint(twipsToPixels(placed.x()), twipsToPixels(placed.y())));
+}
+
+bool Form1::event(QEvent *e)
+{
+    const bool handled = QWidget::event(e);
+    // Until the window manager has framed the window its outer size is its client size; once the
+    // frame is known, the clamp runs again so that the whole frame stays on the screen.
+    if (!m_placementSettled && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible()
+        && frameGeometry() != geometry()) {
+        m_placementSettled = true;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const TwipsRect screenTwips = toTwips(QRect(QPoint(), screen.size()));
+        const TwipsRect outer = toTwips(frameGeometry());
+        const QPointF placed = clampToScreen(float(m_storedPosition.x()), float(m_storedPosition.y()),
+            float(outer.width), float(outer.height), float(screenTwips.width), float(screenTwips.height));
+        const QPoint want = screen.topLeft() + QPoint(twipsToPixels(placed.x()), twipsToPixels(placed.y()));
+        if (frameGeometry().topLeft() != want)
+            move(want);
+    }
+    return handled;
+}
+
+void Form1::selectNotation(int index)
+{
+    // Selecting an item from code raises the list's Click, as a choice by the user does.
+    if (Combo1->currentIndex() == index)
+        return;
+    Combo1->setCurrentIndex(index);
+    Combo1_Click();
+}
+
+void Form1::Combo1_Click()
+{
+    CodeType = Combo1->currentIndex();
+    m_store.write(keys::Ctype.section, keys::Ctype.key, QString::number(CodeType));
+    SetColor();
+}
+
+void Form1::Menu_WinPos_Click(int index)
+{
+    if (index != 0)
+        return;
+    Menu_WinPos[1]->setChecked(false);
+    Menu_WinPos[0]->setChecked(true);
+    const QRect r = toPixels(toTwips(platform::outerGeometry(this)));
+    SetWinPos(platform::HWND_TOPMOST, r.x(), r.y(), r.width(), r.height());
+}
+
+void Form1::Check1_Click()
+{
+    const bool on = Check1->isChecked();
+    Menu_WinPos[1]->setChecked(!on);
+    Menu_WinPos[0]->setChecked(on);
+    const QRect r = toPixels(toTwips(platform::outerGeometry(this)));
+    SetWinPos(on ? platform::HWND_TOPMOST : platform::HWND_NOTOPMOST, r.x(), r.y(), r.width(), r.height());
+    m_store.write(keys::TOPMOST.section, keys::TOPMOST.key, QString::number(on ? 1 : 0));
+}
+
+void Form1::Picture1_DblClick()
+{
+    m_immediateEnd();
+}
+
+void Form1::activateFromHandOver()
+{
+    platform::restoreAndActivate(this);
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    Form_QueryUnload();
+    event->accept();
+}
+
+void Form1::Form_QueryUnload()
+{
+    m_store.write(keys::c.section, keys::c.key, QString::number(Picture1->backColor()));
+    const TwipsRect outer = toTwips(platform::outerGeometry(this));
+    m_store.write(keys::nLeft.section, keys::nLeft.key, singleText(float(outer.left)));
+    m_store.write(keys::nTop.section, keys::nTop.key, singleText(float(outer.top)));
+    if (hDesktopDC) {
+        platform::ReleaseDC(hDesktop, hDesktopDC);
+        hDesktopDC = nullptr;
+    }
+    if (m_form3)
+        delete m_form3.data();
+    QCoreApplication::processEvents();
+}
+
+void Form1::Label3_MouseDown(int index, double x)
+{
+    BarDrag = 1;
+    Label3_MouseMove(index, x);
+}
+
+void Form1::Label3_MouseMove(int index, double x)
+{
+    if (BarDrag != 1)
+        return;
+    Label3[index]->setText(barValueText(x));
+    SetColor();
+}
+
+void Form1::Label3_MouseUp(int index, double x)
+{
+    Label3_MouseMove(index, x);
+    BarDrag = 0;
+}
+
+void Form1::Image1_Click()
+{
+    for (QLabel *channel : Label3)
+        channel->setText(stepUpText(channel->text()));
+    SetColor();
+}
+
+void Form1::Image2_Click()
+{
+    for (QLabel *channel : Label3)
+        channel->setText(stepDownText(channel->text()));
+    SetColor();
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    const bool move = type == QEvent::MouseMove;
+    const bool release = type == QEvent::MouseButtonRelease;
+    if (!press && !move && !release)
+        return QWidget::eventFilter(watched, event);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const auto clicked = [mouse, watched] {
+        return mouse->button() == Qt::LeftButton
+            && static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint());
+    };
+
+    if (watched == Picture1 && type == QEvent::MouseButtonDblClick) {
+        Picture1_DblClick();
+        return true;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (watched != Label3[i])
+            continue;
+        // The press grabs the pointer for this label: moves and the release keep coming here
+        // while any button is held, wherever the pointer goes. A double-click's second press
+        // counts as a press, so quick clicks at two places both set the value.
+        const double x = mouse->position().x();
+        if (press)
+            Label3_MouseDown(i, x);
+        else if (move)
+            Label3_MouseMove(i, x);
+        else
+            Label3_MouseUp(i, x);
+        return true;
+    }
+    if (release && watched == Image1 && clicked()) {
+        Image1_Click();
+        return true;
+    }
+    if (release && watched == Image2 && clicked()) {
+        Image2_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tintavo

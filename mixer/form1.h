@@ -1,0 +1,131 @@
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/screendc.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+namespace tintavo {
+
+namespace platform {
+class SettingsStore;
+}
+
+class Form3;
+
+// The mixer window. The colour state of the whole program is the text of the three channel
+// labels Label3[0..2]; SetColor derives the bars, the swatch, the preview and the code from them.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Form1(platform::SettingsStore &store, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // The load handler: restores position, on-top state, cells, notation and colour.
+    void Form_Load();
+
+    void SetColor();
+    void SetWinPos(int zOrder, int left, int top, int width, int height);
+
+    // Names the preview window, loading it hidden if it is not loaded.
+    Form3 *form3();
+    bool isForm3Loaded() const { return !m_form3.isNull(); }
+
+    // What the double-click on the swatch does: end the process at once, storing nothing.
+    void setImmediateEnd(std::function<void()> end) { m_immediateEnd = std::move(end); }
+
+    // The hand-over from a later copy: bring this window forward.
+    void activateFromHandOver();
+
+    // The controls, by their design names.
+    QComboBox *Combo1 = nullptr;
+    QCheckBox *Check1 = nullptr;
+    QToolButton *Command6 = nullptr;
+    QToolButton *Command3 = nullptr;
+    QToolButton *Command2 = nullptr;
+    QToolButton *Command1 = nullptr;
+    platform::PictureBox *Picture2 = nullptr;
+    QLabel *p2 = nullptr;
+    QLabel *p1 = nullptr;
+    std::array<platform::PictureBox *, 3> fRGB {};
+    std::array<QLabel *, 3> Label3 {};
+    std::array<QLabel *, 3> CBar {};
+    platform::PictureBox *Cmap = nullptr;
+    platform::PictureBox *Picture1 = nullptr;
+    QLabel *Label4 = nullptr;
+    std::array<platform::PictureBox *, 16> cel {};
+    QLabel *Image2 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Label2 = nullptr;
+
+    // The hidden menu tree: never shown, its items serve as named commands and check marks.
+    QMenu *Menu_File = nullptr;
+    QAction *Menu_Reset = nullptr;
+    std::array<QAction *, 3> menu_rgb {};
+    QAction *Menu_Float = nullptr;
+    QAction *menu_mijhon = nullptr;
+    QAction *Menu_HelpForm = nullptr;
+    QAction *menu_normal = nullptr;
+    QAction *Menu_Exit = nullptr;
+    QMenu *Menu_Disp = nullptr;
+    std::array<QAction *, 2> Menu_WinPos {};
+    QMenu *Menu_Color = nullptr;
+    QAction *menu_cdialog = nullptr;
+    std::array<QAction *, 10> Menu_SetColor {};
+
+    // The chosen notation, 0 to 4.
+    int CodeType = 0;
+    // 1 while a drag on a channel bar is in progress.
+    int BarDrag = 0;
+    // True while a screen pick is in progress.
+    bool PeekOn = false;
+
+    platform::HWND hDesktop = 0;
+    platform::HDC hDesktopDC = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    void positionFromSettings();
+    void selectNotation(int index);
+
+    // Handlers, named after control and event.
+    void Form_QueryUnload();
+    void Combo1_Click();
+    void Check1_Click();
+    void Menu_WinPos_Click(int index);
+    void Picture1_DblClick();
+    void Label3_MouseDown(int index, double x);
+    void Label3_MouseMove(int index, double x);
+    void Label3_MouseUp(int index, double x);
+    void Image1_Click();
+    void Image2_Click();
+
+    platform::SettingsStore &m_store;
+    QPointer<Form3> m_form3;
+    std::function<void()> m_immediateEnd;
+    // The stored position before clamping, kept until the window manager has framed the window
+    // so that the clamp can be done again with the real outer size.
+    QPointF m_storedPosition;
+    bool m_placementSettled = false;
+};
+
+} // namespace tintavo

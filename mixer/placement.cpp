@@ -1,0 +1,37 @@
+#include "mixer/placement.h"
+
+#include "app/numtext.h"
+#include "app/units.h"
+
+namespace tintavo {
+
+QPointF clampToScreen(float left, float top, float outerWidth, float outerHeight, float screenWidth, float screenHeight)
+{
+    if (left < 0)
+        left = 0;
+    if (left > screenWidth - outerWidth)
+        left = screenWidth - outerWidth;
+    if (top < 0)
+        top = 0;
+    if (top > screenHeight - outerHeight)
+        top = screenHeight - outerHeight;
+    return {left, top};
+}
+
+int twipsToPixels(double twipsValue)
+{
+    return int(roundHalfEven(twipsValue / kTwipsPerPixel));
+}
+
+TwipsRect toTwips(const QRect &pixels)
+{
+    return {double(pixels.x()) * kTwipsPerPixel, double(pixels.y()) * kTwipsPerPixel,
+        double(pixels.width()) * kTwipsPerPixel, double(pixels.height()) * kTwipsPerPixel};
+}
+
+QRect toPixels(const TwipsRect &r)
+{
+    return {twipsToPixels(r.left), twipsToPixels(r.top), twipsToPixels(r.width), twipsToPixels(r.height)};
+}
+
+} // namespace tintavo

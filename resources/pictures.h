@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+
+// The program's pictures, drawn from code: no image files to ship, and no dependence on installed
+// fonts, because the few letters we show come from a built-in block-letter table. Every function
+// returns a new image and draws the same pixels on every machine.
+namespace tintavo::pictures {
+
+// The window icon, size x size pixels (16 and up), ARGB32_Premultiplied: a rounded square with a
+// gradient running through the hues, the name in white block letters with a dark rim. Below 32
+// pixels there is only room for "Ti"; from 32 on the name is set in two lines, "Tin" over "tavo".
+QImage appIcon(int size);
+
+// The channel bar, 8 x 29, opaque (RGB32): the channel colour, lighter in the upper part and at
+// full strength below; channel 0 red, 1 green, 2 blue. It is shown stretched, so every column is
+// the same.
+QImage channelBar(int channel);
+
+// The +16/-16 step arrow, 20 x 13, ARGB32_Premultiplied: a grey arrow with a darker rim on a
+// transparent background; the right-pointing one is the mirror image of the left.
+QImage arrow(bool pointsRight);
+
+// The tool bar icons, 16 x 16, ARGB32_Premultiplied, transparent around the drawing.
+QImage chartButtonIcon(); // a colour chart: a title bar over rows of two colour fields
+QImage previewButtonIcon(); // a small window: dark blue title bar, green body, black and grey letters
+QImage dialogButtonIcon(); // a small window: dark blue title bar, red, green, blue and yellow squares
+QImage helpButtonIcon(); // a yellow question mark
+
+// The picker's palette, 198 x 30, RGB32. Across: the hue circle from red through yellow, green,
+// cyan, violet and magenta back to red. Down: 15 bands of two rows; the eighth band (rows 14 and
+// 15) holds the full-strength colours, the seven above lighten toward a pale tint, the seven below
+// darken toward black.
+QImage palette();
+
+// The eyedropper pointer, 32 x 32, ARGB32, lying diagonally with its tip at the hot spot. The
+// light variant marks the tip with a black square ring around the hot spot; the dark variant, for
+// use over dark pixels, with four white dots at the corners of that ring. The hot spot pixel
+// itself is transparent in both, so the sampled pixel stays visible.
+QImage eyedropper(bool darkVariant);
+constexpr QPoint eyedropperHotSpot()
+{
+    return {2, 2};
+}
+
+// The help window's title banner, 200 x 30, ARGB32_Premultiplied, transparent: "Tintavo" in bold
+// block letters whose colour sweeps from orange-red at the left through yellow, green and blue to
+// violet at the right, each letter with a darker rim of its own hue.
+QImage helpBanner();
+
+} // namespace tintavo::pictures

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Tintavo needs and this machine lacks.
+#   scripts/setup.sh        what building and running needs
+#   scripts/setup.sh test   that, and what the test suite needs (X server, window manager, tools)
+# As root it installs them with apt-get; as another user it prints the sudo line and stops.
+set -euo pipefail
+
+mode=${1:-run}
+packages=(build-essential cmake ninja-build pkgconf qt6-base-dev libxcb1-dev fonts-ipafont-gothic)
+if [ "$mode" = test ]; then
+    packages+=(xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils clang-format)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "Tintavo needs these Debian packages. Install them, then run this command again:" >&2
+    echo "  sudo apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"
