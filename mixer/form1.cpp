@@ -6,6 +6,8 @@
 #include "mixer/editing.h"
 #include "mixer/notation.h"
 #include "mixer/placement.h"
+#include "platform/clipboard.h"
+#include "platform/colordialog.h"
 #include "platform/fonts.h"
 #include "platform/settingsstore.h"
 #include "platform/windowpos.h"
@@ -232,6 +234,7 @@ void Form1::buildControls()
     // toggled is raised for a change by the user and by the program alike, never for an
     // assignment of the value the box already has.
     connect(Check1, &QCheckBox::toggled, this, &Form1::Check1_Click);
+    connect(Command3, &QToolButton::clicked, this, &Form1::Command3_Click);
 
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
@@ -286,6 +289,7 @@ void Form1::buildMenu()
     Menu_Color->setObjectName(QStringLiteral("Menu_Color"));
     separator(Menu_Color, QStringLiteral("menu_dmy8"));
     menu_cdialog = item(Menu_Color, "色ダイアログ(&C)", QStringLiteral("menu_cdialog"));
+    connect(menu_cdialog, &QAction::triggered, this, &Form1::menu_cdialog_Click);
     static const char *const kFixedColours[10] = {"黒(&K)", "青(&B)", "緑(&G)", "赤(&R)", "シアン(&C)", "マゼンタ(&M)",
         "黄色(&Y)", "白(&W)", "灰色(&G)", "明灰色(&L)"};
     for (int i = 0; i < 10; ++i)
@@ -488,6 +492,71 @@ void Form1::Image2_Click()
     SetColor();
 }
 
+void Form1::Picture1_MouseUp(Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton) {
+        menu_cdialog_Click();
+        return;
+    }
+    platform::clearClipboard();
+    const ChannelCaptions captions {Label3[0]->text(), Label3[1]->text(), Label3[2]->text()};
+    if (const auto text = clipboardText(CodeType, captions, Label1->text()))
+        platform::setClipboardText(*text);
+    platform::beep();
+}
+
+void Form1::Label4_MouseUp(Qt::MouseButton button)
+{
+    Picture1_MouseUp(button);
+}
+
+void Form1::cel_MouseUp(int index, Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton) {
+        const Channels channels = splitPacked(cel[index]->backColor());
+        Label3[0]->setText(QString::number(channels.red));
+        Label3[1]->setText(QString::number(channels.green));
+        Label3[2]->setText(QString::number(channels.blue));
+        SetColor();
+        QCoreApplication::processEvents();
+    } else if (button == Qt::RightButton) {
+        cel[index]->setBackColor(Picture1->backColor());
+        const SettingKey key = cellKey(index);
+        m_store.write(key.section, key.key, QString::number(cel[index]->backColor()));
+    }
+}
+
+void Form1::Command3_Click()
+{
+    menu_cdialog_Click();
+}
+
+void Form1::menu_cdialog_Click()
+{
+    std::array<quint32, 16> custom {};
+    for (int i = 0; i < 16; ++i)
+        custom[i] = quint32(cel[i]->backColor());
+    platform::CHOOSECOLOR cc;
+    cc.hwndOwner = this;
+    cc.rgbResult = quint32(Picture1->backColor());
+    cc.lpCustColors = custom.data();
+    cc.Flags = platform::CC_RGBINIT;
+    if (platform::ChooseColorA(&cc) != 0) {
+        const Channels channels = splitPacked(int(cc.rgbResult & 0xFFFFFF));
+        Label3[0]->setText(QString::number(channels.red));
+        Label3[1]->setText(QString::number(channels.green));
+        Label3[2]->setText(QString::number(channels.blue));
+        SetColor();
+        QCoreApplication::processEvents();
+    }
+    // OK or not, the cells and all sixteen keys take the dialog's custom colours.
+    for (int i = 0; i < 16; ++i) {
+        cel[i]->setBackColor(int(custom[i] & 0xFFFFFF));
+        const SettingKey key = cellKey(i);
+        m_store.write(key.section, key.key, QString::number(cel[i]->backColor()));
+    }
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -520,6 +589,22 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         else
             Label3_MouseUp(i, x);
         return true;
+    }
+    if (release && watched == Picture1) {
+        Picture1_MouseUp(mouse->button());
+        return true;
+    }
+    if (watched == Label4) {
+        // Only the swatch itself ends the program on a double-click; a press on "copy" stays here.
+        if (release)
+            Label4_MouseUp(mouse->button());
+        return true;
+    }
+    for (int i = 0; i < 16; ++i) {
+        if (release && watched == cel[i]) {
+            cel_MouseUp(i, mouse->button());
+            return true;
+        }
     }
     if (release && watched == Image1 && clicked()) {
         Image1_Click();

@@ -118,7 +118,15 @@ private:
     void Label3_MouseUp(int index, double x);
     void Image1_Click();
     void Image2_Click();
+    void Picture1_MouseUp(Qt::MouseButton button);
+    void Label4_MouseUp(Qt::MouseButton button);
+    void cel_MouseUp(int index, Qt::MouseButton button);
+    void Command3_Click();
 
+public:
+    void menu_cdialog_Click();
+
+private:
     platform::SettingsStore &m_store;
     QPointer<Form3> m_form3;
     std::function<void()> m_immediateEnd;

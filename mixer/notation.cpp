@@ -39,4 +39,23 @@ std::optional<QString> codeLabelText(int codeType, const Channels &ch)
     }
 }
 
+std::optional<QString> clipboardText(int codeType, const ChannelCaptions &captions, const QString &codeLabel)
+{
+    const auto hex2 = [](const QString &caption) { return hexDigits(roundHalfEven(leadingNumber(caption)), 2); };
+    switch (codeType) {
+    case 0:
+        return u'#' + codeLabel;
+    case 1:
+        return QStringLiteral("&H") + codeLabel + u'&';
+    case 2:
+        return QStringLiteral("RGB(%1,%2,%3)").arg(captions[0], captions[1], captions[2]);
+    case 3:
+        return QStringLiteral("%1, %2, %3").arg(captions[0], captions[1], captions[2]);
+    case 4:
+        return QStringLiteral("0x%1, 0x%2, 0x%3").arg(hex2(captions[0]), hex2(captions[1]), hex2(captions[2]));
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace tintavo

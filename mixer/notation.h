@@ -40,4 +40,9 @@ Channels roundedChannels(const ChannelCaptions &captions);
 // Text of the code label for a notation; nullopt leaves the label unchanged.
 std::optional<QString> codeLabelText(int codeType, const Channels &channels);
 
+// The clipboard text of a notation: notations 0 and 1 from the code label as SetColor last wrote
+// it, 2 to 4 from the channel captions as they stand ("12.5" stays "12.5"; notation 4 rounds it
+// for its two hex digits). nullopt for a notation outside 0 to 4: nothing is put.
+std::optional<QString> clipboardText(int codeType, const ChannelCaptions &captions, const QString &codeLabel);
+
 } // namespace tintavo

@@ -4,12 +4,17 @@
 #include "preview/form3.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace tintavo;
 using platform::SettingsStore;
@@ -28,6 +33,17 @@ private Q_SLOTS:
     void firstStart();
     void loadRestoresStoredState();
     void closeStoresColourAndPosition();
+    void barDrag_data();
+    void barDrag();
+    void moveWithoutButtonChangesNothing();
+    void stepArrows();
+    void copy_data();
+    void copy();
+    void otherButtonsOpenTheDialogAndCopyNothing_data();
+    void otherButtonsOpenTheDialogAndCopyNothing();
+    void cells();
+    void dialogOk();
+    void dialogCancelStillWritesCells();
 
 private:
     Form1 *loadedForm(const QByteArray &settings = {});
@@ -228,6 +244,259 @@ void TestForm1::closeStoresColourAndPosition()
     QVERIFY2(text.contains(QStringLiteral("c=1193046")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("nLeft=")));
     QVERIFY(text.contains(QStringLiteral("nTop=")));
+}
+
+void TestForm1::barDrag_data()
+{
+    // Press, one move and the release, as offsets from the bar label's left edge.
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("pressAt");
+    QTest::addColumn<int>("moveTo");
+    QTest::addColumn<int>("releaseAt");
+    QTest::addColumn<QString>("afterPress");
+    QTest::addColumn<QString>("afterMove");
+    QTest::addColumn<QString>("afterRelease");
+    QTest::newRow("a click sets the value under the pointer") << 0 << 58 << 58 << 58 << "58"
+                                                              << "58"
+                                                              << "58";
+    QTest::newRow("a drag follows the pointer") << 1 << 10 << 200 << 120 << "10"
+                                                << "200"
+                                                << "120";
+    QTest::newRow("released far right of the bar") << 2 << 100 << 300 << 2000 << "100"
+                                                   << "255"
+                                                   << "255";
+    QTest::newRow("released far left of the bar") << 0 << 100 << -5 << -900 << "100"
+                                                  << "0"
+                                                  << "0";
+}
+
+void TestForm1::barDrag()
+{
+    QFETCH(int, channel);
+    QFETCH(int, pressAt);
+    QFETCH(int, moveTo);
+    QFETCH(int, releaseAt);
+    QFETCH(QString, afterPress);
+    QFETCH(QString, afterMove);
+    QFETCH(QString, afterRelease);
+    Form1 *form = loadedForm();
+    QLabel *bar = form->Label3[channel];
+    const int y = bar->height() / 2;
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(pressAt, y));
+    QCOMPARE(form->BarDrag, 1);
+    QCOMPARE(bar->text(), afterPress);
+    QTest::mouseMove(bar, QPoint(moveTo, y));
+    QCOMPARE(bar->text(), afterMove);
+    QCOMPARE(form->CBar[channel]->width(), afterMove.toInt());
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(releaseAt, y));
+    QCOMPARE(form->BarDrag, 0);
+    QCOMPARE(bar->text(), afterRelease);
+    QCOMPARE(form->CBar[channel]->width(), afterRelease.toInt());
+    // The other channels are untouched.
+    QCOMPARE(form->Label3[(channel + 1) % 3]->text(), QStringLiteral("0"));
+}
+
+void TestForm1::moveWithoutButtonChangesNothing()
+{
+    Form1 *form = loadedForm();
+    QLabel *bar = form->Label3[1];
+    QMouseEvent move(QEvent::MouseMove, QPointF(90, 5), bar->mapToGlobal(QPointF(90, 5)), Qt::NoButton, Qt::NoButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QCOMPARE(bar->text(), QStringLiteral("0"));
+    QCOMPARE(form->BarDrag, 0);
+}
+
+void TestForm1::stepArrows()
+{
+    Form1 *form = loadedForm();
+    const QStringList start {"250", "10", "128"};
+    for (int i = 0; i < 3; ++i)
+        form->Label3[i]->setText(start[i]);
+    QTest::mouseClick(form->Image1, Qt::LeftButton);
+    QCOMPARE(form->Label3[0]->text(), QStringLiteral("255"));
+    QCOMPARE(form->Label3[1]->text(), QStringLiteral("26"));
+    QCOMPARE(form->Label3[2]->text(), QStringLiteral("144"));
+    QCOMPARE(form->Picture1->backColor(), 255 + 26 * 256 + 144 * 65536);
+    QTest::mouseClick(form->Image2, Qt::LeftButton);
+    QCOMPARE(form->Label3[0]->text(), QStringLiteral("240"));
+    QCOMPARE(form->Label3[1]->text(), QStringLiteral("10"));
+    QCOMPARE(form->Label3[2]->text(), QStringLiteral("128"));
+    // Only the left button clicks an arrow.
+    QTest::mouseClick(form->Image2, Qt::RightButton);
+    QCOMPARE(form->Label3[0]->text(), QStringLiteral("240"));
+}
+
+namespace {
+
+// Answers the next modal colour dialog: sets its custom colours and colour, then OK or cancel.
+// Fails the test instead of hanging when no dialog appears.
+struct DialogAnswer
+{
+    bool accept = true;
+    QColor colour;
+    QList<QPair<int, QColor>> custom;
+    QList<QColor> seenCustom;
+    QColor seenStart;
+    bool seen = false;
+};
+
+void answerNextDialog(DialogAnswer *answer)
+{
+    auto *poll = new QTimer;
+    auto *started = new QElapsedTimer;
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, started, answer] {
+        auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (started->elapsed() > 5000) {
+                poll->deleteLater();
+                delete started;
+                QFAIL("no colour dialog appeared");
+            }
+            return;
+        }
+        answer->seen = true;
+        answer->seenStart = dialog->currentColor();
+        for (int i = 0; i < 16; ++i)
+            answer->seenCustom << QColorDialog::customColor(i);
+        for (const auto &[index, colour] : std::as_const(answer->custom))
+            QColorDialog::setCustomColor(index, colour);
+        if (answer->colour.isValid())
+            dialog->setCurrentColor(answer->colour);
+        answer->accept ? dialog->accept() : dialog->reject();
+        poll->deleteLater();
+        delete started;
+    });
+    poll->start(20);
+}
+
+} // namespace
+
+void TestForm1::copy_data()
+{
+    QTest::addColumn<int>("notation");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("swatch, #RRGGBB") << 0 << "Picture1"
+                                     << "#3A6EA5";
+    QTest::newRow("copy label, &HBBGGRR&") << 1 << "Label4"
+                                           << "&HA56E3A&";
+    QTest::newRow("swatch, RGB()") << 2 << "Picture1"
+                                   << "RGB(58,110,165)";
+    QTest::newRow("copy label, decimals") << 3 << "Label4"
+                                          << "58, 110, 165";
+    QTest::newRow("swatch, hex list") << 4 << "Picture1"
+                                      << "0x3A, 0x6E, 0xA5";
+}
+
+void TestForm1::copy()
+{
+    QFETCH(int, notation);
+    QFETCH(QString, clicked);
+    QFETCH(QString, text);
+    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    form->Combo1->setCurrentIndex(notation);
+    Q_EMIT form->Combo1->activated(notation);
+    QVERIFY(settingsText().contains(QStringLiteral("Ctype=%1").arg(notation)));
+    QGuiApplication::clipboard()->setText(QStringLiteral("another program's text"));
+    QTest::mouseClick(form->findChild<QWidget *>(clicked), Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    // A later change of colour does not change what was copied.
+    QTest::mouseClick(form->Image1, Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+}
+
+void TestForm1::otherButtonsOpenTheDialogAndCopyNothing_data()
+{
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("right on the swatch") << "Picture1" << Qt::RightButton;
+    QTest::newRow("middle on the swatch") << "Picture1" << Qt::MiddleButton;
+    QTest::newRow("right on copy") << "Label4" << Qt::RightButton;
+}
+
+void TestForm1::otherButtonsOpenTheDialogAndCopyNothing()
+{
+    QFETCH(QString, clicked);
+    QFETCH(Qt::MouseButton, button);
+    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    DialogAnswer answer;
+    answer.accept = false;
+    answerNextDialog(&answer);
+    QTest::mouseClick(form->findChild<QWidget *>(clicked), button, {}, QPoint(3, 3));
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.seenStart, QColor(58, 110, 165));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+void TestForm1::cells()
+{
+    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    // Right click keeps the swatch colour in the cell and under its two-digit key.
+    QTest::mouseClick(form->cel[7], Qt::RightButton);
+    QCOMPARE(form->cel[7]->backColor(), 10841658);
+    QVERIFY(settingsText().contains(QStringLiteral("07=10841658")));
+    QTest::mouseClick(form->cel[12], Qt::RightButton);
+    QVERIFY(settingsText().contains(QStringLiteral("12=10841658")));
+    // The middle button does nothing.
+    QTest::mouseClick(form->cel[3], Qt::MiddleButton);
+    QCOMPARE(form->cel[3]->backColor(), 16777215);
+    QVERIFY(!settingsText().contains(QStringLiteral("03=")));
+    // A cell never set is white.
+    QTest::mouseClick(form->cel[3], Qt::LeftButton);
+    QCOMPARE(form->Label3[0]->text(), QStringLiteral("255"));
+    QCOMPARE(form->Label3[2]->text(), QStringLiteral("255"));
+    // Left click brings back exactly the whole-number channels of the right click.
+    QTest::mouseClick(form->cel[7], Qt::LeftButton);
+    QCOMPARE(form->Label3[0]->text(), QStringLiteral("58"));
+    QCOMPARE(form->Label3[1]->text(), QStringLiteral("110"));
+    QCOMPARE(form->Label3[2]->text(), QStringLiteral("165"));
+    QCOMPARE(form->Label1->text(), QStringLiteral("3A6EA5"));
+}
+
+void TestForm1::dialogOk()
+{
+    Form1 *form = loadedForm("[Color]\nc=10841658\n00=255\n15=65280\n");
+    DialogAnswer answer;
+    answer.colour = QColor(10, 20, 30);
+    answer.custom = {{1, QColor(0, 0, 255)}};
+    answerNextDialog(&answer);
+    form->menu_cdialog_Click();
+    QVERIFY(answer.seen);
+    // The cells went in, in index order.
+    QCOMPARE(answer.seenCustom.value(0), QColor(255, 0, 0));
+    QCOMPARE(answer.seenCustom.value(15), QColor(0, 255, 0));
+    QCOMPARE(answer.seenCustom.value(5), QColor(Qt::white));
+    QCOMPARE(form->Label3[0]->text(), QStringLiteral("10"));
+    QCOMPARE(form->Label3[1]->text(), QStringLiteral("20"));
+    QCOMPARE(form->Label3[2]->text(), QStringLiteral("30"));
+    QCOMPARE(form->cel[1]->backColor(), 255 * 65536);
+    const QString text = settingsText();
+    for (int i = 0; i < 16; ++i)
+        QVERIFY2(text.contains(QStringLiteral("\n%1=").arg(i, 2, 10, QLatin1Char('0'))), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("01=16711680")));
+}
+
+void TestForm1::dialogCancelStillWritesCells()
+{
+    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    DialogAnswer answer;
+    answer.accept = false;
+    answer.colour = QColor(1, 2, 3);
+    answer.custom = {{4, QColor(1, 2, 3)}, {9, QColor(0, 0, 0)}};
+    answerNextDialog(&answer);
+    form->menu_cdialog_Click();
+    QVERIFY(answer.seen);
+    QCOMPARE(form->Label3[0]->text(), QStringLiteral("58"));
+    QCOMPARE(form->Picture1->backColor(), 10841658);
+    QCOMPARE(form->cel[4]->backColor(), 1 + 2 * 256 + 3 * 65536);
+    QCOMPARE(form->cel[9]->backColor(), 0);
+    const QString text = settingsText();
+    QVERIFY(text.contains(QStringLiteral("04=197121")));
+    QVERIFY(text.contains(QStringLiteral("09=0")));
+    QVERIFY(text.contains(QStringLiteral("15=16777215")));
 }
 
 QTEST_MAIN(TestForm1)

@@ -66,8 +66,8 @@ void TestPictures::sizeAndFormat_data()
     QTest::newRow("arrow right") << pictures::arrow(true) << pictures::arrow(true) << QSize(20, 13) << premultiplied;
     QTest::newRow("chart button") << pictures::chartButtonIcon() << pictures::chartButtonIcon() << QSize(16, 16)
                                   << premultiplied;
-    QTest::newRow("preview button") << pictures::previewButtonIcon() << pictures::previewButtonIcon()
-                                    << QSize(16, 16) << premultiplied;
+    QTest::newRow("preview button") << pictures::previewButtonIcon() << pictures::previewButtonIcon() << QSize(16, 16)
+                                    << premultiplied;
     QTest::newRow("dialog button") << pictures::dialogButtonIcon() << pictures::dialogButtonIcon() << QSize(16, 16)
                                    << premultiplied;
     QTest::newRow("help button") << pictures::helpButtonIcon() << pictures::helpButtonIcon() << QSize(16, 16)
@@ -78,8 +78,7 @@ void TestPictures::sizeAndFormat_data()
                                       << int(QImage::Format_ARGB32);
     QTest::newRow("eyedropper dark") << pictures::eyedropper(true) << pictures::eyedropper(true) << QSize(32, 32)
                                      << int(QImage::Format_ARGB32);
-    QTest::newRow("help banner") << pictures::helpBanner() << pictures::helpBanner() << QSize(200, 30)
-                                 << premultiplied;
+    QTest::newRow("help banner") << pictures::helpBanner() << pictures::helpBanner() << QSize(200, 30) << premultiplied;
 }
 
 void TestPictures::sizeAndFormat()
@@ -135,20 +134,20 @@ void TestPictures::paletteTopBand()
 
 void TestPictures::paletteLowerBandsRed_data()
 {
-    QTest::addColumn<int>("band");
+    QTest::addColumn<int>("row");
     QTest::addColumn<int>("red");
     const int reds[] = {200, 178, 154, 129, 103, 74, 40};
     for (int i = 0; i < 7; ++i)
-        QTest::addRow("band %d: red %d", 9 + i, reds[i]) << 8 + i << reds[i];
+        QTest::addRow("rows %d and %d: red %d", 16 + 2 * i, 17 + 2 * i, reds[i]) << 16 + 2 * i << reds[i];
 }
 
 void TestPictures::paletteLowerBandsRed()
 {
-    QFETCH(int, band);
+    QFETCH(int, row);
     QFETCH(int, red);
     const QImage image = pictures::palette();
-    QCOMPARE(at(image, 0, 2 * band).red(), red);
-    QCOMPARE(at(image, 0, 2 * band + 1).red(), red);
+    QCOMPARE(at(image, 0, row).red(), red);
+    QCOMPARE(at(image, 0, row + 1).red(), red);
 }
 
 void TestPictures::paletteBandsLightenUpAndDarkenDown()
@@ -163,8 +162,8 @@ void TestPictures::paletteBandsLightenUpAndDarkenDown()
             const QColor upper = at(image, x, 2 * band);
             const QColor lower = at(image, x, 2 * band + 2);
             QVERIFY2(upper.red() >= lower.red() && upper.green() >= lower.green() && upper.blue() >= lower.blue()
-                         && upper.red() + upper.green() + upper.blue() > lower.red() + lower.green() + lower.blue(),
-                     qPrintable(QStringLiteral("column %1, band %2").arg(x).arg(band + 1)));
+                    && upper.red() + upper.green() + upper.blue() > lower.red() + lower.green() + lower.blue(),
+                qPrintable(QStringLiteral("column %1, band %2").arg(x).arg(band + 1)));
         }
         const QColor top = at(image, x, 0);
         QVERIFY2(std::min({top.red(), top.green(), top.blue()}) >= 200, qPrintable(QString::number(x)));
@@ -181,10 +180,10 @@ void TestPictures::paletteHueCircleIsContinuous()
         for (int x = 1; x < image.width(); ++x) {
             const QColor left = at(image, x - 1, y);
             const QColor right = at(image, x, y);
-            // The widest change between neighbours is cyan's 236 blue falling to violet's 123 over 33 columns.
+            // The steepest stretch is red to yellow, green rising by 244 over 32 columns: under 8 a column.
             const int step = std::max({std::abs(left.red() - right.red()), std::abs(left.green() - right.green()),
-                                       std::abs(left.blue() - right.blue())});
-            QVERIFY2(step <= 9, qPrintable(QStringLiteral("column %1, row %2: step %3").arg(x).arg(y).arg(step)));
+                std::abs(left.blue() - right.blue())});
+            QVERIFY2(step <= 8, qPrintable(QStringLiteral("column %1, row %2: step %3").arg(x).arg(y).arg(step)));
         }
     }
 }
@@ -199,7 +198,8 @@ void TestPictures::eyedropperTip_data()
         for (int x = 1; x <= 3; ++x) {
             const bool hotSpot = x == 2 && y == 2;
             const bool corner = x != 2 && y != 2;
-            QTest::addRow("light (%d,%d)", x, y) << false << QPoint(x, y) << (hotSpot ? kTransparent : QColor(Qt::black));
+            QTest::addRow("light (%d,%d)", x, y)
+                << false << QPoint(x, y) << (hotSpot ? kTransparent : QColor(Qt::black));
             QTest::addRow("dark (%d,%d)", x, y) << true << QPoint(x, y) << (corner ? QColor(Qt::white) : kTransparent);
         }
     }
@@ -237,7 +237,12 @@ void TestPictures::eyedropperBody()
             if (!tip)
                 QCOMPARE(pixel, other.pixel(x, y));
             cyan += pixel == 0xff00ffff;
-            white += pixel == 0xffffffff && !tip;
+            if (pixel == 0xffffffff && !tip) {
+                // The highlight runs along the upper-right edge: the outline lies to its right or above it.
+                QVERIFY2(image.pixel(x + 1, y) == 0xff000000 || image.pixel(x, y - 1) == 0xff000000,
+                    qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+                ++white;
+            }
             if (qAlpha(pixel) != 0 && !tip)
                 drawn |= QRect(x, y, 1, 1);
         }
@@ -246,9 +251,10 @@ void TestPictures::eyedropperBody()
     QVERIFY(white >= 8);
     QCOMPARE(at(image, 31, 31), kTransparent);
     // The body runs from just beyond the tip down to about (21, 23).
-    QVERIFY2(drawn.left() <= 4 && drawn.top() <= 4, qPrintable(QStringLiteral("starts at %1, %2").arg(drawn.left()).arg(drawn.top())));
+    QVERIFY2(drawn.left() <= 4 && drawn.top() <= 4,
+        qPrintable(QStringLiteral("starts at %1, %2").arg(drawn.left()).arg(drawn.top())));
     QVERIFY2(drawn.right() >= 20 && drawn.right() <= 23 && drawn.bottom() >= 22 && drawn.bottom() <= 24,
-             qPrintable(QStringLiteral("ends at %1, %2").arg(drawn.right()).arg(drawn.bottom())));
+        qPrintable(QStringLiteral("ends at %1, %2").arg(drawn.right()).arg(drawn.bottom())));
 }
 
 void TestPictures::channelBar_data()
@@ -265,7 +271,9 @@ void TestPictures::channelBar()
     QFETCH(int, channel);
     QFETCH(QColor, colour);
     const QImage bar = pictures::channelBar(channel);
-    const auto component = [channel](const QColor &c) { return channel == 0 ? c.red() : channel == 1 ? c.green() : c.blue(); };
+    const auto component = [channel](const QColor &c) {
+        return channel == 0 ? c.red() : channel == 1 ? c.green() : c.blue();
+    };
     for (int y = 0; y < bar.height(); ++y) {
         for (int x = 1; x < bar.width(); ++x)
             QCOMPARE(at(bar, x, y), at(bar, 0, y));
@@ -321,12 +329,13 @@ void TestPictures::buttonIcon_data()
     QTest::addColumn<QList<QColor>>("colours");
     const QColor titleBlue(0, 0, 128);
     QTest::newRow("chart") << pictures::chartButtonIcon()
-                           << QList<QColor>{titleBlue, Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, Qt::magenta};
+                           << QList<QColor> {
+                                  titleBlue, Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, Qt::magenta};
     QTest::newRow("preview") << pictures::previewButtonIcon()
-                             << QList<QColor>{titleBlue, QColor(0, 192, 0), Qt::black, QColor(128, 128, 128)};
+                             << QList<QColor> {titleBlue, QColor(0, 192, 0), Qt::black, QColor(128, 128, 128)};
     QTest::newRow("dialog") << pictures::dialogButtonIcon()
-                            << QList<QColor>{titleBlue, Qt::red, Qt::green, Qt::blue, Qt::yellow};
-    QTest::newRow("help") << pictures::helpButtonIcon() << QList<QColor>{Qt::yellow};
+                            << QList<QColor> {titleBlue, Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    QTest::newRow("help") << pictures::helpButtonIcon() << QList<QColor> {Qt::yellow};
 }
 
 void TestPictures::buttonIcon()
@@ -398,7 +407,8 @@ void TestPictures::helpBannerSweepsTheRainbow()
         }
         if (hue < 0)
             continue;
-        QVERIFY2(hue >= previousHue, qPrintable(QStringLiteral("column %1: hue %2 after %3").arg(x).arg(hue).arg(previousHue)));
+        QVERIFY2(hue >= previousHue,
+            qPrintable(QStringLiteral("column %1: hue %2 after %3").arg(x).arg(hue).arg(previousHue)));
         previousHue = hue;
         if (first < 0)
             first = hue;

@@ -1,0 +1,64 @@
+// The clipboard texts of the five notations.
+#include "mixer/notation.h"
+
+#include <QTest>
+
+using namespace tintavo;
+
+class TestNotation : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void clipboardTexts_data();
+    void clipboardTexts();
+    void items();
+};
+
+void TestNotation::clipboardTexts_data()
+{
+    QTest::addColumn<int>("codeType");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QString>("text");
+    const QStringList steel {"58", "110", "165"};
+    const QStringList azure {"0", "128", "255"};
+    QTest::newRow("58,110,165 as #RRGGBB") << 0 << steel << "#3A6EA5";
+    QTest::newRow("58,110,165 as &HBBGGRR&") << 1 << steel << "&HA56E3A&";
+    QTest::newRow("58,110,165 as RGB()") << 2 << steel << "RGB(58,110,165)";
+    QTest::newRow("58,110,165 as decimals") << 3 << steel << "58, 110, 165";
+    QTest::newRow("58,110,165 as hex list") << 4 << steel << "0x3A, 0x6E, 0xA5";
+    QTest::newRow("0,128,255 as #RRGGBB") << 0 << azure << "#0080FF";
+    QTest::newRow("0,128,255 as &HBBGGRR&") << 1 << azure << "&HFF8000&";
+    QTest::newRow("0,128,255 as RGB()") << 2 << azure << "RGB(0,128,255)";
+    QTest::newRow("0,128,255 as decimals") << 3 << azure << "0, 128, 255";
+    QTest::newRow("0,128,255 as hex list") << 4 << azure << "0x00, 0x80, 0xFF";
+    QTest::newRow("0,0,255 as #RRGGBB") << 0 << QStringList {"0", "0", "255"} << "#0000FF";
+    QTest::newRow("0,0,255 as &HBBGGRR&") << 1 << QStringList {"0", "0", "255"} << "&HFF0000&";
+    QTest::newRow("hex list always has two digits") << 4 << QStringList {"0", "15", "16"} << "0x00, 0x0F, 0x10";
+    QTest::newRow("a dragged fraction stays as it stands") << 2 << QStringList {"12.5", "0", "0"} << "RGB(12.5,0,0)";
+    QTest::newRow("decimals keep the fraction") << 3 << QStringList {"12.5", "13.5", "0"} << "12.5, 13.5, 0";
+    QTest::newRow("hex list rounds halves to even") << 4 << QStringList {"12.5", "13.5", "0"} << "0x0C, 0x0E, 0x00";
+}
+
+void TestNotation::clipboardTexts()
+{
+    QFETCH(int, codeType);
+    QFETCH(QStringList, captions);
+    QFETCH(QString, text);
+    const ChannelCaptions c {captions[0], captions[1], captions[2]};
+    // The six-digit notations copy the code label exactly as SetColor wrote it.
+    const QString label = codeLabelText(codeType, roundedChannels(c)).value_or(QString());
+    QCOMPARE(clipboardText(codeType, c, label), std::optional(text));
+}
+
+void TestNotation::items()
+{
+    const auto list = notationItems();
+    QCOMPARE(list[0], QStringLiteral("#RRGGBB"));
+    QCOMPARE(list[1], QStringLiteral("&hBBGGRR&"));
+    QCOMPARE(list[3], QStringLiteral("rrr,ggg,bbb(10進)"));
+    QCOMPARE(list[4], QStringLiteral("RR,GG,BB(16進)"));
+    QVERIFY(!clipboardText(5, {}, QString()).has_value());
+}
+
+QTEST_APPLESS_MAIN(TestNotation)
+#include "tst_notation.moc"
