@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -100,8 +101,9 @@ Form1::Form1(platform::SettingsStore &store, QWidget *parent)
 
 Form1::~Form1()
 {
-    // The preview window is a top-level window of its own; it goes with the mixer.
+    // The other windows are top-level windows of their own; they go with the mixer.
     delete m_form3.data();
+    delete m_form4.data();
     if (hDesktopDC)
         platform::ReleaseDC(hDesktop, hDesktopDC);
 }
@@ -234,7 +236,10 @@ void Form1::buildControls()
     // toggled is raised for a change by the user and by the program alike, never for an
     // assignment of the value the box already has.
     connect(Check1, &QCheckBox::toggled, this, &Form1::Check1_Click);
+    connect(Command1, &QToolButton::clicked, this, &Form1::menu_mijhon_Click);
+    connect(Command2, &QToolButton::clicked, this, &Form1::Menu_Float_Click);
     connect(Command3, &QToolButton::clicked, this, &Form1::Command3_Click);
+    connect(Command6, &QToolButton::clicked, this, &Form1::Menu_HelpForm_Click);
 
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
@@ -432,6 +437,58 @@ void Form1::Picture1_DblClick()
     m_immediateEnd();
 }
 
+void Form1::menu_mijhon_Click()
+{
+    if (!m_form4) {
+        if (!m_makeChart)
+            return;
+        m_form4 = m_makeChart(this);
+        m_form4->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_form4->show();
+    m_form4->raise();
+    m_form4->activateWindow();
+}
+
+void Form1::Menu_Float_Click()
+{
+    if (Menu_Float->isChecked()) {
+        Menu_Float->setChecked(false);
+        form3()->hide();
+        return;
+    }
+    Menu_Float->setChecked(true);
+    Form3 *preview = form3();
+    const TwipsRect mixer = toTwips(platform::outerGeometry(this));
+    const TwipsRect own = toTwips(platform::outerGeometry(preview));
+    // Its right edge on the mixer's left edge, its top on the mixer's top; never clamped, so it
+    // may stand partly off the screen.
+    platform::SetWindowPos(preview, platform::HWND_TOPMOST, twipsToPixels(mixer.left - own.width),
+        twipsToPixels(mixer.top), twipsToPixels(own.width), twipsToPixels(own.height),
+        platform::SWP_SHOWWINDOW | platform::SWP_NOACTIVATE);
+    SetColor();
+}
+
+void Form1::Menu_HelpForm_Click()
+{
+    if (!m_makeHelp)
+        return;
+    const bool onTop = Menu_WinPos[0]->isChecked();
+    // An always-on-top mixer steps back while the help window is open, so that it can come in
+    // front, and goes on top again afterwards at the place and size it has then.
+    if (onTop) {
+        const QRect r = toPixels(toTwips(platform::outerGeometry(this)));
+        SetWinPos(platform::HWND_NOTOPMOST, r.x(), r.y(), r.width(), r.height());
+    }
+    m_form2 = m_makeHelp(this);
+    m_form2->exec();
+    delete m_form2.data();
+    if (onTop) {
+        const QRect r = toPixels(toTwips(platform::outerGeometry(this)));
+        SetWinPos(platform::HWND_TOPMOST, r.x(), r.y(), r.width(), r.height());
+    }
+}
+
 void Form1::activateFromHandOver()
 {
     platform::restoreAndActivate(this);
@@ -453,8 +510,11 @@ void Form1::Form_QueryUnload()
         platform::ReleaseDC(hDesktop, hDesktopDC);
         hDesktopDC = nullptr;
     }
-    if (m_form3)
-        delete m_form3.data();
+    // The other windows go in this order; a window that is not loaded is passed over.
+    if (m_form2)
+        m_form2->reject();
+    delete m_form3.data();
+    delete m_form4.data();
     QCoreApplication::processEvents();
 }
 

@@ -12,6 +12,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -48,6 +49,18 @@ public:
 
     // The hand-over from a later copy: bring this window forward.
     void activateFromHandOver();
+
+    // The chart and help windows are made by whoever wires the program together, so that the
+    // mixer knows them only as windows: the chart is loaded on its first opening and kept until it
+    // is closed; the help window is made for each opening and shown modally.
+    void setChartFactory(std::function<QWidget *(Form1 *)> make) { m_makeChart = std::move(make); }
+    void setHelpFactory(std::function<QDialog *(Form1 *)> make) { m_makeHelp = std::move(make); }
+    QWidget *form4() const { return m_form4; }
+
+    // Commands of the hidden menu that the tool buttons call.
+    void menu_mijhon_Click();
+    void Menu_Float_Click();
+    void Menu_HelpForm_Click();
 
     // The controls, by their design names.
     QComboBox *Combo1 = nullptr;
@@ -130,6 +143,10 @@ private:
     platform::SettingsStore &m_store;
     QPointer<Form3> m_form3;
     std::function<void()> m_immediateEnd;
+    std::function<QWidget *(Form1 *)> m_makeChart;
+    std::function<QDialog *(Form1 *)> m_makeHelp;
+    QPointer<QWidget> m_form4;
+    QPointer<QDialog> m_form2;
     // The stored position before clamping, kept until the window manager has framed the window
     // so that the clamp can be done again with the real outer size.
     QPointF m_storedPosition;
