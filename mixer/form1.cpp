@@ -5,6 +5,7 @@
 #include "app/units.h"
 #include "mixer/editing.h"
 #include "mixer/notation.h"
+#include "mixer/picker.h"
 #include "mixer/placement.h"
 #include "platform/clipboard.h"
 #include "platform/colordialog.h"
@@ -159,7 +160,7 @@ void Form1::buildControls()
         Label2->setPalette(p);
     }
     Label2->setToolTip(QStringLiteral("ドラッグで画面の色を取得(画像を開いてから使用)"));
-    Label2->setCursor(QCursor(p1->pixmap(), pictures::eyedropperHotSpot().x(), pictures::eyedropperHotSpot().y()));
+    m_peekIcon = QCursor(p1->pixmap(), pictures::eyedropperHotSpot().x(), pictures::eyedropperHotSpot().y());
     placeTwips(Label2, 2340, 240, 705, 255);
     Label2->installEventFilter(this);
 
@@ -552,6 +553,57 @@ void Form1::Image2_Click()
     SetColor();
 }
 
+void Form1::GetColor()
+{
+    platform::POINT pointer;
+    platform::GetCursorPos(&pointer);
+    m_swatchSurface.fill(platform::fromPacked(Picture1->backColor()));
+    platform::BitBlt(&m_swatchSurface, 0, 0, 1, 1, hDesktopDC, pointer.x, pointer.y, platform::SRCCOPY);
+    const int c = platform::GetPixel(m_swatchSurface, 0, 0);
+
+    const bool dark = isDarkSample(c);
+    if (dark != m_peekIconDark) {
+        m_peekIconDark = dark;
+        m_peekIcon
+            = QCursor((dark ? p2 : p1)->pixmap(), pictures::eyedropperHotSpot().x(), pictures::eyedropperHotSpot().y());
+        if (PeekOn)
+            Label2->setCursor(m_peekIcon);
+    }
+    Picture1->setBackColor(c);
+    form3()->setBackColor(c);
+    const Channels channels = channelsFromSampleText(sampleText(c));
+    const int values[3] = {channels.red, channels.green, channels.blue};
+    for (int i = 2; i >= 0; --i) {
+        if (CBar[i]->width() != values[i])
+            CBar[i]->resize(values[i], CBar[i]->height());
+    }
+    for (int i = 2; i >= 0; --i)
+        Label3[i]->setText(QString::number(values[i]));
+}
+
+void Form1::Label2_MouseDown()
+{
+    PeekOn = true;
+    Label2->setCursor(m_peekIcon);
+    Cmap->show();
+    GetColor();
+}
+
+void Form1::Label2_MouseMove()
+{
+    if (PeekOn)
+        GetColor();
+}
+
+void Form1::Label2_MouseUp()
+{
+    PeekOn = false;
+    Label2->unsetCursor();
+    GetColor();
+    SetColor();
+    Cmap->hide();
+}
+
 void Form1::Picture1_MouseUp(Qt::MouseButton button)
 {
     if (button != Qt::LeftButton) {
@@ -648,6 +700,17 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
             Label3_MouseMove(i, x);
         else
             Label3_MouseUp(i, x);
+        return true;
+    }
+    if (watched == Label2) {
+        // Any button starts a pick; the press grabs the pointer, so moves and the release keep
+        // coming here wherever the pointer goes, over other programs too.
+        if (press)
+            Label2_MouseDown();
+        else if (move)
+            Label2_MouseMove();
+        else
+            Label2_MouseUp();
         return true;
     }
     if (release && watched == Picture1) {

@@ -3,6 +3,8 @@
 #include "platform/controls.h"
 #include "platform/screendc.h"
 
+#include <QCursor>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -38,6 +40,8 @@ public:
     void Form_Load();
 
     void SetColor();
+    // Samples the pixel under the pointer and shows it; the code label waits for SetColor.
+    void GetColor();
     void SetWinPos(int zOrder, int left, int top, int width, int height);
 
     // Names the preview window, loading it hidden if it is not loaded.
@@ -135,6 +139,9 @@ private:
     void Label4_MouseUp(Qt::MouseButton button);
     void cel_MouseUp(int index, Qt::MouseButton button);
     void Command3_Click();
+    void Label2_MouseDown();
+    void Label2_MouseMove();
+    void Label2_MouseUp();
 
 public:
     void menu_cdialog_Click();
@@ -151,6 +158,11 @@ private:
     // so that the clamp can be done again with the real outer size.
     QPointF m_storedPosition;
     bool m_placementSettled = false;
+    // The picker's pointer picture: chosen by every sample, shown over "peek" while picking.
+    QCursor m_peekIcon;
+    bool m_peekIconDark = false;
+    // The swatch's drawing surface, one pixel that holds the current colour between samples.
+    QImage m_swatchSurface {1, 1, QImage::Format_RGB32};
 };
 
 } // namespace tintavo

@@ -1,23 +1,55 @@
 #pragma once
 
+#include <QImage>
+#include <QPoint>
 #include <QtGlobal>
+
+#include <functional>
+#include <optional>
 
 namespace tintavo::platform {
 
 // A handle to the whole desktop: the root window of the X screen, or 0 where there is none.
 using HWND = quintptr;
 
-// The desktop's device context: what the picker reads screen pixels through.
+// The desktop's device context: what screen pixels are read through. On X11 it holds the
+// application's own connection and the root window with its pixel layout, found once.
 struct DesktopDC
 {
-    void *connection = nullptr; // the application's own X connection, when it runs on X11
+    void *connection = nullptr;
     quint32 root = 0;
     bool x11 = false;
+    quint32 redMask = 0;
+    quint32 greenMask = 0;
+    quint32 blueMask = 0;
 };
 using HDC = DesktopDC *;
 
 HWND GetDesktopWindow();
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
+
+struct POINT
+{
+    int x = 0;
+    int y = 0;
+};
+
+inline constexpr quint32 SRCCOPY = 0x00CC0020;
+
+// The pointer's position in the screen's own pixels (device pixels on a scaled display, across
+// all screens of the desktop), as BitBlt reads them.
+bool GetCursorPos(POINT *point);
+
+// Copies cx x cy screen pixels at (sx, sy) into `dest` at (x, y). Returns false, leaving `dest`
+// as it was, when the screen cannot be read there (a Wayland session, a point off every screen).
+bool BitBlt(QImage *dest, int x, int y, int cx, int cy, HDC src, int sx, int sy, quint32 rop);
+
+// The packed colour (R + 256 G + 65536 B) of one pixel of a surface of ours.
+int GetPixel(const QImage &surface, int x, int y);
+
+// Tests that cannot make a screen pixel real give the pointer and the screen here; an empty
+// function puts the real one back. A pixel function returning nullopt stands for a failed read.
+void setFakeScreen(std::function<QPoint()> cursor, std::function<std::optional<int>(QPoint)> pixel);
 
 } // namespace tintavo::platform

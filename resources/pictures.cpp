@@ -80,7 +80,7 @@ constexpr std::array<Glyph, 7> kGlyphs = {{
 }};
 
 static_assert(std::all_of(kGlyphs.begin(), kGlyphs.end(),
-                          [](const Glyph &glyph) { return isRectangular(glyph.rows, glyph.rows[0].size()); }));
+    [](const Glyph &glyph) { return isRectangular(glyph.rows, glyph.rows[0].size()); }));
 
 const Glyph &glyph(char letter)
 {
@@ -105,12 +105,7 @@ struct Mask
     int height;
     std::vector<quint8> on;
 
-    Mask(int w, int h)
-        : width(w)
-        , height(h)
-        , on(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0)
-    {
-    }
+    Mask(int w, int h) : width(w), height(h), on(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0) { }
     bool at(int x, int y) const { return on[static_cast<std::size_t>(y) * width + x] != 0; }
     void set(int x, int y) { on[static_cast<std::size_t>(y) * width + x] = 1; }
 };
@@ -206,8 +201,9 @@ struct Rgb
 };
 
 // The hue circle is keyed at seven columns and runs linearly between them. Each key has its
-// full-strength colour (the eighth band) and the pale tint of the top band. The tints are not a
-// fixed mix with white: red pales toward a warm peach, cyan toward a cool sky, as the eye expects.
+// full-strength colour (the eighth band) and the pale tint of the top band. The tints are not one
+// fixed mix with white (red pales toward a warm peach, cyan toward a cool sky), so each key
+// carries its own.
 struct HueKey
 {
     int column;
@@ -256,6 +252,9 @@ constexpr int darkened(int value, int factor)
 QImage palette()
 {
     QImage image(kPaletteWidth, kBandCount * kRowsPerBand, QImage::Format_RGB32);
+    std::array<QRgb *, kBandCount * kRowsPerBand> rows;
+    for (int y = 0; y < image.height(); ++y)
+        rows[static_cast<std::size_t>(y)] = pixelRow(image, y);
     std::size_t key = 0;
     for (int x = 0; x < kPaletteWidth; ++x) {
         while (key + 2 < kHueKeys.size() && x >= kHueKeys[key + 1].column)
@@ -277,7 +276,7 @@ QImage palette()
             }
             const QRgb pixel = qRgb(colour.r, colour.g, colour.b);
             for (int row = 0; row < kRowsPerBand; ++row)
-                pixelRow(image, band * kRowsPerBand + row)[x] = pixel;
+                rows[static_cast<std::size_t>(band * kRowsPerBand + row)][x] = pixel;
         }
     }
     return image;
@@ -285,19 +284,19 @@ QImage palette()
 
 QImage channelBar(int channel)
 {
+    Q_ASSERT(channel >= 0 && channel <= 2);
     // How far each row is lifted toward white, in 256ths: a bright gloss just under a slightly
     // softer top edge, fading over the upper half, then an edge into the plain colour, which is
     // what the eye reads as a rounded, glossy bar.
-    static constexpr std::array<int, 29> kGloss = {150, 200, 190, 180, 170, 160, 150, 140, 128, 116,
-                                                   104, 92,  80,  64,  0,   0,   0,   0,   0,   0,
-                                                   0,   0,   0,   0,   0,   0,   0,   0,   0};
-    const int base[3] = {channel == 0 ? 255 : 0, channel == 1 ? 255 : 0, channel == 2 ? 255 : 0};
+    static constexpr std::array<int, 29> kGloss = {
+        150, 200, 190, 180, 170, 160, 150, 140, 128, 116, 104, 92, 80, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     QImage image(8, static_cast<int>(kGloss.size()), QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
-        int c[3];
-        for (int i = 0; i < 3; ++i)
-            c[i] = base[i] + ((255 - base[i]) * kGloss[static_cast<std::size_t>(y)] + 128) / 256;
-        std::fill_n(pixelRow(image, y), image.width(), qRgb(c[0], c[1], c[2]));
+        // The channel itself is already full; lifting toward white raises the other two alike.
+        const int other = (255 * kGloss[static_cast<std::size_t>(y)] + 128) / 256;
+        std::array<int, 3> rgb = {other, other, other};
+        rgb[static_cast<std::size_t>(std::clamp(channel, 0, 2))] = 255;
+        std::fill_n(pixelRow(image, y), image.width(), qRgb(rgb[0], rgb[1], rgb[2]));
     }
     return image;
 }
@@ -372,11 +371,11 @@ QImage previewButtonIcon()
         ".OTTTTTTTTTTTTO.", //
         ".OTTTTTTTTTTTTO.", //
         ".OEEEEEEEEEEEEO.", //
-        ".OEEKEEKKEEEEEO.", //
-        ".OEKEKEKEKEKKEO.", //
-        ".OEKKKEKKEEKEEO.", //
-        ".OEKEKEKEKEKEEO.", //
-        ".OEKEKEKKEEKKEO.", //
+        ".OEEEKEEEKEEEEO.", //
+        ".OEEKEKEEKEEEEO.", //
+        ".OEEKKKEEKKEEEO.", //
+        ".OEEKEKEEKEKEEO.", //
+        ".OEEKEKEEKKEEEO.", //
         ".OEEEEEEEEEEEEO.", //
         ".OEggEgggEggEEO.", //
         ".OEEEEEEEEEEEEO.", //
@@ -462,27 +461,27 @@ QImage eyedropper(bool darkVariant)
         "................................", //
         "....K...........................", //
         "...KCK..........................", //
-        "...KCCK.........................", //
-        "....KCCKK.......................", //
-        ".....KCCWKK.....................", //
-        "......KCCWWK....................", //
+        "....KCKK........................", //
+        ".....KCCKKK.....................", //
+        ".....KCCCCWK....................", //
         "......KCCCCWK...................", //
-        "......KCCCKCWK..................", //
-        ".......KCKCCCWK.................", //
-        "........KCCCKWK.................", //
-        ".........KCKCCWK................", //
-        ".........KKCCCKWK...............", //
-        "..........KCCKCCWK..............", //
-        "...........KKCCCKWKK............", //
-        "............KCCKCCKKK...........", //
-        ".............KKCCKKCWK..........", //
-        "..............KCKKCCKWK.........", //
-        "..............KKKCCKCCWK........", //
-        "...............KCCKCCKWK........", //
-        "................KKCCKCCK........", //
-        ".................KCKCCK.........", //
-        "..................KKCK..........", //
-        "....................K...........", //
+        "......KCCCCKWK..................", //
+        "......KCCCKCCWK.................", //
+        ".......KCKCCCKWK................", //
+        "........KCCCKCCWK...............", //
+        ".........KCKCCCKWK..............", //
+        "..........KCCCKCCWK.............", //
+        "...........KCKCCCKWK............", //
+        "............KCCCKCKKK...........", //
+        ".............KCKCKKCWK..........", //
+        "..............KCKKCCCWK.........", //
+        "...............KKCCCCKWK........", //
+        "................KCCCKCCK........", //
+        ".................KCKCCCK........", //
+        "..................KCCCK.........", //
+        "...................KKK..........", //
+        "................................", //
+        "................................", //
         "................................", //
         "................................", //
         "................................", //
@@ -493,16 +492,15 @@ QImage eyedropper(bool darkVariant)
     static_assert(isRectangular(kBody, 32));
     static constexpr std::array<Ink, 3> kInks = {{{'K', kBlack}, {'C', kCyan}, {'W', kWhite}}};
     QImage image = fromPixelArt(kBody, kInks, QImage::Format_ARGB32);
+    // The ring frames the sampled pixel without covering it. Over dark pixels a full ring would
+    // vanish, so the dark variant keeps only its white corners.
     const QPoint hot = eyedropperHotSpot();
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
-            const bool corner = dx != 0 && dy != 0;
             QRgb colour = kClear;
-            if (dx == 0 && dy == 0)
-                colour = kClear;
-            else if (!darkVariant)
+            if (!darkVariant && (dx != 0 || dy != 0))
                 colour = kBlack;
-            else if (corner)
+            else if (darkVariant && dx != 0 && dy != 0)
                 colour = kWhite;
             pixelRow(image, hot.y() + dy)[hot.x() + dx] = colour;
         }
@@ -538,7 +536,7 @@ QImage appIcon(int size)
             QRgb colour = kWhite;
             if (!letters.at(x, y)) {
                 // Red at the top-left corner through yellow, green and cyan to blue at the bottom-right.
-                const double along = (x + y) / (2.0 * (size - 1));
+                const double along = (x + y) / (2.0 * std::max(1, size - 1));
                 colour = rim.at(x, y) ? qRgb(20, 20, 56) : hsv(240.0 * along, 0.8, 0.95);
             }
             const int alpha = static_cast<int>(std::lround(255 * roundedSquareCoverage(x, y, size, radius)));
@@ -563,20 +561,19 @@ QImage helpBanner()
     setLetters(letters, name, left, top, scale);
     const Mask rim = grown(letters, 1);
 
+    // Orange-red (hue 10) at the first letter's left edge to violet (hue 280) at the last one's right.
+    std::array<QRgb, width> face;
+    std::array<QRgb, width> edge;
+    for (int x = 0; x < width; ++x) {
+        const double along = std::clamp((x - left + 0.5) / textWidth, 0.0, 1.0);
+        face[x] = hsv(10.0 + 270.0 * along, 1.0, 1.0);
+        edge[x] = hsv(10.0 + 270.0 * along, 1.0, 0.55);
+    }
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         QRgb *line = pixelRow(image, y);
-        for (int x = 0; x < width; ++x) {
-            // Orange-red (hue 10) at the first letter's left edge to violet (hue 280) at the last one's right.
-            const double along = std::clamp((x - left + 0.5) / textWidth, 0.0, 1.0);
-            const double hue = 10.0 + 270.0 * along;
-            if (letters.at(x, y))
-                line[x] = hsv(hue, 1.0, 1.0);
-            else if (rim.at(x, y))
-                line[x] = hsv(hue, 1.0, 0.55);
-            else
-                line[x] = kClear;
-        }
+        for (int x = 0; x < width; ++x)
+            line[x] = letters.at(x, y) ? face[x] : rim.at(x, y) ? edge[x] : kClear;
     }
     return image;
 }

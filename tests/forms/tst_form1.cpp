@@ -1,5 +1,7 @@
 // The mixer window on the offscreen platform: its layout, SetColor and the load handler.
 #include "mixer/form1.h"
+#include "mixer/notation.h"
+#include "platform/screendc.h"
 #include "platform/settingsstore.h"
 #include "preview/form3.h"
 
@@ -44,6 +46,9 @@ private Q_SLOTS:
     void cells();
     void dialogOk();
     void dialogCancelStillWritesCells();
+    void pick_data();
+    void pick();
+    void failedReadLeavesTheColour();
 
 private:
     Form1 *loadedForm(const QByteArray &settings = {});
@@ -497,6 +502,63 @@ void TestForm1::dialogCancelStillWritesCells()
     QVERIFY(text.contains(QStringLiteral("04=197121")));
     QVERIFY(text.contains(QStringLiteral("09=0")));
     QVERIFY(text.contains(QStringLiteral("15=16777215")));
+}
+
+void TestForm1::pick_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left button") << Qt::LeftButton;
+    QTest::newRow("right button") << Qt::RightButton;
+    QTest::newRow("middle button") << Qt::MiddleButton;
+}
+
+void TestForm1::pick()
+{
+    QFETCH(Qt::MouseButton, button);
+    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    // A screen whose left half is (169,91,156) and right half black.
+    QPoint pointer(10, 10);
+    platform::setFakeScreen([&pointer] { return pointer; },
+        [](QPoint p) -> std::optional<int> { return p.x() < 500 ? packedColor(169, 91, 156) : 0; });
+    QTest::mousePress(form->Label2, button, {}, QPoint(5, 5));
+    QVERIFY(form->PeekOn);
+    QVERIFY(form->Cmap->isVisible());
+    QCOMPARE(form->Label3[0]->text(), QStringLiteral("169"));
+    QCOMPARE(form->Label3[1]->text(), QStringLiteral("91"));
+    QCOMPARE(form->Label3[2]->text(), QStringLiteral("156"));
+    QCOMPARE(form->CBar[0]->width(), 169);
+    QCOMPARE(form->CBar[2]->width(), 156);
+    QCOMPARE(form->Picture1->backColor(), packedColor(169, 91, 156));
+    QCOMPARE(form->form3()->backColor(), packedColor(169, 91, 156));
+    QCOMPARE(form->Label1->text(), QStringLiteral("3A6EA5")); // the code waits for the release
+    // The sample follows the system pointer, not the event's position.
+    pointer = QPoint(900, 10);
+    QTest::mouseMove(form->Label2, QPoint(6, 6));
+    QCOMPARE(form->Label3[0]->text(), QStringLiteral("0"));
+    QCOMPARE(form->Label1->text(), QStringLiteral("3A6EA5"));
+    QCOMPARE(form->Label2->cursor().pixmap().toImage(), form->p2->pixmap().toImage());
+    pointer = QPoint(20, 600);
+    QTest::mouseRelease(form->Label2, button, {}, QPoint(-400, 300));
+    platform::setFakeScreen({}, {});
+    QVERIFY(!form->PeekOn);
+    QVERIFY(!form->Cmap->isVisible());
+    QCOMPARE(form->Label2->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(form->Label3[0]->text(), QStringLiteral("169"));
+    QCOMPARE(form->Label1->text(), QStringLiteral("A95B9C"));
+}
+
+void TestForm1::failedReadLeavesTheColour()
+{
+    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    platform::setFakeScreen([] { return QPoint(1, 1); }, [](QPoint) { return std::optional<int>(); });
+    QTest::mousePress(form->Label2, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(form->Label2, Qt::LeftButton, {}, QPoint(5, 5));
+    platform::setFakeScreen({}, {});
+    QCOMPARE(form->Label3[0]->text(), QStringLiteral("58"));
+    QCOMPARE(form->Label3[1]->text(), QStringLiteral("110"));
+    QCOMPARE(form->Label3[2]->text(), QStringLiteral("165"));
+    QCOMPARE(form->Label1->text(), QStringLiteral("3A6EA5"));
+    QVERIFY(!form->PeekOn);
 }
 
 QTEST_MAIN(TestForm1)
