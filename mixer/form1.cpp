@@ -341,6 +341,7 @@ void Form1::Form_Load()
 {
     positionFromSettings();
     Menu_WinPos_Click(0);
+    settlePlacement();
     m_store.write(kSectionPath, keys::App.key, programFolder());
     PeekOn = false;
     hDesktop = platform::GetDesktopWindow();
@@ -380,21 +381,26 @@ void Form1::positionFromSettings()
 bool Form1::event(QEvent *e)
 {
     const bool handled = QWidget::event(e);
+    if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show)
+        settlePlacement();
+    return handled;
+}
+
+void Form1::settlePlacement()
+{
     // Until the window manager has framed the window its outer size is its client size; once the
     // frame is known, the clamp runs again so that the whole frame stays on the screen.
-    if (!m_placementSettled && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible()
-        && frameGeometry() != geometry()) {
-        m_placementSettled = true;
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const TwipsRect screenTwips = toTwips(QRect(QPoint(), screen.size()));
-        const TwipsRect outer = toTwips(frameGeometry());
-        const QPointF placed = clampToScreen(float(m_storedPosition.x()), float(m_storedPosition.y()),
-            float(outer.width), float(outer.height), float(screenTwips.width), float(screenTwips.height));
-        const QPoint want = screen.topLeft() + QPoint(twipsToPixels(placed.x()), twipsToPixels(placed.y()));
-        if (frameGeometry().topLeft() != want)
-            move(want);
-    }
-    return handled;
+    if (m_placementSettled || !isVisible() || frameGeometry() == geometry())
+        return;
+    m_placementSettled = true;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const TwipsRect screenTwips = toTwips(QRect(QPoint(), screen.size()));
+    const TwipsRect outer = toTwips(frameGeometry());
+    const QPointF placed = clampToScreen(float(m_storedPosition.x()), float(m_storedPosition.y()), float(outer.width),
+        float(outer.height), float(screenTwips.width), float(screenTwips.height));
+    const QPoint want = screen.topLeft() + QPoint(twipsToPixels(placed.x()), twipsToPixels(placed.y()));
+    if (frameGeometry().topLeft() != want)
+        move(want);
 }
 
 void Form1::selectNotation(int index)

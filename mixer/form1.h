@@ -122,6 +122,7 @@ private:
     void buildControls();
     void buildMenu();
     void positionFromSettings();
+    void settlePlacement();
     void selectNotation(int index);
 
     // Handlers, named after control and event.

@@ -1,0 +1,458 @@
+# Helpers for the end-to-end scenarios, sourced by each t_*.sh (and by scripts/screenshot.sh).
+#
+# A scenario calls e2e_begin, which starts a private Xvfb and openbox and gives the scenario fresh
+# settings and runtime folders; the EXIT trap ends every process started here. Each wait is
+# bounded and fails with a message saying what did not happen. Needs TINTAVO_BIN and E2E_PROBE in
+# the environment (run.sh sets them).
+set -euo pipefail
+
+E2E_SCREEN_W=1280
+E2E_SCREEN_H=1024
+E2E_TITLE='^Tintavo$'
+E2E_PIDS=()      # the X server and window manager
+E2E_COPY_PIDS=() # copies of the program
+E2E_COPIES=0
+E2E_TMP=
+
+# ---------------------------------------------------------------------------------------------
+# Reporting
+
+e2e_fail()
+{
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+e2e_note()
+{
+    echo "  $*"
+}
+
+e2e_case()
+{
+    echo "case: $*"
+}
+
+now_ms()
+{
+    date +%s%3N
+}
+
+# wait_until TIMEOUT_MS WHAT COMMAND...: runs COMMAND every 20 ms until it succeeds.
+wait_until()
+{
+    local timeout_ms=$1 what=$2
+    shift 2
+    local deadline=$(($(now_ms) + timeout_ms))
+    until "$@"; do
+        if (($(now_ms) >= deadline)); then
+            e2e_fail "timed out after ${timeout_ms} ms waiting for $what"
+        fi
+        sleep 0.02
+    done
+}
+
+# ---------------------------------------------------------------------------------------------
+# Assertions: each prints what was expected and what was found.
+
+assert_eq()
+{
+    local what=$1 expected=$2 found=$3
+    [ "$expected" = "$found" ] || e2e_fail "$what: expected '$expected', found '$found'"
+}
+
+# assert_near WHAT EXPECTED FOUND TOLERANCE: whole numbers within TOLERANCE of each other.
+assert_near()
+{
+    local what=$1 expected=$2 found=$3 tolerance=$4
+    local diff=$((found - expected))
+    ((diff < 0)) && diff=$((-diff))
+    ((diff <= tolerance)) || e2e_fail "$what: expected $expected (within $tolerance), found $found"
+}
+
+assert_setting()
+{
+    local section=$1 key=$2 expected=$3 found
+    found=$(setting "$section" "$key") || e2e_fail "setting [$section] $key: expected '$expected', found no such key in $(settings_file)$(settings_dump)"
+    assert_eq "setting [$section] $key" "$expected" "$found"
+}
+
+assert_no_setting()
+{
+    local section=$1 key=$2 found
+    if found=$(setting "$section" "$key"); then
+        e2e_fail "setting [$section] $key: expected no such key, found '$found'$(settings_dump)"
+    fi
+}
+
+# assert_pixel WHAT X Y "R G B": the screen pixel at X, Y.
+assert_pixel()
+{
+    local what=$1 x=$2 y=$3 expected=$4 found
+    found=$("$E2E_PROBE" pixel "$x" "$y") || e2e_fail "$what: cannot read the pixel at $x,$y"
+    assert_eq "$what (pixel at $x,$y as R G B)" "$expected" "$found"
+}
+
+# ---------------------------------------------------------------------------------------------
+# Processes
+
+# Running and not a zombie: a child that has ended but is not yet reaped still answers kill -0.
+running()
+{
+    local pid=$1 state
+    kill -0 "$pid" 2>/dev/null || return 1
+    state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) || return 1
+    [ "$state" != Z ]
+}
+
+e2e_kill()
+{
+    local pid=$1
+    running "$pid" || return 0
+    kill -TERM "$pid" 2>/dev/null || true
+    local i
+    for i in $(seq 50); do
+        running "$pid" || return 0
+        sleep 0.02
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+}
+
+e2e_cleanup()
+{
+    local status=$?
+    set +e
+    local i
+    stop_copies --no-wait
+    # Then openbox, then the X server.
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        e2e_kill "${E2E_PIDS[i]}"
+    done
+    if [ -n "$E2E_TMP" ] && [ -d "$E2E_TMP" ]; then
+        if [ "$status" -ne 0 ]; then
+            e2e_show_logs
+        fi
+        if [ -n "${E2E_KEEP:-}" ]; then
+            echo "kept $E2E_TMP" >&2
+        else
+            rm -rf "$E2E_TMP"
+        fi
+    fi
+    exit "$status"
+}
+
+e2e_show_logs()
+{
+    local log
+    for log in "$E2E_TMP"/logs/*.log; do
+        [ -s "$log" ] || continue
+        echo "--- $(basename "$log") (last lines)" >&2
+        tail -n 20 "$log" >&2
+    done
+}
+
+# ---------------------------------------------------------------------------------------------
+# The desktop: one X server and window manager of our own, whatever DISPLAY the caller has.
+
+e2e_begin()
+{
+    : "${TINTAVO_BIN:?TINTAVO_BIN must name the tintavo binary}"
+    : "${E2E_PROBE:?E2E_PROBE must name the e2e_xprobe binary}"
+    # The socket path of the single-instance hand-over must stay short, so no long TMPDIR here.
+    E2E_TMP=$(mktemp -d /tmp/tintavo-e2e.XXXXXX)
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    mkdir -p "$E2E_TMP/logs" "$E2E_TMP/home" "$E2E_TMP/wm"
+    # Nothing of the caller's session may leak in: not its display, bus, home or Qt platform.
+    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_QPA_PLATFORMTHEME
+    export HOME=$E2E_TMP/home
+    export XDG_CACHE_HOME=$E2E_TMP/home/.cache XDG_DATA_HOME=$E2E_TMP/home/.local/share
+    export QT_QPA_PLATFORM=xcb
+    e2e_fresh_homes
+    e2e_start_x
+    e2e_start_wm
+}
+
+# New, empty settings and runtime folders for the copies started from now on.
+e2e_fresh_homes()
+{
+    local n=$((${E2E_HOMES:-0} + 1))
+    E2E_HOMES=$n
+    export XDG_CONFIG_HOME=$E2E_TMP/config$n
+    export XDG_RUNTIME_DIR=$E2E_TMP/runtime$n
+    mkdir -p "$XDG_CONFIG_HOME"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+}
+
+e2e_start_x()
+{
+    local fdfile=$E2E_TMP/display
+    : >"$fdfile"
+    # -displayfd lets the server pick a free display number itself: no race with other servers.
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp -noreset \
+        3>"$fdfile" >"$E2E_TMP/logs/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    E2E_PIDS+=("$E2E_XVFB_PID")
+    _display_known()
+    {
+        running "$E2E_XVFB_PID" || e2e_fail "Xvfb ended at start: $(tail -n 5 "$E2E_TMP/logs/xvfb.log")"
+        grep -q '^[0-9][0-9]*$' "$fdfile"
+    }
+    wait_until 10000 "Xvfb to report its display number" _display_known
+    export DISPLAY=:$(head -n 1 "$fdfile")
+    wait_until 10000 "the X server on $DISPLAY to answer xdpyinfo" xdpyinfo_answers
+}
+
+xdpyinfo_answers()
+{
+    xdpyinfo >/dev/null 2>&1
+}
+
+e2e_start_wm()
+{
+    XDG_CONFIG_HOME=$E2E_TMP/wm openbox --sm-disable >"$E2E_TMP/logs/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    E2E_PIDS+=("$E2E_WM_PID")
+    _wm_managing()
+    {
+        running "$E2E_WM_PID" || e2e_fail "openbox ended at start: $(tail -n 5 "$E2E_TMP/logs/openbox.log")"
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    }
+    wait_until 10000 "openbox to manage the screen (_NET_SUPPORTING_WM_CHECK on the root)" _wm_managing
+}
+
+# ---------------------------------------------------------------------------------------------
+# The program
+
+settings_file()
+{
+    echo "$XDG_CONFIG_HOME/Tintavo/Tintavo.conf"
+}
+
+settings_dump()
+{
+    local file
+    file=$(settings_file)
+    if [ -f "$file" ]; then
+        printf '\n--- %s:\n%s' "$file" "$(cat "$file")"
+    else
+        printf '\n(%s does not exist)' "$file"
+    fi
+}
+
+# write_settings: the settings file from stdin, replacing any there.
+write_settings()
+{
+    mkdir -p "$(dirname "$(settings_file)")"
+    cat >"$(settings_file)"
+}
+
+# setting SECTION KEY: prints the value of the first KEY in [SECTION]; status 1 when there is none.
+setting()
+{
+    local file
+    file=$(settings_file)
+    [ -f "$file" ] || return 1
+    awk -v section="$1" -v key="$2" '
+        { sub(/\r$/, "") }
+        /^[ \t]*\[.*\][ \t]*$/ { name = $0; gsub(/^[ \t]*\[[ \t]*|[ \t]*\][ \t]*$/, "", name); current = name; next }
+        current == section && index($0, "=") > 1 {
+            k = substr($0, 1, index($0, "=") - 1); gsub(/^[ \t]+|[ \t]+$/, "", k)
+            if (k == key) { v = substr($0, index($0, "=") + 1); gsub(/^[ \t]+|[ \t]+$/, "", v); print v; found = 1; exit }
+        }
+        END { exit !found }' "$file"
+}
+
+settings_checksum()
+{
+    local file
+    file=$(settings_file)
+    if [ -f "$file" ]; then
+        sha256sum <"$file" | cut -d' ' -f1
+    else
+        echo absent
+    fi
+}
+
+# start_tintavo [GO_FILE]: starts a copy in the background; E2E_LAST_PID is its process,
+# E2E_START_MS the moment of the exec. With GO_FILE the copy waits until that file exists, so
+# that many copies can be let go at one moment; the exec keeps the process id.
+start_tintavo()
+{
+    E2E_COPIES=$((E2E_COPIES + 1))
+    local log=$E2E_TMP/logs/tintavo.$E2E_COPIES.log
+    E2E_START_MS=$(now_ms)
+    if [ $# -gt 0 ]; then
+        sh -c 'while [ ! -e "$1" ]; do sleep 0.005; done; exec "$2"' sh "$1" "$TINTAVO_BIN" >"$log" 2>&1 &
+    else
+        "$TINTAVO_BIN" >"$log" 2>&1 &
+    fi
+    E2E_LAST_PID=$!
+    E2E_COPY_PIDS+=("$E2E_LAST_PID")
+}
+
+# stop_copies [--no-wait]: ends every copy started so far and waits until no window of theirs is left.
+stop_copies()
+{
+    local pid
+    for pid in "${E2E_COPY_PIDS[@]}"; do
+        e2e_kill "$pid"
+    done
+    E2E_COPY_PIDS=()
+    if [ "${1:-}" != --no-wait ]; then
+        _no_window()
+        {
+            [ -z "$(tintavo_windows)" ]
+        }
+        wait_until 3000 "the windows of the ended copies to go" _no_window
+    fi
+}
+
+# wait_exit PID TIMEOUT_MS: waits for PID, a child of this shell, to end; its exit status goes to
+# E2E_STATUS. Not for use in $(...): a subshell cannot wait for its parent's children.
+wait_exit()
+{
+    local pid=$1 timeout_ms=$2
+    E2E_STATUS=0
+    _ended()
+    {
+        ! running "$pid"
+    }
+    wait_until "$timeout_ms" "process $pid to end" _ended
+    wait "$pid" 2>/dev/null || E2E_STATUS=$?
+}
+
+# Ids of the program's mixer windows, one a line; viewable ones only with --visible. Title and
+# class both: Qt's hidden client-leader window carries the application name as title too.
+tintavo_windows()
+{
+    local only=()
+    [ "${1:-}" = --visible ] && only=(--onlyvisible)
+    timeout 5 xdotool search "${only[@]}" --all --name --class "$E2E_TITLE" 2>/dev/null || true
+}
+
+count_lines()
+{
+    if [ -z "$1" ]; then echo 0; else printf '%s\n' "$1" | wc -l; fi
+}
+
+# wait_window [TIMEOUT_MS]: waits until one mixer window is viewable and prints its id. Polls
+# itself instead of xdotool search --sync, which waits without end and looks only twice a second.
+wait_window()
+{
+    local timeout_ms=${1:-10000} ids=
+    _window_viewable()
+    {
+        ids=$(tintavo_windows --visible)
+        [ -n "$ids" ]
+    }
+    wait_until "$timeout_ms" "a viewable window titled Tintavo" _window_viewable
+    [ "$(count_lines "$ids")" -eq 1 ] || e2e_fail "expected one window titled Tintavo, found: $(echo $ids)"
+    echo "$ids"
+}
+
+map_state()
+{
+    xwininfo -id "$1" 2>/dev/null | awk -F': *' '/Map State/ {print $2}'
+}
+
+# client_geometry WID: "X Y W H" of the client area on the root.
+client_geometry()
+{
+    xwininfo -id "$1" | awk -F': *' '
+        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
+        END { if (w == "") exit 1; print x, y, w, h }'
+}
+
+# frame_extents WID: "LEFT RIGHT TOP BOTTOM" of the frame the window manager drew; fails while unset.
+frame_extents()
+{
+    xprop -id "$1" _NET_FRAME_EXTENTS | awk -F' = ' 'NF == 2 { gsub(/,/, "", $2); print $2; ok = 1 } END { exit !ok }'
+}
+
+# outer_geometry WID: "X Y W H" of the frame on the root.
+outer_geometry()
+{
+    local cx cy cw ch fl fr ft fb g e
+    g=$(client_geometry "$1") || return 1
+    e=$(frame_extents "$1") || return 1
+    read -r cx cy cw ch <<<"$g"
+    read -r fl fr ft fb <<<"$e"
+    echo "$((cx - fl)) $((cy - ft)) $((cw + fl + fr)) $((ch + ft + fb))"
+}
+
+# wait_settled WID: waits until the window is framed and its frame has kept its place for 300 ms
+# (the program may move it once more when it learns the frame's size), then prints outer_geometry.
+wait_settled()
+{
+    local wid=$1 last= now= since=
+    _settled()
+    {
+        now=$(outer_geometry "$wid" 2>/dev/null) || return 1
+        if [ "$now" != "$last" ]; then
+            last=$now
+            since=$(now_ms)
+            return 1
+        fi
+        (($(now_ms) - since >= 300))
+    }
+    wait_until 5000 "window $wid to be framed and keep still" _settled
+    echo "$now"
+}
+
+net_wm_state()
+{
+    xprop -id "$1" _NET_WM_STATE 2>/dev/null | awk -F' = ' '{print $2}'
+}
+
+net_wm_pid()
+{
+    xprop -id "$1" _NET_WM_PID 2>/dev/null | awk -F' = ' '{print $2}'
+}
+
+# client_point WID X Y: the root position of the client pixel X, Y.
+client_point()
+{
+    local cx cy cw ch
+    read -r cx cy cw ch <<<"$(client_geometry "$1")"
+    echo "$((cx + $2)) $((cy + $3))"
+}
+
+# The swatch is 61 x 34 pixels at 204, 84 in the client area, its inner area 2 pixels in. The
+# "copy" caption lies on its middle, from 14, 8 of the inner area: a click there is the caption's,
+# not the swatch's, so the swatch is sampled and clicked left of it, halfway down.
+SWATCH_X=$((204 + 2 + 6))
+SWATCH_Y=$((84 + 34 / 2))
+COPY_CAPTION_X=$((204 + 2 + 14 + 8))
+COPY_CAPTION_Y=$((84 + 2 + 8 + 5))
+
+activate()
+{
+    local wid=$1
+    _active()
+    {
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ]
+    }
+    if ! _active; then
+        timeout 5 xdotool windowactivate "$wid" >/dev/null 2>&1 || true
+        wait_until 3000 "window $wid to become the active window" _active
+    fi
+}
+
+# close_window WID: the regular close, as a user does it: Alt+F4 to openbox, which asks the
+# window to close (WM_DELETE_WINDOW).
+close_window()
+{
+    activate "$1"
+    timeout 5 xdotool key --clearmodifiers alt+F4
+}
+
+# double_click WID X Y: a left double-click at the client pixel X, Y.
+double_click()
+{
+    local x y
+    read -r x y <<<"$(client_point "$1" "$2" "$3")"
+    timeout 5 xdotool mousemove --sync "$x" "$y" click --repeat 2 --delay 80 1
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Only one copy runs per user: a later copy hands over to the running one and ends, touching no
+# setting and creating no window; a copy that died does not block the next.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_begin
+
+e2e_case "a second copy brings the minimised first window back"
+start_tintavo
+first=$E2E_LAST_PID
+wid=$(wait_window)
+wait_settled "$wid" >/dev/null
+before=$(settings_checksum)
+
+timeout 5 xdotool windowminimize "$wid"
+_minimised()
+{
+    [ "$(map_state "$wid")" != IsViewable ]
+}
+wait_until 3000 "window $wid to be minimised" _minimised
+
+start_tintavo
+wait_exit "$E2E_LAST_PID" 1000
+assert_eq "exit status of the second copy" 0 "$E2E_STATUS"
+e2e_note "second copy ended after $(($(now_ms) - E2E_START_MS)) ms"
+assert_eq "windows titled Tintavo" "$wid" "$(tintavo_windows)"
+assert_eq "settings file checksum" "$before" "$(settings_checksum)"
+_viewable()
+{
+    [ "$(map_state "$wid")" = IsViewable ]
+}
+wait_until 3000 "the first window to be shown again" _viewable
+_active()
+{
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ]
+}
+wait_until 3000 "the first window to become the active window" _active
+running "$first" || e2e_fail "the first copy ended"
+
+e2e_case "of 20 copies started at one moment, one runs"
+stop_copies
+e2e_fresh_homes
+go=$E2E_TMP/go
+pids=()
+for i in $(seq 20); do
+    start_tintavo "$go"
+    pids+=("$E2E_LAST_PID")
+done
+sleep 0.2 # all 20 waiting on the go file
+touch "$go"
+go_ms=$(now_ms)
+wid=$(wait_window 10000)
+survivor=$(net_wm_pid "$wid")
+ended=0
+slowest=0
+for pid in "${pids[@]}"; do
+    [ "$pid" = "$survivor" ] && continue
+    wait_exit "$pid" $((go_ms + 2000 - $(now_ms)))
+    assert_eq "exit status of copy $pid" 0 "$E2E_STATUS"
+    ended=$((ended + 1))
+    slowest=$(($(now_ms) - go_ms))
+done
+assert_eq "copies that ended" 19 "$ended"
+running "$survivor" || e2e_fail "the copy owning the window (pid $survivor) is not running"
+assert_eq "windows titled Tintavo" "$wid" "$(tintavo_windows)"
+e2e_note "19 copies ended within $slowest ms of the start"
+
+e2e_case "a copy killed with SIGKILL leaves nothing that blocks the next start"
+stop_copies
+e2e_fresh_homes
+start_tintavo
+wid=$(wait_window)
+kill -KILL "$E2E_LAST_PID"
+wait_exit "$E2E_LAST_PID" 2000
+stop_copies
+start_tintavo
+wid=$(wait_window 5000)
+e2e_note "start after the killed copy: window after $(($(now_ms) - E2E_START_MS)) ms"
