@@ -6,6 +6,13 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace tintavo::platform {
 
 namespace {
@@ -143,15 +150,53 @@ bool SettingsStore::write(const char *section, const char *key, const QString &v
 
     if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
         return false;
-    QSaveFile file(m_filePath);
+    QByteArray bytes;
+    for (const QByteArray &l : std::as_const(now.lines))
+        bytes += l + '\n';
+    return replaceFile(m_filePath, bytes);
+}
+
+#ifdef Q_OS_UNIX
+bool SettingsStore::replaceFile(const QString &path, const QByteArray &bytes)
+{
+    // The new text goes to one fixed side file, reaches the disk, and is renamed over the old
+    // file in one step. A copy killed half-way leaves at most that side file, which the next
+    // write reuses, never a half-written settings file.
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray side = target + ".new";
+    struct stat st
+    { };
+    const mode_t mode = ::stat(target.constData(), &st) == 0 ? (st.st_mode & 07777) : 0600;
+    const int fd = ::open(side.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    const bool written = done == bytes.size() && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(side.constData(), target.constData()) != 0) {
+        ::unlink(side.constData());
+        return false;
+    }
+    return true;
+}
+#else
+bool SettingsStore::replaceFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    for (const QByteArray &l : std::as_const(now.lines)) {
-        file.write(l);
-        file.write("\n", 1);
-    }
+    file.write(bytes);
     // commit() flushes to the disk and renames the finished file over the old one.
     return file.commit();
 }
+#endif
 
 } // namespace tintavo::platform

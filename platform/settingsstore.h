@@ -38,6 +38,7 @@ private:
         QList<QByteArray> lines;
     };
     static Lines load(const QString &path);
+    static bool replaceFile(const QString &path, const QByteArray &bytes);
     static std::optional<qsizetype> findKey(
         const QList<QByteArray> &lines, const QByteArray &section, const QByteArray &key);
 
