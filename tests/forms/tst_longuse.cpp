@@ -1,0 +1,102 @@
+// Long use: many colour changes, picks and window openings leave the resident memory where it was
+// after warm-up. TINTAVO_SOAK=1 runs the long form (100,000 changes, 2,000 picks, 500 openings).
+#include "mixer/form1.h"
+#include "mixer/notation.h"
+#include "platform/screendc.h"
+#include "platform/settingsstore.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace tintavo;
+
+namespace {
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestLongUse : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void memoryStaysFlat();
+};
+
+void TestLongUse::memoryStaysFlat()
+{
+    const bool soak = qEnvironmentVariableIntValue("TINTAVO_SOAK") == 1;
+    const int changes = soak ? 100000 : 10000;
+    const int picks = soak ? 2000 : 300;
+    const int openings = soak ? 500 : 30;
+
+    QTemporaryDir home;
+    platform::SettingsStore store(home.filePath(QStringLiteral("Tintavo/Tintavo.conf")));
+    Form1 form(store);
+    form.Form_Load();
+    int pixel = 0;
+    platform::setFakeScreen([] { return QPoint(3, 3); }, [&pixel](QPoint) { return std::optional<int>(pixel); });
+
+    QLabel *bar = form.Label3[0];
+    const auto round = [&](int n, int picksHere, int openingsHere) {
+        for (int i = 0; i < n; ++i) {
+            if (i % 100 == 0) {
+                QTest::mouseClick(form.findChild<QWidget *>(QStringLiteral("Image1")), Qt::LeftButton);
+                QTest::mouseClick(form.findChild<QWidget *>(QStringLiteral("Image2")), Qt::LeftButton);
+            }
+            if (i % 50 == 0)
+                QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(i % 255, 5));
+            QTest::mouseMove(bar, QPoint((i * 7) % 300, 5));
+            if (i % 50 == 49)
+                QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(i % 255, 5));
+        }
+        for (int i = 0; i < picksHere; ++i) {
+            pixel = (i * 2654435761u) & 0xFFFFFF;
+            QTest::mousePress(form.Label2, Qt::LeftButton, {}, QPoint(4, 4));
+            QTest::mouseMove(form.Label2, QPoint(5, 5));
+            QTest::mouseRelease(form.Label2, Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        for (int i = 0; i < openingsHere; ++i) {
+            form.Menu_Float_Click();
+            form.Menu_Float_Click();
+            form.menu_mijhon_Click();
+            if (QWidget *chart = form.form4())
+                chart->close();
+            // The help window is modal: a timer closes it as soon as it is up.
+            QTimer::singleShot(0, [] {
+                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                    dialog->reject();
+            });
+            form.Menu_HelpForm_Click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+
+    round(changes / 10, picks / 10, qMax(1, openings / 10)); // warm-up: caches, fonts, first windows
+    const long before = residentKiB();
+    round(changes, picks, openings);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const long after = residentKiB();
+    platform::setFakeScreen({}, {});
+    qInfo("%d changes, %d picks, %d openings of each window: resident %ld KiB -> %ld KiB (%+ld KiB)", changes, picks,
+        openings, before, after, after - before);
+    QVERIFY(before > 0);
+    QVERIFY2(after - before < 1024, "resident memory grew by a megabyte or more");
+}
+
+QTEST_MAIN(TestLongUse)
+#include "tst_longuse.moc"
