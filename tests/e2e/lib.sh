@@ -38,7 +38,7 @@ now_ms()
     date +%s%3N
 }
 
-# wait_until TIMEOUT_MS WHAT COMMAND...: runs COMMAND every 20 ms until it succeeds.
+# wait_until TIMEOUT_MS WHAT COMMAND...: runs COMMAND every 10 ms until it succeeds.
 wait_until()
 {
     local timeout_ms=$1 what=$2
@@ -48,7 +48,7 @@ wait_until()
         if (($(now_ms) >= deadline)); then
             e2e_fail "timed out after ${timeout_ms} ms waiting for $what"
         fi
-        sleep 0.02
+        sleep 0.01
     done
 }
 
@@ -59,15 +59,6 @@ assert_eq()
 {
     local what=$1 expected=$2 found=$3
     [ "$expected" = "$found" ] || e2e_fail "$what: expected '$expected', found '$found'"
-}
-
-# assert_near WHAT EXPECTED FOUND TOLERANCE: whole numbers within TOLERANCE of each other.
-assert_near()
-{
-    local what=$1 expected=$2 found=$3 tolerance=$4
-    local diff=$((found - expected))
-    ((diff < 0)) && diff=$((-diff))
-    ((diff <= tolerance)) || e2e_fail "$what: expected $expected (within $tolerance), found $found"
 }
 
 assert_setting()
@@ -85,12 +76,21 @@ assert_no_setting()
     fi
 }
 
-# assert_pixel WHAT X Y "R G B": the screen pixel at X, Y.
+# assert_pixel WHAT X Y "R G B": the screen pixel at X, Y shows that colour within 2 s (the
+# painting may trail the mapping of the window by a little).
 assert_pixel()
 {
-    local what=$1 x=$2 y=$3 expected=$4 found
-    found=$("$E2E_PROBE" pixel "$x" "$y") || e2e_fail "$what: cannot read the pixel at $x,$y"
-    assert_eq "$what (pixel at $x,$y as R G B)" "$expected" "$found"
+    local what=$1 x=$2 y=$3 expected=$4 found=''
+    _pixel_is()
+    {
+        found=$("$E2E_PROBE" pixel "$x" "$y") || e2e_fail "$what: cannot read the pixel at $x,$y"
+        [ "$found" = "$expected" ]
+    }
+    local deadline=$(($(now_ms) + 2000))
+    until _pixel_is; do
+        (($(now_ms) < deadline)) || e2e_fail "$what (pixel at $x,$y as R G B): expected '$expected', found '$found'"
+        sleep 0.01
+    done
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -122,6 +122,8 @@ e2e_cleanup()
 {
     local status=$?
     set +e
+    # A reader of our output that has gone (run.sh stopped with Ctrl-C) must not cut the cleanup short.
+    trap '' PIPE
     local i
     stop_copies --no-wait
     # Then openbox, then the X server.
@@ -200,7 +202,8 @@ e2e_start_x()
         grep -q '^[0-9][0-9]*$' "$fdfile"
     }
     wait_until 10000 "Xvfb to report its display number" _display_known
-    export DISPLAY=:$(head -n 1 "$fdfile")
+    DISPLAY=:$(head -n 1 "$fdfile")
+    export DISPLAY
     wait_until 10000 "the X server on $DISPLAY to answer xdpyinfo" xdpyinfo_answers
 }
 
@@ -341,7 +344,7 @@ count_lines()
 # itself instead of xdotool search --sync, which waits without end and looks only twice a second.
 wait_window()
 {
-    local timeout_ms=${1:-10000} ids=
+    local timeout_ms=${1:-10000} ids=''
     _window_viewable()
     {
         ids=$(tintavo_windows --visible)
@@ -352,9 +355,14 @@ wait_window()
     echo "$ids"
 }
 
-map_state()
+is_viewable()
 {
-    xwininfo -id "$1" 2>/dev/null | awk -F': *' '/Map State/ {print $2}'
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+is_active()
+{
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
 }
 
 # client_geometry WID: "X Y W H" of the client area on the root.
@@ -383,11 +391,17 @@ outer_geometry()
     echo "$((cx - fl)) $((cy - ft)) $((cw + fl + fr)) $((ch + ft + fb))"
 }
 
+# frame_at WID "X Y": the frame's top left corner is at X, Y.
+frame_at()
+{
+    [ "$(outer_geometry "$1" 2>/dev/null | cut -d' ' -f1,2)" = "$2" ]
+}
+
 # wait_settled WID: waits until the window is framed and its frame has kept its place for 300 ms
 # (the program may move it once more when it learns the frame's size), then prints outer_geometry.
 wait_settled()
 {
-    local wid=$1 last= now= since=
+    local wid=$1 last='' now='' since=''
     _settled()
     {
         now=$(outer_geometry "$wid" 2>/dev/null) || return 1
@@ -431,13 +445,9 @@ COPY_CAPTION_Y=$((84 + 2 + 8 + 5))
 activate()
 {
     local wid=$1
-    _active()
-    {
-        [ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ]
-    }
-    if ! _active; then
+    if ! is_active "$wid"; then
         timeout 5 xdotool windowactivate "$wid" >/dev/null 2>&1 || true
-        wait_until 3000 "window $wid to become the active window" _active
+        wait_until 3000 "window $wid to become the active window" is_active "$wid"
     fi
 }
 

@@ -4,6 +4,7 @@
 # BINARY is the built tintavo; e2e_xprobe is taken from the same build tree. Each scenario
 # (tests/e2e/t_*.sh, or only those named) gets its own X server and window manager, so a
 # scenario that fails leaves nothing behind for the next. Any DISPLAY of the caller is ignored.
+# E2E_KEEP=1 keeps each scenario's temporary folder (settings, logs) for a look afterwards.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

@@ -23,8 +23,11 @@ esac
 read -r sx sy <<<"$(client_point "$wid" "$SWATCH_X" "$SWATCH_Y")"
 assert_pixel "swatch" "$sx" "$sy" "0 0 0"
 
+# The notation is the last of the start's writes.
+wait_until 2000 "the start to store Ctype" setting Exec Ctype >/dev/null
 assert_setting Path App "$(dirname "$TINTAVO_BIN")"
 assert_setting Exec Ctype 0
 assert_no_setting Exec TOPMOST
 assert_no_setting Color c
 assert_no_setting Exec nLeft
+assert_no_setting Exec nTop

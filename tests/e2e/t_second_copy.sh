@@ -15,7 +15,7 @@ before=$(settings_checksum)
 timeout 5 xdotool windowminimize "$wid"
 _minimised()
 {
-    [ "$(map_state "$wid")" != IsViewable ]
+    ! is_viewable "$wid"
 }
 wait_until 3000 "window $wid to be minimised" _minimised
 
@@ -25,16 +25,8 @@ assert_eq "exit status of the second copy" 0 "$E2E_STATUS"
 e2e_note "second copy ended after $(($(now_ms) - E2E_START_MS)) ms"
 assert_eq "windows titled Tintavo" "$wid" "$(tintavo_windows)"
 assert_eq "settings file checksum" "$before" "$(settings_checksum)"
-_viewable()
-{
-    [ "$(map_state "$wid")" = IsViewable ]
-}
-wait_until 3000 "the first window to be shown again" _viewable
-_active()
-{
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ]
-}
-wait_until 3000 "the first window to become the active window" _active
+wait_until 3000 "the first window to be shown again" is_viewable "$wid"
+wait_until 3000 "the first window to become the active window" is_active "$wid"
 running "$first" || e2e_fail "the first copy ended"
 
 e2e_case "of 20 copies started at one moment, one runs"
@@ -46,33 +38,31 @@ for i in $(seq 20); do
     start_tintavo "$go"
     pids+=("$E2E_LAST_PID")
 done
-sleep 0.2 # all 20 waiting on the go file
+sleep 0.2 # lets every copy reach its wait for the go file
 touch "$go"
 go_ms=$(now_ms)
-wid=$(wait_window 10000)
+wid=$(wait_window)
 survivor=$(net_wm_pid "$wid")
 ended=0
-slowest=0
 for pid in "${pids[@]}"; do
     [ "$pid" = "$survivor" ] && continue
     wait_exit "$pid" $((go_ms + 2000 - $(now_ms)))
     assert_eq "exit status of copy $pid" 0 "$E2E_STATUS"
     ended=$((ended + 1))
-    slowest=$(($(now_ms) - go_ms))
 done
+e2e_note "$ended copies ended within $(($(now_ms) - go_ms)) ms of the start"
 assert_eq "copies that ended" 19 "$ended"
 running "$survivor" || e2e_fail "the copy owning the window (pid $survivor) is not running"
 assert_eq "windows titled Tintavo" "$wid" "$(tintavo_windows)"
-e2e_note "19 copies ended within $slowest ms of the start"
 
 e2e_case "a copy killed with SIGKILL leaves nothing that blocks the next start"
 stop_copies
 e2e_fresh_homes
 start_tintavo
-wid=$(wait_window)
+wait_window >/dev/null
 kill -KILL "$E2E_LAST_PID"
 wait_exit "$E2E_LAST_PID" 2000
 stop_copies
 start_tintavo
-wid=$(wait_window 5000)
+wait_window 5000 >/dev/null
 e2e_note "start after the killed copy: window after $(($(now_ms) - E2E_START_MS)) ms"

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds Tintavo if needed and takes the README's picture of the mixer window, frame included,
+# on a private X server with a window manager:
+#   scripts/screenshot.sh [OUT_DIR]     (default docs/; writes OUT_DIR/mixer.png)
+# The window shows a fixed colour and a few custom cells, so the picture changes only when the
+# window's looks do.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out_dir=${1:-docs}
+mkdir -p "$out_dir"
+out=$(cd "$out_dir" && pwd)/mixer.png
+
+if [ ! -f build/test/build.ninja ]; then
+    cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build build/test --target tintavo e2e_xprobe >/dev/null
+
+export TINTAVO_BIN=$PWD/build/test/tintavo
+export E2E_PROBE=$PWD/build/test/tests/e2e/e2e_xprobe
+source tests/e2e/lib.sh
+e2e_begin
+
+# 3A6EA5 as the colour; red, orange, yellow, green and blue in the first five cells.
+write_settings <<'INI'
+[Exec]
+Ctype=0
+[Color]
+c=10841658
+00=255
+01=42495
+02=65535
+03=32768
+04=16711680
+INI
+
+start_tintavo
+wid=$(wait_window)
+wait_settled "$wid" >/dev/null
+# The picture is taken only once the swatch shows the colour, so never of a half-painted window.
+read -r sx sy <<<"$(client_point "$wid" "$SWATCH_X" "$SWATCH_Y")"
+_painted()
+{
+    [ "$("$E2E_PROBE" pixel "$sx" "$sy")" = "58 110 165" ]
+}
+wait_until 5000 "the swatch to show 58 110 165" _painted
+
+"$E2E_PROBE" shot "$wid" "$out"
+echo "wrote $out"
