@@ -44,7 +44,7 @@ int Main(int argc, char **argv)
     }
 
     QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
-    QApplication::setDesktopFileName(QStringLiteral("tintavo"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.tintavo.Tintavo"));
     QApplication app(argc, argv);
     platform::installFontSubstitutes();
 

@@ -91,8 +91,8 @@ Form1::Form1(platform::SettingsStore &store, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tintavo"));
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(pictures::appIcon(16)));
-    icon.addPixmap(QPixmap::fromImage(pictures::appIcon(32)));
+    for (const int size : {16, 32, 48, 64})
+        icon.addPixmap(QPixmap::fromImage(pictures::appIcon(size)));
     setWindowIcon(icon);
     setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9));
     setFixedSize(twips(3945), twips(1770));
