@@ -5,6 +5,7 @@
 #include "platform/fonts.h"
 #include "platform/instance.h"
 #include "platform/settingsstore.h"
+#include "platform/termination.h"
 
 #include <QApplication>
 
@@ -52,6 +53,8 @@ int Main(int argc, char **argv)
     Form1 form1(store);
     QObject::connect(&instance, &platform::SingleInstance::activateRequested, &form1, &Form1::activateFromHandOver);
     instance.listen();
+    // A shutdown or a closed session ends the program as the close box does, storing its state.
+    platform::onTerminationRequest([&form1] { form1.close(); });
 
     // The double-click on the swatch ends the program at once: the window goes and the event loop
     // ends without any close handling, so nothing of this run is stored.
