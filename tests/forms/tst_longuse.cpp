@@ -95,7 +95,13 @@ void TestLongUse::memoryStaysFlat()
     qInfo("%d changes, %d picks, %d openings of each window: resident %ld KiB -> %ld KiB (%+ld KiB)", changes, picks,
         openings, before, after, after - before);
     QVERIFY(before > 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed memory in quarantine, so resident memory says nothing here;
+    // its leak check at exit speaks for this build instead.
+    qInfo("resident growth not judged under the address sanitizer");
+#else
     QVERIFY2(after - before < 1024, "resident memory grew by a megabyte or more");
+#endif
 }
 
 QTEST_MAIN(TestLongUse)
