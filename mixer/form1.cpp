@@ -4,6 +4,8 @@
 #include "app/settingkeys.h"
 #include "app/units.h"
 #include "mixer/editing.h"
+#include "mixer/loupe.h"
+#include "mixer/loupewindow.h"
 #include "mixer/notation.h"
 #include "mixer/picker.h"
 #include "mixer/placement.h"
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -564,7 +567,18 @@ void Form1::GetColor()
     platform::POINT pointer;
     platform::GetCursorPos(&pointer);
     m_swatchSurface.fill(platform::fromPacked(Picture1->backColor()));
-    platform::BitBlt(&m_swatchSurface, 0, 0, 1, 1, hDesktopDC, pointer.x, pointer.y, platform::SRCCOPY);
+    if (PeekOn && hDesktopDC && hDesktopDC->x11) {
+        // While picking, the loupe's block is read in the same single request as the sample:
+        // the sample is its middle pixel.
+        const LoupeBlock block = loupeBlock({pointer.x, pointer.y}, QRect(0, 0, hDesktopDC->width, hDesktopDC->height));
+        if (platform::BitBlt(&m_loupeBlock, 0, 0, kLoupePixels, kLoupePixels, hDesktopDC, block.rect.x(),
+                block.rect.y(), platform::SRCCOPY)) {
+            m_swatchSurface.setPixel(0, 0, m_loupeBlock.pixel(block.centre));
+            showLoupe({pointer.x, pointer.y}, block.centre);
+        }
+    } else {
+        platform::BitBlt(&m_swatchSurface, 0, 0, 1, 1, hDesktopDC, pointer.x, pointer.y, platform::SRCCOPY);
+    }
     const int c = platform::GetPixel(m_swatchSurface, 0, 0);
 
     const bool dark = isDarkSample(c);
@@ -587,10 +601,60 @@ void Form1::GetColor()
         Label3[i]->setText(QString::number(values[i]));
 }
 
+void Form1::showLoupe(const QPoint &devicePointer, const QPoint &centre)
+{
+    if (!m_loupe)
+        m_loupe = std::make_unique<LoupeWindow>();
+    // The pointer is in device pixels; the loupe is placed in the toolkit's units on the screen
+    // the pointer is on.
+    QScreen *screen = QGuiApplication::primaryScreen();
+    for (QScreen *s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        const qreal dpr = s->devicePixelRatio();
+        if (QRectF(g.topLeft() * dpr, g.size() * dpr).contains(devicePointer))
+            screen = s;
+    }
+    const qreal dpr = screen->devicePixelRatio();
+    const QPoint logical = (QPointF(devicePointer) / dpr).toPoint();
+    const QColor sample = m_loupeBlock.pixelColor(centre);
+    const QString code = *codeLabelText(CodeType == 1 ? 1 : 0, Channels {sample.red(), sample.green(), sample.blue()});
+    m_loupe->showBlock(m_loupeBlock, centre, code);
+    m_loupe->move(loupePlacement(logical, m_loupe->size(), screen->geometry(), 24).topLeft());
+    if (!m_loupe->isVisible())
+        m_loupe->show();
+}
+
+bool Form1::nudgePick(int key, Qt::KeyboardModifiers modifiers)
+{
+    const int step = (modifiers & Qt::ShiftModifier) ? 10 : 1;
+    QPoint d;
+    switch (key) {
+    case Qt::Key_Left:
+        d = {-step, 0};
+        break;
+    case Qt::Key_Right:
+        d = {step, 0};
+        break;
+    case Qt::Key_Up:
+        d = {0, -step};
+        break;
+    case Qt::Key_Down:
+        d = {0, step};
+        break;
+    default:
+        return false;
+    }
+    if (platform::nudgePointer(d.x(), d.y()))
+        GetColor();
+    return true;
+}
+
 void Form1::Label2_MouseDown()
 {
     PeekOn = true;
     Label2->setCursor(m_peekIcon);
+    // The arrow keys nudge the pointer while the button is held, whichever window has the focus.
+    Label2->grabKeyboard();
     Cmap->show();
     GetColor();
 }
@@ -604,6 +668,9 @@ void Form1::Label2_MouseMove()
 void Form1::Label2_MouseUp()
 {
     PeekOn = false;
+    Label2->releaseKeyboard();
+    if (m_loupe)
+        m_loupe->hide();
     Label2->unsetCursor();
     GetColor();
     SetColor();
@@ -681,6 +748,11 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     const bool move = type == QEvent::MouseMove;
     const bool release = type == QEvent::MouseButtonRelease;
+    if (watched == Label2 && type == QEvent::KeyPress && PeekOn) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (nudgePick(key->key(), key->modifiers()))
+            return true;
+    }
     if (!press && !move && !release)
         return QWidget::eventFilter(watched, event);
     const auto *mouse = static_cast<QMouseEvent *>(event);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -26,6 +27,7 @@ class SettingsStore;
 }
 
 class Form3;
+class LoupeWindow;
 
 // The mixer window. The colour state of the whole program is the text of the three channel
 // labels Label3[0..2]; SetColor derives the bars, the swatch, the preview and the code from them.
@@ -143,6 +145,8 @@ private:
     void Label2_MouseDown();
     void Label2_MouseMove();
     void Label2_MouseUp();
+    void showLoupe(const QPoint &devicePointer, const QPoint &centre);
+    bool nudgePick(int key, Qt::KeyboardModifiers modifiers);
 
 public:
     void menu_cdialog_Click();
@@ -164,6 +168,9 @@ private:
     bool m_peekIconDark = false;
     // The swatch's drawing surface, one pixel that holds the current colour between samples.
     QImage m_swatchSurface {1, 1, QImage::Format_RGB32};
+    // The screen around the hot spot during a pick, and the window that shows it magnified.
+    QImage m_loupeBlock {15, 15, QImage::Format_RGB32};
+    std::unique_ptr<LoupeWindow> m_loupe;
 };
 
 } // namespace tintavo

@@ -77,6 +77,8 @@ HDC GetDC(HWND window)
         dc->connection = connection;
         dc->root = quint32(window);
         dc->x11 = true;
+        dc->width = screen->width_in_pixels;
+        dc->height = screen->height_in_pixels;
         for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
             for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
                 if (visuals.data->visual_id == screen->root_visual) {
@@ -188,6 +190,19 @@ bool BitBlt(QImage *dest, int x, int y, int cx, int cy, HDC src, int sx, int sy,
         for (int col = 0; col < cx; ++col)
             dest->setPixel(x + col, y + row, grabbed.pixel(col, row));
     }
+    return true;
+}
+
+bool nudgePointer(int dx, int dy)
+{
+#ifdef TINTAVO_HAVE_XCB
+    if (xcb_connection_t *connection = x11Connection()) {
+        xcb_warp_pointer(connection, XCB_NONE, XCB_NONE, 0, 0, 0, 0, qint16(dx), qint16(dy));
+        xcb_flush(connection);
+        return true;
+    }
+#endif
+    QCursor::setPos(QCursor::pos() + QPoint(dx, dy));
     return true;
 }
 

@@ -22,6 +22,8 @@ struct DesktopDC
     quint32 redMask = 0;
     quint32 greenMask = 0;
     quint32 blueMask = 0;
+    int width = 0; // of the whole X screen, in device pixels
+    int height = 0;
 };
 using HDC = DesktopDC *;
 
@@ -47,6 +49,10 @@ bool BitBlt(QImage *dest, int x, int y, int cx, int cy, HDC src, int sx, int sy,
 
 // The packed colour (R + 256 G + 65536 B) of one pixel of a surface of ours.
 int GetPixel(const QImage &surface, int x, int y);
+
+// Moves the pointer by dx, dy of the screen's own pixels (one device pixel at a time on a scaled
+// display). Returns false where the desktop does not let programs move it.
+bool nudgePointer(int dx, int dy);
 
 // Tests that cannot make a screen pixel real give the pointer and the screen here; an empty
 // function puts the real one back. A pixel function returning nullopt stands for a failed read.

@@ -1,4 +1,5 @@
 // The picker's dark test and its six-digit sample text.
+#include "mixer/loupe.h"
 #include "mixer/picker.h"
 
 #include <QTest>
@@ -13,6 +14,10 @@ private Q_SLOTS:
     void dark();
     void sampleText_data();
     void sampleText();
+    void loupePlacement_data();
+    void loupePlacement();
+    void loupeBlock_data();
+    void loupeBlock();
 };
 
 void TestPicker::dark_data()
@@ -61,6 +66,50 @@ void TestPicker::sampleText()
     QFETCH(int, b);
     QCOMPARE(tintavo::sampleText(packed), text);
     QCOMPARE(channelsFromSampleText(text), (Channels {r, g, b}));
+}
+
+void TestPicker::loupePlacement_data()
+{
+    // A 122 x 138 loupe on a 1280 x 1024 screen, 24 pixels from the hot spot.
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("below right in the open") << QPoint(300, 300) << QPoint(324, 324);
+    QTest::newRow("flips left at the right edge") << QPoint(1200, 300) << QPoint(1200 - 24 - 122, 324);
+    QTest::newRow("flips up at the bottom edge") << QPoint(300, 1000) << QPoint(324, 1000 - 24 - 138);
+    QTest::newRow("flips both in the bottom right corner") << QPoint(1279, 1023) << QPoint(1279 - 146, 1023 - 162);
+}
+
+void TestPicker::loupePlacement()
+{
+    QFETCH(QPoint, hotSpot);
+    QFETCH(QPoint, topLeft);
+    const QRect screen(0, 0, 1280, 1024);
+    const QRect placed = tintavo::loupePlacement(hotSpot, QSize(122, 138), screen, 24);
+    QCOMPARE(placed.topLeft(), topLeft);
+    QVERIFY(!placed.contains(hotSpot));
+    QVERIFY(screen.contains(placed));
+}
+
+void TestPicker::loupeBlock_data()
+{
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QPoint>("centre");
+    QTest::newRow("in the open the sample is the middle")
+        << QPoint(300, 300) << QRect(293, 293, 15, 15) << QPoint(7, 7);
+    QTest::newRow("the top left corner") << QPoint(0, 0) << QRect(0, 0, 15, 15) << QPoint(0, 0);
+    QTest::newRow("the bottom right corner") << QPoint(1279, 1023) << QRect(1265, 1009, 15, 15) << QPoint(14, 14);
+}
+
+void TestPicker::loupeBlock()
+{
+    QFETCH(QPoint, hotSpot);
+    QFETCH(QRect, rect);
+    QFETCH(QPoint, centre);
+    const LoupeBlock block = tintavo::loupeBlock(hotSpot, QRect(0, 0, 1280, 1024));
+    QCOMPARE(block.rect, rect);
+    QCOMPARE(block.centre, centre);
+    QCOMPARE(block.rect.topLeft() + block.centre, hotSpot);
 }
 
 QTEST_APPLESS_MAIN(TestPicker)
