@@ -1,6 +1,7 @@
 #include "app/module1.h"
 
 #include "app/settingkeys.h"
+#include "help/form2.h"
 #include "mixer/form1.h"
 #include "platform/fonts.h"
 #include "platform/instance.h"
@@ -51,6 +52,7 @@ int Main(int argc, char **argv)
 
     platform::SettingsStore store(platform::SettingsStore::defaultFilePath(QString::fromLatin1(kApplicationName)));
     Form1 form1(store);
+    form1.setHelpFactory([](Form1 *mixer) -> QDialog * { return new Form2(mixer); });
     QObject::connect(&instance, &platform::SingleInstance::activateRequested, &form1, &Form1::activateFromHandOver);
     instance.listen();
     // A shutdown or a closed session ends the program as the close box does, storing its state.

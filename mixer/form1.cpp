@@ -15,6 +15,7 @@
 #include "platform/settingsstore.h"
 #include "platform/windowpos.h"
 #include "preview/form3.h"
+#include "preview/layout.h"
 #include "resources/pictures.h"
 
 #include <QAction>
@@ -313,6 +314,15 @@ Form3 *Form1::form3()
             if (Menu_Float)
                 Menu_Float->setChecked(false);
         });
+        // Shown without a frame, the preview was placed by its client width; once the window
+        // manager has framed it, it is placed again with its real outer width.
+        connect(
+            m_form3, &Form3::framed, this,
+            [this] {
+                if (Menu_Float->isChecked())
+                    placePreview();
+            },
+            Qt::QueuedConnection);
     }
     return m_form3;
 }
@@ -383,8 +393,9 @@ void Form1::positionFromSettings()
 
 bool Form1::event(QEvent *e)
 {
+    const QEvent::Type type = e->type();
     const bool handled = QWidget::event(e);
-    if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show)
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
         settlePlacement();
     return handled;
 }
@@ -468,15 +479,20 @@ void Form1::Menu_Float_Click()
         return;
     }
     Menu_Float->setChecked(true);
+    placePreview();
+    SetColor();
+}
+
+void Form1::placePreview()
+{
     Form3 *preview = form3();
     const TwipsRect mixer = toTwips(platform::outerGeometry(this));
     const TwipsRect own = toTwips(platform::outerGeometry(preview));
     // Its right edge on the mixer's left edge, its top on the mixer's top; never clamped, so it
     // may stand partly off the screen.
-    platform::SetWindowPos(preview, platform::HWND_TOPMOST, twipsToPixels(mixer.left - own.width),
-        twipsToPixels(mixer.top), twipsToPixels(own.width), twipsToPixels(own.height),
+    const QRect place = previewWindowPos(mixer.left, mixer.top, own.width, own.height);
+    platform::SetWindowPos(preview, platform::HWND_TOPMOST, place.x(), place.y(), place.width(), place.height(),
         platform::SWP_SHOWWINDOW | platform::SWP_NOACTIVATE);
-    SetColor();
 }
 
 void Form1::Menu_HelpForm_Click()

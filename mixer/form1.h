@@ -124,6 +124,7 @@ private:
     void buildControls();
     void buildMenu();
     void positionFromSettings();
+    void placePreview();
     void settlePlacement();
     void selectNotation(int index);
 

@@ -2,22 +2,79 @@
 
 #include "app/units.h"
 #include "platform/controls.h"
+#include "platform/fonts.h"
+#include "platform/windowpos.h"
+#include "preview/layout.h"
+
+#include <QLabel>
+#include <QMouseEvent>
 
 namespace tintavo {
 
-Form3::Form3(QWidget *parent) : QWidget(parent, Qt::Tool)
+namespace {
+
+struct Sample
+{
+    QColor color;
+    int left;
+    int top;
+};
+
+// Six greys from black to white, the full colours, then their half-strength forms; the design
+// places are not quite the grid the layout makes (the olive one stands 15 twips to the right).
+const std::array<Sample, 18> kSamples {{
+    {QColor(0, 0, 0), 45, 180},
+    {QColor(64, 64, 64), 45, 420},
+    {QColor(128, 128, 128), 45, 660},
+    {QColor(192, 192, 192), 45, 900},
+    {QColor(224, 224, 224), 45, 1140},
+    {QColor(255, 255, 255), 45, 1380},
+    {QColor(255, 0, 0), 645, 660},
+    {QColor(0, 255, 0), 645, 420},
+    {QColor(0, 0, 255), 645, 180},
+    {QColor(255, 0, 255), 645, 1140},
+    {QColor(0, 255, 255), 645, 900},
+    {QColor(255, 255, 0), 645, 1380},
+    {QColor(128, 0, 0), 1245, 660},
+    {QColor(0, 128, 0), 1245, 420},
+    {QColor(0, 0, 128), 1245, 180},
+    {QColor(128, 0, 128), 1245, 1200},
+    {QColor(0, 128, 128), 1245, 900},
+    {QColor(128, 128, 0), 1260, 1380},
+}};
+
+} // namespace
+
+Form3::Form3(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form3"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ドラッグで広がります"));
     resize(twips(1755), twips(1755));
+    m_laidOutSize = size();
     setAutoFillBackground(true);
     setBackColor(m_backColor);
+
+    const QFont font = platform::designFont(QStringLiteral("MS UI Gothic"), 9.75);
+    for (int i = 0; i < 18; ++i) {
+        auto *label = new QLabel(QStringLiteral("Color"), this);
+        label->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        label->setFont(font);
+        label->setToolTip(QStringLiteral("ダブルクリックで表示・非表示切り替え"));
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, kSamples[i].color);
+        label->setPalette(p);
+        label->adjustSize();
+        platform::moveTwips(label, kSamples[i].left, kSamples[i].top);
+        label->installEventFilter(this);
+        Label1[i] = label;
+    }
 }
 
 Form3::~Form3()
 {
-    Q_EMIT unloaded();
+    Form_Unload();
 }
 
 void Form3::setBackColor(int packed)
@@ -26,6 +83,87 @@ void Form3::setBackColor(int packed)
     QPalette p = palette();
     p.setColor(QPalette::Window, platform::fromPacked(packed));
     setPalette(p);
+}
+
+bool Form3::event(QEvent *e)
+{
+    const QEvent::Type type = e->type();
+    // The window is looked at after handling only for these: another event, a deferred delete
+    // among them, may have destroyed it.
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move && type != QEvent::Resize)
+        return QWidget::event(e);
+    const bool handled = QWidget::event(e);
+    if (type == QEvent::Hide) {
+        // The window manager may take the frame away with the window.
+        m_framed = false;
+    } else if (!m_framed && isVisible() && platform::outerGeometry(this) != geometry()) {
+        m_framed = true;
+        Q_EMIT framed();
+    }
+    return handled;
+}
+
+void Form3::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The first show delivers the design size as a resize too; the layout waits for a real change,
+    // when the window manager has also told us the frame that the outer size includes.
+    if (size() == m_laidOutSize)
+        return;
+    m_laidOutSize = size();
+    Form_Resize();
+}
+
+void Form3::Form_Resize()
+{
+    update();
+    const QSize outer = platform::outerGeometry(this).size();
+    const PreviewLayout layout = previewLayout(outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel);
+    for (int i = 0; i < 18; ++i) {
+        const QPoint place = layout.labelPlace(i);
+        platform::moveTwips(Label1[i], place.x(), place.y());
+        QFont font = Label1[i]->font();
+        font.setPointSize(layout.fontSize);
+        Label1[i]->setFont(font);
+        Label1[i]->adjustSize();
+    }
+}
+
+void Form3::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        Form_DblClick();
+}
+
+bool Form3::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        for (int i = 0; i < 18; ++i) {
+            if (watched == Label1[i]) {
+                Label1_DblClick(i);
+                // Taken here, or it would reach the window as well and toggle the labels back.
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form3::Form_DblClick()
+{
+    for (QLabel *label : Label1)
+        label->setVisible(label->isHidden());
+}
+
+void Form3::Label1_DblClick(int)
+{
+    // One label stands for all eighteen.
+    Form_DblClick();
+}
+
+void Form3::Form_Unload()
+{
+    Q_EMIT unloaded();
 }
 
 } // namespace tintavo

@@ -2,10 +2,15 @@
 
 #include <QWidget>
 
+#include <array>
+
+class QLabel;
+
 namespace tintavo {
 
-// The preview window: the current colour as a background. Loaded hidden by the first colour
-// assignment and kept loaded until it is closed.
+// The preview window: the current colour as a background, with eighteen sample words in fixed
+// colours over it. Loaded hidden by the first colour assignment and kept loaded until it is
+// closed; the mixer shows and hides it.
 class Form3 : public QWidget
 {
     Q_OBJECT
@@ -16,12 +21,33 @@ public:
     int backColor() const { return m_backColor; }
     void setBackColor(int packed);
 
+    // The sample labels, each the word "Color" in its own colour.
+    std::array<QLabel *, 18> Label1 {};
+
 Q_SIGNALS:
     // Raised when the window is unloaded (its close box, or the mixer's close).
     void unloaded();
+    // Raised once per showing, when the window manager has put its frame around the window: from
+    // then until it is hidden, its outer geometry is the real one. A window placed by its outer
+    // size before that was placed by its client size.
+    void framed();
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void Form_Resize();
+    void Form_DblClick();
+    void Form_Unload();
+    void Label1_DblClick(int index);
+
     int m_backColor = 0x0040C0; // (192,64,0), replaced by the assignment that loads the window
+    // The client size the labels were last placed for; the design places stand until it changes.
+    QSize m_laidOutSize;
+    bool m_framed = false;
 };
 
 } // namespace tintavo

@@ -1,0 +1,323 @@
+#include "help/form2.h"
+
+#include "app/units.h"
+#include "help/bounce.h"
+#include "mixer/form1.h"
+#include "mixer/placement.h"
+#include "platform/controls.h"
+#include "platform/fonts.h"
+#include "platform/settingsstore.h"
+#include "platform/windowpos.h"
+#include "resources/pictures.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace tintavo {
+
+using platform::placeTwips;
+
+namespace {
+
+constexpr int kStartLeft = 2670;
+constexpr int kStartTop = 3000;
+
+// The picture of the mixer window: its client area with a frame and a title bar around it.
+constexpr QSize kPictureSize(271, 149);
+constexpr int kFrame = 4;
+constexpr int kTitleBar = 23; // the caption strip and the line below it
+
+void setTextColor(QWidget *w, const QColor &color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, color);
+    w->setPalette(p);
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, const QFont &font, const QColor &color)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    setTextColor(label, color);
+    return label;
+}
+
+QLabel *makeImage(QWidget *parent, const QString &name, const QImage &picture)
+{
+    auto *image = new QLabel(parent);
+    image->setObjectName(name);
+    image->setPixmap(QPixmap::fromImage(picture));
+    return image;
+}
+
+// A raised edge two pixels wide, the way window frames and buttons of the classic desktop look.
+void drawRaisedEdge(QPainter &p, const QRect &r)
+{
+    p.setPen(QColor(212, 208, 200));
+    p.drawLine(r.topLeft(), r.topRight() - QPoint(1, 0));
+    p.drawLine(r.topLeft(), r.bottomLeft() - QPoint(0, 1));
+    p.setPen(Qt::white);
+    p.drawLine(r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-2, 1));
+    p.drawLine(r.topLeft() + QPoint(1, 1), r.bottomLeft() + QPoint(1, -2));
+    p.setPen(QColor(128, 128, 128));
+    p.drawLine(r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1));
+    p.drawLine(r.topRight() + QPoint(-1, 1), r.bottomRight() + QPoint(-1, -1));
+    p.setPen(QColor(64, 64, 64));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}
+
+void drawCaptionButton(QPainter &p, const QRect &r, bool close)
+{
+    p.fillRect(r, QColor(212, 208, 200));
+    drawRaisedEdge(p, r);
+    p.setPen(QPen(Qt::black, 1));
+    if (close) {
+        const QRect cross = QRect(0, 0, 7, 6).translated(r.center() - QPoint(3, 3));
+        for (int dx = 0; dx < 2; ++dx) {
+            p.drawLine(cross.topLeft() + QPoint(dx, 0), cross.bottomRight() + QPoint(dx - 1, 0));
+            p.drawLine(cross.topRight() + QPoint(dx - 1, 0), cross.bottomLeft() + QPoint(dx, 0));
+        }
+    } else {
+        p.fillRect(QRect(r.left() + 4, r.bottom() - 4, 6, 2), Qt::black);
+    }
+}
+
+// The mixer window as the user sees it, drawn from a real one in a state worth explaining: a
+// mixed colour on the bars, five cells filled, the first notation chosen.
+QImage mixerWindowPicture()
+{
+    // An empty path names no file; nothing here reads or writes a setting anyway.
+    platform::SettingsStore noSettings {QString()};
+    Form1 mixer(noSettings);
+    mixer.Label3[0]->setText(QStringLiteral("169"));
+    mixer.Label3[1]->setText(QStringLiteral("91"));
+    mixer.Label3[2]->setText(QStringLiteral("156"));
+    static constexpr int kCells[5] = {0x9C5BA9, 0x2A7FFF, 0x3CB371, 0x00D7FF, 0x8B3D48};
+    for (int i = 0; i < 5; ++i)
+        mixer.cel[i]->setBackColor(kCells[i]);
+    mixer.Combo1->setCurrentIndex(0);
+    mixer.SetColor();
+    const QPixmap client = mixer.grab();
+
+    QImage picture(kPictureSize, QImage::Format_RGB32);
+    picture.fill(QColor(212, 208, 200));
+    QPainter p(&picture);
+    drawRaisedEdge(p, picture.rect());
+    const QRect clientRect(
+        kFrame, kFrame + kTitleBar, kPictureSize.width() - 2 * kFrame, kPictureSize.height() - 2 * kFrame - kTitleBar);
+    p.drawPixmap(clientRect, client);
+
+    const QRect title(kFrame, kFrame, clientRect.width(), kTitleBar - 1);
+    QLinearGradient sweep(title.topLeft(), title.topRight());
+    sweep.setColorAt(0, QColor(10, 36, 106));
+    sweep.setColorAt(1, QColor(166, 202, 240));
+    p.fillRect(title, sweep);
+    p.drawImage(title.left() + 3, title.top() + (title.height() - 16) / 2, pictures::appIcon(16));
+    QFont font = platform::designFont(QStringLiteral("MS UI Gothic"), 9);
+    font.setPixelSize(12);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(title.adjusted(23, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tintavo"));
+    const QSize button(16, 14);
+    const QPoint closeAt(title.right() - 1 - button.width(), title.top() + (title.height() - button.height()) / 2);
+    drawCaptionButton(p, QRect(closeAt, button), true);
+    drawCaptionButton(p, QRect(closeAt - QPoint(button.width() + 2, 0), button), false);
+    return picture;
+}
+
+struct TipArea
+{
+    int index;
+    int left;
+    int top;
+    int width;
+    int height;
+    const char *text;
+};
+
+// Each area lies over one part of the mixer in Image1.
+const TipArea kTipAreas[] = {
+    {0, 150, 1530, 315, 315, "固定色選択画面を表示します。"},
+    {1, 2400, 2670, 735, 315, "作成中の色コードです。"},
+    {2, 2070, 2760, 315, 495, "RGB各色を16ずつ加減します。"},
+    {3, 510, 1530, 315, 315, "作成した色を背景色としてテスト表示します。"},
+    {4, 870, 1560, 315, 315, "システムの色ダイアログを表示します。"},
+    {5, 1230, 1560, 735, 315, "画面の最上位に表示されるようになります。"},
+    {6, 1950, 1530, 1725, 315, "クリップボードに出力する形式を指定します"},
+    {9, 120, 2760, 1935, 495, "色ダイアログで保存された色です。クリックで選択、右クリックで現在の色を記憶します。"},
+    {10, 3720, 1560, 315, 315, "この画面を表示します。"},
+    {11, 120, 1920, 3945, 855, "RGB各色の割合を変更します。"},
+    {12, 2400, 2940, 735, 315, "ここからドラッグを開始すると、色パレットや画面から色を抽出することができます。"},
+    {13, 3180, 2730, 885, 495, "現在作成中の色です。右クリックすると色ダイアログを開きます。。"},
+};
+
+} // namespace
+
+Form2::Form2(QWidget *parent)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Tintavo - Help"));
+    setFixedSize(twips(4185), twips(4620));
+    const QFont gothic = platform::designFont(QStringLiteral("ＭＳ Ｐゴシック"), 9);
+    setFont(gothic);
+
+    // Created bottom to top of the stacking: the tips over Image1, Image3 over Image2.
+    Image5 = makeImage(this, QStringLiteral("Image5"), pictures::helpBanner());
+    placeTwips(Image5, 600, 60, 3000, 450);
+
+    Label1[11] = makeLabel(this, QStringLiteral("Label1_11"), QStringLiteral("Ver 1.5.2"),
+        platform::designFont(QStringLiteral("MS UI Gothic"), 9), Qt::black);
+    Label1[11]->adjustSize();
+    platform::moveTwips(Label1[11], 1620, 480);
+
+    Tip[14] = makeLabel(this, QStringLiteral("Tip_14"),
+        QStringLiteral("下図の各パーツにカーソルを合わせるとツールチップで説明文が表示されます。"), gothic,
+        QColor(0, 0, 192));
+    Tip[14]->setWordWrap(true);
+    Tip[14]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeTwips(Tip[14], 180, 660, 3915, 435);
+
+    Image1 = makeImage(this, QStringLiteral("Image1"), mixerWindowPicture());
+    placeTwips(Image1, 60, 1080, 4065, 2235);
+
+    for (const TipArea &area : kTipAreas) {
+        auto *tip = new QLabel(this);
+        tip->setObjectName(QStringLiteral("Tip_%1").arg(area.index));
+        tip->setToolTip(QString::fromUtf8(area.text));
+        placeTwips(tip, area.left, area.top, area.width, area.height);
+        Tip[area.index] = tip;
+    }
+
+    Image2 = makeImage(this, QStringLiteral("Image2"), pictures::palette());
+    Image2->setToolTip(QStringLiteral("peek中に表示される色パレットです。"));
+    placeTwips(Image2, 720, 3600, 2970, 450);
+
+    Image3 = makeImage(this, QStringLiteral("Image3"), pictures::eyedropper(false));
+    // The gliding pointer is only a picture: the tooltips under it keep answering.
+    Image3->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_image3Place = QPoint(kStartLeft, kStartTop);
+    placeTwips(Image3, kStartLeft, kStartTop, 480, 480);
+
+    Label1[7] = makeLabel(this, QStringLiteral("Label1_7"), QStringLiteral("© Tintavo developers"),
+        platform::designFont(QStringLiteral("MS UI Gothic"), 11.25), QColor(0, 64, 0));
+    Label1[7]->adjustSize();
+    platform::moveTwips(Label1[7], 480, 4320);
+
+    // Below the client area, so never seen; it carries the Esc key.
+    Command1 = new QPushButton(QStringLiteral("CLOSE"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setFont(gothic);
+    placeTwips(Command1, 1620, 4860, 1095, 315);
+    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &Form2::Timer1_Timer);
+}
+
+void Form2::setVisible(bool visible)
+{
+    // The Load handler runs before the window first appears, so that it appears where it is put.
+    if (visible && !m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+    QDialog::setVisible(visible);
+}
+
+void Form2::Form_Load()
+{
+    move(centredPosition());
+    Timer1->start();
+    BounceStep = 75;
+}
+
+QSize Form2::outerSize() const
+{
+    const QRect outer = platform::outerGeometry(this);
+    if (outer.size() != size() || !parentWidget())
+        return outer.size();
+    // Not framed yet: the mixer's frame, from the same window manager, stands in for ours.
+    const QWidget *mixer = parentWidget()->window();
+    return size() + (platform::outerGeometry(mixer).size() - mixer->size());
+}
+
+QPoint Form2::centredPosition() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return pos();
+    const QRect area = screen->geometry();
+    const QSize outer = outerSize();
+    const double left = (double(area.width()) - outer.width()) * kTwipsPerPixel / 2;
+    const double top = (double(area.height()) - outer.height()) * kTwipsPerPixel / 2;
+    return area.topLeft() + QPoint(twipsToPixels(left), twipsToPixels(top));
+}
+
+bool Form2::event(QEvent *e)
+{
+    const QEvent::Type type = e->type();
+    if (type != QEvent::Move && type != QEvent::Resize)
+        return QDialog::event(e);
+    const bool handled = QDialog::event(e);
+    // Once the window manager has framed the window its real outer size is known; if that frame
+    // is not the mixer's, or the manager put it elsewhere, centre it again.
+    if (!m_frameSettled && isVisible() && frameGeometry() != geometry()) {
+        m_frameSettled = true;
+        const QPoint want = centredPosition();
+        if (frameGeometry().topLeft() != want)
+            move(want);
+    }
+    return handled;
+}
+
+void Form2::Timer1_Timer()
+{
+    const Bounce next = bounceTick({m_image3Place.x(), m_image3Place.y(), BounceStep});
+    BounceStep = next.step;
+    m_image3Place = QPoint(next.left, next.top);
+    platform::moveTwips(Image3, next.left, next.top);
+}
+
+void Form2::keyPressEvent(QKeyEvent *event)
+{
+    // Command1 is the cancel button: Esc presses it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Command1->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Form2::Command1_Click()
+{
+    Timer1->stop();
+    reject();
+}
+
+void Form2::done(int result)
+{
+    // Every way out comes here: the close box, Esc, and the mixer's close.
+    Form_QueryUnload();
+    QDialog::done(result);
+}
+
+void Form2::Form_QueryUnload()
+{
+    Timer1->stop();
+}
+
+} // namespace tintavo

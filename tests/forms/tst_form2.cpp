@@ -1,0 +1,326 @@
+// The help window on the offscreen platform: its controls, the picture of the mixer, the
+// animation and the ways it closes.
+#include "app/units.h"
+#include "help/form2.h"
+#include "mixer/form1.h"
+#include "mixer/notation.h"
+#include "platform/settingsstore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace tintavo;
+using platform::SettingsStore;
+
+class TestForm2 : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void window();
+    void tips_data();
+    void tips();
+    void mixerPicture();
+    void opensCentred();
+    void animationRunsOnlyWhileOpen();
+    void everyWayOutStopsTheTimer_data();
+    void everyWayOutStopsTheTimer();
+
+private:
+    Form1 *loadedMixer();
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<Form1> m_mixer;
+};
+
+namespace {
+
+// Runs `act` on the help window once it is up as the modal window. Fails the test if none comes
+// within five seconds, and rejects a window that is still open ten seconds later, so that a
+// broken close fails instead of hanging.
+void whenModal(std::function<void(Form2 *)> act)
+{
+    auto *poll = new QTimer;
+    auto *started = new QElapsedTimer;
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, started, act] {
+        auto *help = qobject_cast<Form2 *>(QApplication::activeModalWidget());
+        if (!help) {
+            if (started->elapsed() > 5000) {
+                poll->deleteLater();
+                delete started;
+                QFAIL("no help window appeared");
+            }
+            return;
+        }
+        poll->deleteLater();
+        delete started;
+        QPointer<Form2> watched = help;
+        QTimer::singleShot(10000, [watched] {
+            if (watched && watched->isVisible()) {
+                watched->reject();
+                QFAIL("the help window did not close");
+            }
+        });
+        act(help);
+    });
+    poll->start(10);
+}
+
+// Pictures of the same place are the same pixels.
+QImage region(const QImage &image, const QRect &r)
+{
+    return image.copy(r).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+void TestForm2::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+}
+
+void TestForm2::cleanup()
+{
+    m_mixer.reset();
+    m_store.reset();
+    m_home.reset();
+}
+
+Form1 *TestForm2::loadedMixer()
+{
+    m_store = std::make_unique<SettingsStore>(m_home->filePath(QStringLiteral("Tintavo/Tintavo.conf")));
+    m_mixer = std::make_unique<Form1>(*m_store);
+    m_mixer->Form_Load();
+    m_mixer->setHelpFactory([](Form1 *mixer) { return new Form2(mixer); });
+    return m_mixer.get();
+}
+
+void TestForm2::window()
+{
+    Form1 *mixer = loadedMixer();
+    Form2 help(mixer);
+    QCOMPARE(help.windowTitle(), QStringLiteral("Tintavo - Help"));
+    QCOMPARE(help.size(), QSize(twips(4185), twips(4620)));
+    QCOMPARE(help.minimumSize(), help.maximumSize());
+    const Qt::WindowFlags flags = help.windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    // A window of the mixer's, so it has no task bar entry of its own.
+    QCOMPARE(help.parentWidget(), mixer);
+
+    QCOMPARE(help.Label1[11]->text(), QStringLiteral("Ver 1.5.2"));
+    QVERIFY(!help.Label1[7]->text().isEmpty());
+    QCOMPARE(help.Image5->pixmap().size(), QSize(200, 30));
+    QCOMPARE(help.Image2->pixmap().size(), QSize(198, 30));
+    QCOMPARE(help.Image2->toolTip(), QStringLiteral("peek中に表示される色パレットです。"));
+    QCOMPARE(help.Image3->geometry(), QRect(twips(2670), twips(3000), 32, 32));
+
+    // The close button is there for Esc only: it lies below the client area.
+    QCOMPARE(help.Command1->text(), QStringLiteral("CLOSE"));
+    QVERIFY(help.Command1->y() >= help.height());
+
+    // The arrays have their gaps; the pointer glides over the palette, the tips over the picture.
+    QCOMPARE(help.Tip[7], nullptr);
+    QCOMPARE(help.Tip[8], nullptr);
+    const QObjectList &stacking = help.children();
+    QVERIFY(stacking.indexOf(help.Image3) > stacking.indexOf(help.Image2));
+    for (const QLabel *tip : help.Tip) {
+        if (tip && tip != help.Tip[14])
+            QVERIFY(stacking.indexOf(tip) > stacking.indexOf(help.Image1));
+    }
+    QVERIFY(!help.Timer1->isActive());
+    QCOMPARE(help.Timer1->interval(), 100);
+}
+
+void TestForm2::tips_data()
+{
+    // Each tip area lies over its part of the mixer in the picture: the real mixer's control at
+    // the same place (the picture's client area starts 4 pixels in and 27 down) is that part.
+    QTest::addColumn<int>("tip");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("chart button") << 0 << "Command1"
+                                  << "固定色選択画面を表示します。";
+    QTest::newRow("code text") << 1 << "Label1"
+                               << "作成中の色コードです。";
+    QTest::newRow("the arrows") << 2 << "Image1"
+                                << "RGB各色を16ずつ加減します。";
+    QTest::newRow("preview button") << 3 << "Command2"
+                                    << "作成した色を背景色としてテスト表示します。";
+    QTest::newRow("dialog button") << 4 << "Command3"
+                                   << "システムの色ダイアログを表示します。";
+    QTest::newRow("TOP box") << 5 << "Check1"
+                             << "画面の最上位に表示されるようになります。";
+    QTest::newRow("notation list, no full stop") << 6 << "Combo1"
+                                                 << "クリップボードに出力する形式を指定します";
+    QTest::newRow("cells") << 9 << "cel_"
+                           << "色ダイアログで保存された色です。クリックで選択、右クリックで現在の色を記憶します。";
+    QTest::newRow("help button") << 10 << "Command6"
+                                 << "この画面を表示します。";
+    QTest::newRow("bars") << 11 << "Label3_"
+                          << "RGB各色の割合を変更します。";
+    QTest::newRow("peek") << 12 << "Label2"
+                          << "ここからドラッグを開始すると、色パレットや画面から色を抽出することができます。";
+    QTest::newRow("swatch, two full stops") << 13 << "Picture1"
+                                            << "現在作成中の色です。右クリックすると色ダイアログを開きます。。";
+}
+
+void TestForm2::tips()
+{
+    QFETCH(int, tip);
+    QFETCH(QString, control);
+    Form1 *mixer = loadedMixer();
+    Form2 help(mixer);
+    const QLabel *area = help.Tip[tip];
+    QVERIFY(area);
+    QCOMPARE(area->objectName(), QStringLiteral("Tip_%1").arg(tip));
+    QVERIFY(area->text().isEmpty());
+    QTEST(area->toolTip(), "text");
+    QVERIFY(help.Image1->geometry().contains(area->geometry()));
+
+    const QPoint inPicture = area->geometry().center() - help.Image1->pos();
+    const QWidget *under = mixer->childAt(inPicture - QPoint(4, 27));
+    QVERIFY2(under, "nothing of the mixer under the tip");
+    // The control itself or one of its parts (the "copy" label lies in the swatch).
+    const QWidget *part = under;
+    while (part != mixer && !part->objectName().startsWith(control))
+        part = part->parentWidget();
+    QVERIFY2(part != mixer, qPrintable(under->objectName()));
+}
+
+void TestForm2::mixerPicture()
+{
+    Form1 *mixer = loadedMixer();
+    Form2 help(mixer);
+    const QImage picture = help.Image1->pixmap().toImage();
+    QCOMPARE(picture.size(), QSize(271, 149));
+
+    // The client area is the real mixer in the pictured state, pixel for pixel.
+    Form1 *pictured = mixer;
+    pictured->Label3[0]->setText(QStringLiteral("169"));
+    pictured->Label3[1]->setText(QStringLiteral("91"));
+    pictured->Label3[2]->setText(QStringLiteral("156"));
+    pictured->SetColor();
+    const QImage client = pictured->grab().toImage();
+    const QPoint origin(4, 27);
+    for (const char *name : {"fRGB_0", "fRGB_1", "fRGB_2", "Picture1", "Label1"}) {
+        const QWidget *part = pictured->findChild<QWidget *>(QString::fromLatin1(name));
+        const QRect r = QRect(part->mapTo(pictured, QPoint()), part->size()).intersected(pictured->rect());
+        QVERIFY2(region(picture, r.translated(origin)) == region(client, r), name);
+    }
+    const QPoint swatch = pictured->Picture1->mapTo(pictured, QPoint(4, 4)) + origin;
+    QCOMPARE(picture.pixelColor(swatch), QColor(169, 91, 156));
+
+    // Five cells filled, the rest white; a title bar above.
+    int filled = 0;
+    for (const auto *cell : pictured->cel) {
+        const QPoint centre = cell->mapTo(pictured, cell->rect().topLeft() + QPoint(4, 4)) + origin;
+        filled += picture.pixelColor(centre) != QColor(Qt::white) ? 1 : 0;
+    }
+    QCOMPARE(filled, 5);
+    QVERIFY(picture.pixelColor(20, 10) != picture.pixelColor(20, 40));
+}
+
+void TestForm2::opensCentred()
+{
+    Form1 *mixer = loadedMixer();
+    QRect outer;
+    whenModal([&outer](Form2 *help) {
+        outer = help->frameGeometry();
+        help->reject();
+    });
+    mixer->Menu_HelpForm_Click();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY(outer.isValid());
+    QVERIFY2(qAbs(outer.center().x() - screen.center().x()) <= 1, qPrintable(QString::number(outer.x())));
+    QVERIFY2(qAbs(outer.center().y() - screen.center().y()) <= 1, qPrintable(QString::number(outer.y())));
+}
+
+void TestForm2::animationRunsOnlyWhileOpen()
+{
+    Form1 *mixer = loadedMixer();
+    QList<QPoint> places;
+    QPointer<Form2> made;
+    bool idleBeforeOpening = false;
+    bool closedIdle = false;
+    mixer->setHelpFactory([&](Form1 *m) {
+        auto *help = new Form2(m);
+        made = help;
+        idleBeforeOpening = !help->Timer1->isActive();
+        // Connected after the window's own handler, so it sees each tick's result.
+        QObject::connect(help->Timer1, &QTimer::timeout, help, [help, &places] {
+            places << help->image3Place();
+            QCOMPARE(help->Image3->pos(), QPoint(twips(places.last().x()), twips(places.last().y())));
+            if (places.size() % 3 == 0)
+                help->reject();
+        });
+        QObject::connect(
+            help, &QDialog::finished, help, [help, &closedIdle] { closedIdle = !help->Timer1->isActive(); });
+        return help;
+    });
+    const QList<QPoint> firstThree {{2745, 3025}, {2670, 3175}, {2595, 3250}};
+    for (int opening = 1; opening <= 2; ++opening) {
+        idleBeforeOpening = closedIdle = false;
+        whenModal([](Form2 *help) { QVERIFY(help->Timer1->isActive()); });
+        mixer->Menu_HelpForm_Click();
+        QVERIFY(idleBeforeOpening);
+        QVERIFY(closedIdle);
+        QVERIFY(made.isNull()); // destroyed with the closing
+        QCOMPARE(places.mid((opening - 1) * 3), firstThree);
+    }
+}
+
+void TestForm2::everyWayOutStopsTheTimer_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("close box") << "close";
+    QTest::newRow("mixer closes") << "mixer";
+}
+
+void TestForm2::everyWayOutStopsTheTimer()
+{
+    QFETCH(QString, way);
+    Form1 *mixer = loadedMixer();
+    bool closedIdle = false;
+    int result = -1;
+    QPointer<Form2> made;
+    mixer->setHelpFactory([&](Form1 *m) {
+        auto *help = new Form2(m);
+        made = help;
+        QObject::connect(help, &QDialog::finished, help, [help, &closedIdle, &result](int r) {
+            closedIdle = !help->Timer1->isActive();
+            result = r;
+        });
+        return help;
+    });
+    whenModal([way, mixer](Form2 *help) {
+        QVERIFY(help->Timer1->isActive());
+        if (way == QLatin1String("esc"))
+            QTest::keyClick(help, Qt::Key_Escape);
+        else if (way == QLatin1String("close"))
+            help->close();
+        else
+            mixer->close();
+    });
+    mixer->Menu_HelpForm_Click();
+    QVERIFY(closedIdle);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(made.isNull());
+}
+
+QTEST_MAIN(TestForm2)
+#include "tst_form2.moc"

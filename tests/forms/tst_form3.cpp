@@ -1,0 +1,302 @@
+// The preview window on the offscreen platform, driven through the mixer's toggle.
+#include "app/units.h"
+#include "mixer/form1.h"
+#include "mixer/notation.h"
+#include "platform/settingsstore.h"
+#include "platform/windowpos.h"
+#include "preview/form3.h"
+#include "preview/layout.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tintavo;
+using platform::SettingsStore;
+
+class TestForm3 : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void design_data();
+    void design();
+    void window();
+    void toggleKeepsSizeAndLabels();
+    void showsLeftOfTheMixer();
+    void framedOncePerShowing();
+    void closeBoxThenShowStartsAfresh();
+    void doubleClickTogglesAll();
+    void backgroundFollowsTheColour();
+    void resizeLaysOut_data();
+    void resizeLaysOut();
+
+private:
+    Form1 *loadedMixer();
+    Form3 *shownPreview();
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<Form1> m_mixer;
+};
+
+void TestForm3::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+}
+
+void TestForm3::cleanup()
+{
+    m_mixer.reset();
+    m_store.reset();
+    m_home.reset();
+}
+
+Form1 *TestForm3::loadedMixer()
+{
+    m_store = std::make_unique<SettingsStore>(m_home->filePath(QStringLiteral("Tintavo/Tintavo.conf")));
+    m_mixer = std::make_unique<Form1>(*m_store);
+    m_mixer->Form_Load();
+    return m_mixer.get();
+}
+
+Form3 *TestForm3::shownPreview()
+{
+    Form1 *mixer = m_mixer ? m_mixer.get() : loadedMixer();
+    mixer->Menu_Float_Click();
+    Form3 *preview = mixer->form3();
+    return preview;
+}
+
+namespace {
+
+// Labels the window would show, whether or not the window itself is on screen now.
+int shownLabels(const Form3 *preview)
+{
+    int shown = 0;
+    for (const QLabel *label : preview->Label1)
+        shown += label->isVisibleTo(preview) ? 1 : 0;
+    return shown;
+}
+
+// Unloading by the close box goes through a deferred delete; let it happen.
+void runDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+void TestForm3::design_data()
+{
+    // A few labels in pixels: the corners of the grid and the two that stand out of it.
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("black, top left") << 0 << QColor(0, 0, 0) << QPoint(3, 12);
+    QTest::newRow("white, bottom left") << 5 << QColor(255, 255, 255) << QPoint(3, 92);
+    QTest::newRow("red is third in its column") << 6 << QColor(255, 0, 0) << QPoint(43, 44);
+    QTest::newRow("blue heads the middle column") << 8 << QColor(0, 0, 255) << QPoint(43, 12);
+    QTest::newRow("purple stands lower than the grid") << 15 << QColor(128, 0, 128) << QPoint(83, 80);
+    QTest::newRow("olive stands to the right") << 17 << QColor(128, 128, 0) << QPoint(84, 92);
+}
+
+void TestForm3::design()
+{
+    QFETCH(int, index);
+    Form3 preview;
+    const QLabel *label = preview.Label1[index];
+    QCOMPARE(label->objectName(), QStringLiteral("Label1_%1").arg(index));
+    QCOMPARE(label->text(), QStringLiteral("Color"));
+    QTEST(label->palette().color(QPalette::WindowText), "color");
+    QTEST(label->pos(), "place");
+    QCOMPARE(label->size(), label->sizeHint());
+    QCOMPARE(label->font().family(), QStringLiteral("MS UI Gothic"));
+    QCOMPARE(label->font().pointSizeF(), 9.75);
+    QCOMPARE(label->toolTip(), QStringLiteral("ダブルクリックで表示・非表示切り替え"));
+    QVERIFY(!label->autoFillBackground());
+}
+
+void TestForm3::window()
+{
+    Form3 preview;
+    QCOMPARE(preview.windowTitle(), QStringLiteral("ドラッグで広がります"));
+    QCOMPARE(preview.size(), QSize(twips(1755), twips(1755)));
+    const Qt::WindowFlags flags = preview.windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(preview.maximumSize().width() > preview.width()); // sizable
+    QVERIFY(preview.testAttribute(Qt::WA_DeleteOnClose));
+}
+
+void TestForm3::toggleKeepsSizeAndLabels()
+{
+    Form1 *mixer = loadedMixer();
+    QVERIFY(!mixer->Menu_Float->isChecked());
+    Form3 *preview = shownPreview();
+    QVERIFY(mixer->Menu_Float->isChecked());
+    QVERIFY(preview->isVisible());
+
+    preview->resize(240, 180);
+    QTest::mouseDClick(preview->Label1[3], Qt::LeftButton);
+    QCOMPARE(shownLabels(preview), 0);
+
+    mixer->Menu_Float_Click();
+    QVERIFY(!mixer->Menu_Float->isChecked());
+    QVERIFY(!preview->isVisible());
+    QCOMPARE(mixer->form3(), preview); // hidden, not unloaded
+
+    mixer->Menu_Float_Click();
+    QVERIFY(mixer->Menu_Float->isChecked());
+    QCOMPARE(mixer->form3(), preview);
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->size(), QSize(240, 180));
+    QCOMPARE(shownLabels(preview), 0);
+}
+
+void TestForm3::showsLeftOfTheMixer()
+{
+    // The place itself (and a mixer at the left edge, which puts it off the screen) is worked out
+    // in the unit test; here it is the frame the window manager gives the preview only once shown.
+    Form1 *mixer = loadedMixer();
+    for (int showing = 1; showing <= 2; ++showing) {
+        Form3 *preview = shownPreview();
+        QTRY_COMPARE(preview->frameGeometry().right() + 1, mixer->frameGeometry().left());
+        QCOMPARE(preview->frameGeometry().top(), mixer->frameGeometry().top());
+        QCOMPARE(preview->size(), QSize(twips(1755), twips(1755)));
+        QVERIFY(platform::isTopmost(preview));
+        mixer->Menu_Float_Click();
+    }
+}
+
+void TestForm3::framedOncePerShowing()
+{
+    Form3 preview;
+    QSignalSpy framed(&preview, &Form3::framed);
+    preview.show();
+    QTRY_COMPARE(framed.count(), 1);
+    QVERIFY(preview.frameGeometry() != preview.geometry());
+    preview.move(preview.pos() + QPoint(5, 5));
+    preview.resize(200, 150);
+    QCoreApplication::processEvents();
+    QCOMPARE(framed.count(), 1);
+    preview.hide();
+    preview.show();
+    QTRY_COMPARE(framed.count(), 2);
+}
+
+void TestForm3::closeBoxThenShowStartsAfresh()
+{
+    Form1 *mixer = loadedMixer();
+    Form3 *preview = shownPreview();
+    // Shown, the labels stand at their design places until the size changes.
+    const QPoint designPlace(twips(1260), twips(1380));
+    QCOMPARE(preview->Label1[17]->pos(), designPlace);
+    preview->resize(300, 200);
+    QVERIFY(preview->Label1[17]->pos() != designPlace);
+    QTest::mouseDClick(preview, Qt::LeftButton, {}, QPoint(1, 1));
+    QCOMPARE(shownLabels(preview), 0);
+
+    QPointer<Form3> closed = preview;
+    QSignalSpy unloaded(preview, &Form3::unloaded);
+    QVERIFY(preview->close());
+    runDeferredDeletes();
+    QCOMPARE(unloaded.count(), 1);
+    QVERIFY(closed.isNull());
+    QVERIFY(!mixer->isForm3Loaded());
+    QVERIFY(!mixer->Menu_Float->isChecked());
+
+    Form3 *again = shownPreview();
+    QVERIFY(mixer->Menu_Float->isChecked());
+    QVERIFY(again->isVisible());
+    QCOMPARE(again->size(), QSize(twips(1755), twips(1755)));
+    QCOMPARE(shownLabels(again), 18);
+    QCOMPARE(again->Label1[17]->pos(), designPlace);
+}
+
+void TestForm3::doubleClickTogglesAll()
+{
+    Form3 *preview = shownPreview();
+    QSignalSpy unloaded(preview, &Form3::unloaded);
+
+    // A double-click on one label hides all eighteen, not only that one, and only once.
+    QTest::mouseDClick(preview->Label1[11], Qt::LeftButton);
+    QCOMPARE(shownLabels(preview), 0);
+
+    // With all hidden, a double-click where a label stood lands on the window and shows them all.
+    const QPoint where = preview->Label1[0]->geometry().center();
+    QCOMPARE(preview->childAt(where), nullptr);
+    QTest::mouseDClick(preview, Qt::LeftButton, {}, where);
+    QCOMPARE(shownLabels(preview), 18);
+
+    // A double-click on the bare window hides them again; the right button does nothing.
+    QTest::mouseDClick(preview, Qt::RightButton, {}, QPoint(2, 2));
+    QCOMPARE(shownLabels(preview), 18);
+    QTest::mouseDClick(preview, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(shownLabels(preview), 0);
+    QCOMPARE(unloaded.count(), 0);
+}
+
+void TestForm3::backgroundFollowsTheColour()
+{
+    Form1 *mixer = loadedMixer();
+    Form3 *preview = shownPreview();
+    mixer->Label3[0]->setText(QStringLiteral("58"));
+    mixer->Label3[1]->setText(QStringLiteral("110"));
+    mixer->Label3[2]->setText(QStringLiteral("165"));
+    mixer->SetColor();
+    QCOMPARE(preview->backColor(), packedColor(58, 110, 165));
+    // The bare window between the labels is painted in it.
+    QTest::mouseDClick(preview, Qt::LeftButton, {}, QPoint(2, 2));
+    const QImage shot = preview->grab().toImage();
+    QCOMPARE(shot.pixelColor(shot.rect().center()), QColor(58, 110, 165));
+
+    // Hidden, it keeps following, and shows the latest colour when it comes back.
+    mixer->Menu_Float_Click();
+    mixer->Label3[0]->setText(QStringLiteral("200"));
+    mixer->SetColor();
+    QCOMPARE(preview->backColor(), packedColor(200, 110, 165));
+    mixer->Menu_Float_Click();
+    QCOMPARE(preview->palette().color(QPalette::Window), QColor(200, 110, 165));
+}
+
+void TestForm3::resizeLaysOut_data()
+{
+    // Client size in pixels; the layout works on the outer size, frame included.
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("a little larger") << QSize(150, 160);
+    QTest::newRow("3000 twips square outside") << QSize(200, 200);
+    QTest::newRow("taller than 16 bits of twips hold") << QSize(300, 3000);
+}
+
+void TestForm3::resizeLaysOut()
+{
+    QFETCH(QSize, client);
+    Form3 *preview = shownPreview();
+    const QSize frame = preview->frameGeometry().size() - preview->size();
+    preview->resize(client);
+    const QSize outer = (client + frame) * kTwipsPerPixel;
+    const PreviewLayout expected = previewLayout(outer.width(), outer.height());
+    QVERIFY(expected.fontSize > 9);
+    int lastTop = -1;
+    for (int i = 0; i < 18; ++i) {
+        const QLabel *label = preview->Label1[i];
+        const QPoint place = expected.labelPlace(i);
+        QCOMPARE(label->pos(), QPoint(twips(place.x()), twips(place.y())));
+        QCOMPARE(label->font().pointSize(), expected.fontSize);
+        QCOMPARE(label->size(), label->sizeHint());
+        // Each column runs down the window: no place wraps round to the top.
+        if (i % 6 != 0)
+            QVERIFY2(label->y() > lastTop, qPrintable(QStringLiteral("label %1").arg(i)));
+        lastTop = label->y();
+    }
+    QVERIFY(preview->Label1[5]->geometry().bottom() < client.height());
+}
+
+QTEST_MAIN(TestForm3)
+#include "tst_form3.moc"
