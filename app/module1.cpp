@@ -1,6 +1,7 @@
 #include "app/module1.h"
 
 #include "app/settingkeys.h"
+#include "chart/form4.h"
 #include "help/form2.h"
 #include "mixer/form1.h"
 #include "platform/fonts.h"
@@ -52,6 +53,7 @@ int Main(int argc, char **argv)
 
     platform::SettingsStore store(platform::SettingsStore::defaultFilePath(QString::fromLatin1(kApplicationName)));
     Form1 form1(store);
+    form1.setChartFactory([](Form1 *mixer) -> QWidget * { return new Form4(mixer); });
     form1.setHelpFactory([](Form1 *mixer) -> QDialog * { return new Form2(mixer); });
     QObject::connect(&instance, &platform::SingleInstance::activateRequested, &form1, &Form1::activateFromHandOver);
     instance.listen();

@@ -1,5 +1,6 @@
 // Long use: many colour changes, picks and window openings leave the resident memory where it was
 // after warm-up. TINTAVO_SOAK=1 runs the long form (100,000 changes, 2,000 picks, 500 openings).
+#include "chart/form4.h"
 #include "help/form2.h"
 #include "mixer/form1.h"
 #include "mixer/notation.h"
@@ -48,6 +49,7 @@ void TestLongUse::memoryStaysFlat()
     QTemporaryDir home;
     platform::SettingsStore store(home.filePath(QStringLiteral("Tintavo/Tintavo.conf")));
     Form1 form(store);
+    form.setChartFactory([](Form1 *mixer) -> QWidget * { return new Form4(mixer); });
     form.setHelpFactory([](Form1 *mixer) -> QDialog * { return new Form2(mixer); });
     form.Form_Load();
     int pixel = 0;

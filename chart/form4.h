@@ -1,0 +1,66 @@
+#pragma once
+
+#include "chart/chartcell.h"
+#include "chart/colortable.h"
+#include "platform/controls.h"
+
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class QPushButton;
+class QScrollBar;
+
+namespace tintavo {
+
+class Form1;
+
+// The colour chart: the 140 named colours in name, brightness or hue order, and the 216 web-safe
+// colours in their place when switched to. A click on a cell makes its colour the mixer's. The
+// window builds everything when it is made and deletes itself when closed.
+class Form4 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Form4(Form1 *mixer, QWidget *parent = nullptr);
+
+    // The named colours in the order the cells show them: cell cs[k] shows record k.
+    const ColorTable &colorTable() const { return m_table; }
+
+    // The controls, by their design names.
+    std::array<QPushButton *, 3> SortColor {};
+    QPushButton *Command2 = nullptr;
+    QPushButton *Command1 = nullptr;
+    platform::PictureBox *Picture1 = nullptr;
+    platform::PictureBox *cont = nullptr;
+    platform::PictureBox *cont2 = nullptr;
+    std::vector<ChartCell *> cs;
+    std::vector<ChartCell *> cs2;
+    QScrollBar *VScroll1 = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildControls();
+    ChartCell *makeCell(QWidget *container, const QString &name, int index, QSize sizeTwips, void (Form4::*click)(int));
+    void placeNearMixer();
+
+    // Handlers, named after control and event.
+    void Form_Load();
+    void SortColor_Click(int index);
+    void cs_Click(int index);
+    void cs2_Click(int index);
+    void Command1_Click();
+    void Command2_Click();
+    void VScroll1_Change();
+    void VScroll1_Scroll();
+
+    void adoptColor(int red, int green, int blue);
+
+    Form1 *m_mixer;
+    ColorTable m_table;
+};
+
+} // namespace tintavo

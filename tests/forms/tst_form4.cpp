@@ -1,0 +1,503 @@
+// The colour chart on the offscreen platform, opened from a real mixer: layout, the three orders,
+// the web-safe grid, scrolling, switching, adopting a colour, copying a name, closing.
+#include "chart/form4.h"
+#include "mixer/form1.h"
+#include "platform/settingsstore.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tintavo;
+using platform::SettingsStore;
+
+namespace {
+
+const QStringList kSortCaptions {"HTML色名順", "RGB明るさ順", "HSB色相順"};
+
+// The offscreen platform cannot raise a window and says so at every opening of the chart.
+QtMessageHandler g_testHandler = nullptr;
+void dropRaiseNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message != u"This plugin does not support raise()")
+        g_testHandler(type, context, message);
+}
+
+QStringList texts(const std::vector<ChartCell *> &cells)
+{
+    QStringList list;
+    for (const ChartCell *cell : cells)
+        list << cell->text();
+    return list;
+}
+
+ChartCell *cellShowing(const std::vector<ChartCell *> &cells, const QString &text)
+{
+    for (ChartCell *cell : cells) {
+        if (cell->text() == text)
+            return cell;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestForm4 : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void geometry_data();
+    void geometry();
+    void opensAsDesigned();
+    void opensCentredOnTheMixer_data();
+    void opensCentredOnTheMixer();
+    void sortButtons_data();
+    void sortButtons();
+    void textColours_data();
+    void textColours();
+    void webSafeGrid();
+    void scrolling();
+    void thumbDragMovesBothGrids();
+    void switchGrids_data();
+    void switchGrids();
+    void clickAdoptsColour_data();
+    void clickAdoptsColour();
+    void cellTextCanBeSelectedAndCopied();
+    void closeAndReopen_data();
+    void closeAndReopen();
+
+private:
+    Form4 *openChart();
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<Form1> m_mixer;
+};
+
+void TestForm4::initTestCase()
+{
+    g_testHandler = qInstallMessageHandler(dropRaiseNotice);
+}
+
+void TestForm4::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    m_store = std::make_unique<SettingsStore>(m_home->filePath(QStringLiteral("Tintavo/Tintavo.conf")));
+    m_mixer = std::make_unique<Form1>(*m_store);
+    m_mixer->Form_Load();
+    m_mixer->setChartFactory([](Form1 *mixer) { return new Form4(mixer); });
+}
+
+void TestForm4::cleanup()
+{
+    m_mixer.reset(); // takes the chart with it
+    m_store.reset();
+    m_home.reset();
+}
+
+// Opens the chart as the mixer's chart button does.
+Form4 *TestForm4::openChart()
+{
+    m_mixer->menu_mijhon_Click();
+    return qobject_cast<Form4 *>(m_mixer->form4());
+}
+
+void TestForm4::geometry_data()
+{
+    // Pixels relative to each control's parent, at 15 twips per pixel.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("name order button") << "SortColor_0" << QRect(0, 0, 129, 21);
+    QTest::newRow("brightness order button") << "SortColor_1" << QRect(129, 0, 128, 21);
+    QTest::newRow("hue order button") << "SortColor_2" << QRect(258, 0, 128, 21);
+    QTest::newRow("switch button") << "Command2" << QRect(392, 0, 68, 21);
+    QTest::newRow("close button") << "Command1" << QRect(460, 0, 68, 21);
+    QTest::newRow("viewport") << "Picture1" << QRect(0, 22, 517, 381);
+    QTest::newRow("named grid") << "cont" << QRect(0, 0, 513, 737);
+    QTest::newRow("web-safe grid") << "cont2" << QRect(0, 0, 513, 758);
+    QTest::newRow("scroll bar") << "VScroll1" << QRect(512, 20, 17, 381);
+    QTest::newRow("first named cell") << "cs_0" << QRect(0, 0, 129, 21);
+    QTest::newRow("second column") << "cs_1" << QRect(129, 0, 129, 21);
+    QTest::newRow("second row") << "cs_4" << QRect(0, 21, 129, 21);
+    QTest::newRow("last named cell, fourth column") << "cs_139" << QRect(387, 714, 129, 21);
+    QTest::newRow("first web-safe cell") << "cs2_0" << QRect(0, 0, 85, 22);
+    QTest::newRow("web-safe second column") << "cs2_1" << QRect(85, 0, 85, 22);
+    QTest::newRow("web-safe fourth column") << "cs2_3" << QRect(256, 0, 85, 22);
+    QTest::newRow("web-safe second row overlaps the first") << "cs2_6" << QRect(0, 21, 85, 22);
+    QTest::newRow("last web-safe cell") << "cs2_215" << QRect(427, 735, 85, 22);
+}
+
+void TestForm4::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, rect);
+    Form4 *form = openChart();
+    QVERIFY(form);
+    auto *control = form->findChild<QWidget *>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->geometry(), rect);
+}
+
+void TestForm4::opensAsDesigned()
+{
+    Form4 *form = openChart();
+    QVERIFY(form);
+    QVERIFY(form->isVisible());
+    QCOMPARE(
+        form->windowTitle(), QStringLiteral("HTML Color （クリックで色を設定、テキストをドラッグしてコピーも可）"));
+    QCOMPARE(form->size(), QSize(529, 401));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QCOMPARE(form->windowType(), Qt::Tool);
+    QVERIFY(!(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+    QCOMPARE(form->SortColor[0]->text(), QStringLiteral("> HTML色名順 <"));
+    QCOMPARE(form->SortColor[1]->text(), QStringLiteral("RGB明るさ順"));
+    QCOMPARE(form->SortColor[2]->text(), QStringLiteral("HSB色相順"));
+    QCOMPARE(form->SortColor[0]->toolTip(), QStringLiteral("色の名前順に表示"));
+    QCOMPARE(form->SortColor[1]->toolTip(), QStringLiteral("HSV順に表示"));
+    QCOMPARE(form->SortColor[2]->toolTip(), QStringLiteral("HSVを元に見た目も加えた順に表示"));
+    QCOMPARE(form->Command2->text(), QStringLiteral("216色"));
+    QCOMPARE(form->Command1->text(), QStringLiteral("Close"));
+    QVERIFY(form->Command1->isDefault());
+    QCOMPARE(form->Command1->font().family(), QStringLiteral("MS UI Gothic"));
+    QCOMPARE(form->Command1->font().pointSizeF(), 9.0);
+
+    QCOMPARE(form->cs.size(), size_t(140));
+    QCOMPARE(form->cs2.size(), size_t(216));
+    for (ChartCell *cell : {form->cs[0], form->cs[139], form->cs2[0], form->cs2[215]}) {
+        QCOMPARE(cell->toolTip(), QStringLiteral("ドラッグで色名取得可"));
+        QCOMPARE(cell->font().family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(cell->font().pointSizeF(), 9.75);
+        QCOMPARE(cell->cursor().shape(), Qt::ArrowCursor);
+    }
+    QVERIFY(!form->cont->isHidden());
+    QVERIFY(form->cont2->isHidden());
+    QCOMPARE(form->VScroll1->value(), 0);
+    QCOMPARE(form->VScroll1->maximum(), 5350);
+    QCOMPARE(form->VScroll1->singleStep(), 315);
+    QCOMPARE(form->VScroll1->pageStep(), 2835);
+}
+
+void TestForm4::opensCentredOnTheMixer_data()
+{
+    QTest::addColumn<bool>("nearRightEdge");
+    QTest::newRow("mixer in the middle of the screen") << false;
+    QTest::newRow("mixer at the screen's right edge") << true;
+}
+
+void TestForm4::opensCentredOnTheMixer()
+{
+    QFETCH(bool, nearRightEdge);
+    const QRect screen = m_mixer->screen()->availableGeometry();
+    QRect mixer = m_mixer->frameGeometry();
+    mixer.moveCenter(screen.center());
+    if (nearRightEdge)
+        mixer.moveRight(screen.right());
+    m_mixer->move(mixer.topLeft());
+    m_mixer->show();
+    Form4 *form = openChart();
+    QVERIFY(form);
+    const QRect chart = form->frameGeometry();
+    if (nearRightEdge) {
+        QCOMPARE(chart.right(), screen.right());
+        QCOMPARE(chart.center().y(), m_mixer->frameGeometry().center().y());
+    } else {
+        QCOMPARE(chart.center(), m_mixer->frameGeometry().center());
+    }
+}
+
+void TestForm4::sortButtons_data()
+{
+    // Buttons clicked after opening, then: the first cells, a run of cells that stands together,
+    // and the button whose caption is framed.
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QStringList>("head");
+    QTest::addColumn<QStringList>("run");
+    QTest::addColumn<int>("framed");
+    QTest::newRow("name order on opening")
+        << QList<int> {} << QStringList {"aliceblue", "antiquewhite", "aqua", "aquamarine"}
+        << QStringList {"lightsteelblue", "lightyellow", "lime"} << 0;
+    QTest::newRow("brightness right after opening")
+        << QList<int> {1} << QStringList {"white", "snow", "ghostwhite", "mintcream", "azure"}
+        << QStringList {"fuchsia", "cyan", "aqua", "magenta", "yellow"} << 1;
+    QTest::newRow("brightness after hue") << QList<int> {2, 1} << QStringList {"white"}
+                                          << QStringList {"aqua", "yellow", "cyan", "fuchsia", "magenta"} << 1;
+    QTest::newRow("hue") << QList<int> {2} << QStringList {"black", "dimgray", "gray"}
+                         << QStringList {"chartreuse", "forestgreen", "limegreen", "honeydew"} << 2;
+    QTest::newRow("name order again after hue")
+        << QList<int> {2, 0} << QStringList {"aliceblue", "antiquewhite", "aqua", "aquamarine"}
+        << QStringList {"wheat", "white", "whitesmoke", "yellow", "yellowgreen"} << 0;
+}
+
+void TestForm4::sortButtons()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(QStringList, head);
+    QFETCH(QStringList, run);
+    QFETCH(int, framed);
+    Form4 *form = openChart();
+    QVERIFY(form);
+    for (int index : clicks)
+        QTest::mouseClick(form->SortColor[index], Qt::LeftButton);
+    const QStringList shown = texts(form->cs);
+    QCOMPARE(shown.mid(0, head.size()), head);
+    QCOMPARE(shown.mid(shown.indexOf(run.first()), run.size()), run);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(form->SortColor[i]->text(), i == framed ? "> " + kSortCaptions[i] + " <" : kSortCaptions[i]);
+    // Each cell is painted from the record it shows.
+    for (int k = 0; k < 140; ++k) {
+        const ColorRecord &r = form->colorTable()[k];
+        QCOMPARE(form->cs[k]->text(), r.ColorName);
+        QCOMPARE(form->cs[k]->backColor(), QColor(r.Red, r.Green, r.Blue));
+    }
+}
+
+void TestForm4::textColours_data()
+{
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::newRow("on opening") << QList<int> {};
+    QTest::newRow("after the hue order") << QList<int> {2};
+}
+
+void TestForm4::textColours()
+{
+    QFETCH(QList<int>, clicks);
+    Form4 *form = openChart();
+    QVERIFY(form);
+    for (int index : clicks)
+        QTest::mouseClick(form->SortColor[index], Qt::LeftButton);
+    // The 28 colours with a channel average of 96 or less, wherever the order puts them.
+    const QStringList darkest {"black", "blue", "brown", "darkblue", "darkcyan", "darkgreen", "darkmagenta",
+        "darkolivegreen", "darkred", "darkslateblue", "darkslategray", "firebrick", "forestgreen", "green", "indigo",
+        "lime", "maroon", "mediumblue", "midnightblue", "navy", "olive", "olivedrab", "purple", "red", "saddlebrown",
+        "seagreen", "sienna", "teal"};
+    QStringList white;
+    for (const ChartCell *cell : form->cs) {
+        QVERIFY(cell->textColor() == Qt::white || cell->textColor() == Qt::black);
+        if (cell->textColor() == Qt::white)
+            white << cell->text();
+    }
+    white.sort();
+    QCOMPARE(white, darkest);
+    const ChartCell *sienna = cellShowing(form->cs, QStringLiteral("sienna"));
+    QVERIFY(sienna);
+    QCOMPARE(sienna->backColor(), QColor(160, 82, 45));
+    QCOMPARE(sienna->textColor(), QColor(Qt::white));
+    const ChartCell *crimson = cellShowing(form->cs, QStringLiteral("crimson"));
+    QVERIFY(crimson);
+    QCOMPARE(crimson->textColor(), QColor(Qt::black));
+}
+
+void TestForm4::webSafeGrid()
+{
+    Form4 *form = openChart();
+    QVERIFY(form);
+    const QStringList shown = texts(form->cs2);
+    QCOMPARE(
+        shown.mid(0, 7), (QStringList {"#000000", "#000033", "#000066", "#000099", "#0000CC", "#0000FF", "#003300"}));
+    QCOMPARE(shown.last(), QStringLiteral("#FFFFFF"));
+    QCOMPARE(form->cs2[44]->backColor(), QColor(51, 51, 102));
+    const QColor boxText = form->cs2[0]->palette().color(QPalette::Text);
+    int white = 0;
+    for (const ChartCell *cell : form->cs2) {
+        const QColor c = cell->backColor();
+        const bool dark = c.red() + c.green() + c.blue() <= 204;
+        QCOMPARE(cell->textColor(), dark ? QColor(Qt::white) : boxText);
+        white += dark;
+    }
+    QCOMPARE(white, 35);
+}
+
+void TestForm4::scrolling()
+{
+    Form4 *form = openChart();
+    QVERIFY(form);
+    QScrollBar *bar = form->VScroll1;
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(bar->value(), 315);
+    QCOMPARE(form->cont->y(), -21);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(bar->value(), 3150);
+    QCOMPARE(form->cont->y(), -210);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCOMPARE(bar->value(), 5350);
+    QCOMPARE(form->cont->y(), -356);
+    QCOMPARE(form->cont->geometry().bottom(), form->Picture1->height() - 1);
+    QCOMPARE(form->cont2->y(), 0);
+
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCOMPARE(bar->value(), 5655);
+    QCOMPARE(form->cont2->y(), -377);
+    QCOMPARE(form->cont2->geometry().bottom(), form->Picture1->height() - 1);
+}
+
+void TestForm4::thumbDragMovesBothGrids()
+{
+    Form4 *form = openChart();
+    QVERIFY(form);
+    QScrollBar *bar = form->VScroll1;
+    bar->setSliderDown(true);
+    bar->setSliderPosition(2835);
+    QCOMPARE(form->cont->y(), -189);
+    QCOMPARE(form->cont2->y(), -189);
+    bar->setSliderDown(false);
+    QCOMPARE(bar->value(), 2835);
+    QCOMPARE(form->cont->y(), -189);
+}
+
+void TestForm4::switchGrids_data()
+{
+    // The bar's value before the first switch, how many switches, and whether Esc does them.
+    QTest::addColumn<int>("scrolled");
+    QTest::addColumn<int>("switches");
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("to the web-safe grid with the bar away from 0") << 2835 << 1 << false;
+    QTest::newRow("back to a grid left scrolled, the bar already at 0") << 2835 << 2 << false;
+    QTest::newRow("Esc, the bar at 0") << 0 << 1 << true;
+    QTest::newRow("Esc twice after a thumb drag") << -2835 << 2 << true;
+}
+
+void TestForm4::switchGrids()
+{
+    QFETCH(int, scrolled);
+    QFETCH(int, switches);
+    QFETCH(bool, escape);
+    Form4 *form = openChart();
+    QVERIFY(form);
+    QTest::mouseClick(form->SortColor[2], Qt::LeftButton);
+    const QStringList hueOrder = texts(form->cs);
+    if (scrolled > 0) {
+        form->VScroll1->setValue(scrolled);
+    } else if (scrolled < 0) {
+        form->VScroll1->setSliderDown(true);
+        form->VScroll1->setSliderPosition(-scrolled);
+        form->VScroll1->setSliderDown(false);
+    }
+    for (int i = 0; i < switches; ++i) {
+        if (escape)
+            QTest::keyClick(form->cs[7], Qt::Key_Escape);
+        else
+            QTest::mouseClick(form->Command2, Qt::LeftButton);
+    }
+    const bool named = switches % 2 == 0;
+    QCOMPARE(form->cont->isHidden(), !named);
+    QCOMPARE(form->cont2->isHidden(), named);
+    QCOMPARE(form->VScroll1->value(), 0);
+    QCOMPARE((named ? form->cont : form->cont2)->y(), 0);
+    QCOMPARE(form->VScroll1->maximum(), named ? 5350 : 5655);
+    QCOMPARE(form->Command2->text(), named ? QStringLiteral("216色") : QStringLiteral("140色"));
+    for (QPushButton *button : form->SortColor)
+        QCOMPARE(button->isEnabled(), named);
+    QCOMPARE(texts(form->cs), hueOrder);
+}
+
+void TestForm4::clickAdoptsColour_data()
+{
+    QTest::addColumn<bool>("webSafe");
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("aqua") << false << QList<int> {} << "aqua" << QStringList {"0", "255", "255"};
+    QTest::newRow("cyan, the same colour") << false << QList<int> {} << "cyan" << QStringList {"0", "255", "255"};
+    QTest::newRow("crimson after the hue order")
+        << false << QList<int> {2} << "crimson" << QStringList {"220", "20", "60"};
+    QTest::newRow("#FFFFFF, below the viewport")
+        << true << QList<int> {} << "#FFFFFF" << QStringList {"255", "255", "255"};
+    QTest::newRow("#0000FF") << true << QList<int> {} << "#0000FF" << QStringList {"0", "0", "255"};
+}
+
+void TestForm4::clickAdoptsColour()
+{
+    QFETCH(bool, webSafe);
+    QFETCH(QList<int>, clicks);
+    QFETCH(QString, cell);
+    QFETCH(QStringList, captions);
+    Form4 *form = openChart();
+    QVERIFY(form);
+    for (int index : clicks)
+        QTest::mouseClick(form->SortColor[index], Qt::LeftButton);
+    if (webSafe)
+        QTest::mouseClick(form->Command2, Qt::LeftButton);
+    ChartCell *target = cellShowing(webSafe ? form->cs2 : form->cs, cell);
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m_mixer->Label3[i]->text(), captions[i]);
+    // SetColor ran: the swatch holds the packed colour.
+    QCOMPARE(
+        m_mixer->Picture1->backColor(), captions[0].toInt() + 256 * captions[1].toInt() + 65536 * captions[2].toInt());
+}
+
+void TestForm4::cellTextCanBeSelectedAndCopied()
+{
+    Form4 *form = openChart();
+    QVERIFY(form);
+    ChartCell *cell = cellShowing(form->cs, QStringLiteral("cornflowerblue"));
+    QVERIFY(cell);
+    const int middle = cell->height() / 2;
+    QTest::mousePress(cell, Qt::LeftButton, {}, QPoint(cell->width() / 2, middle));
+    QTest::mouseMove(cell, QPoint(cell->width() - 1, middle));
+    QTest::mouseRelease(cell, Qt::LeftButton, {}, QPoint(cell->width() - 1, middle));
+    QVERIFY2(cell->selectedText().endsWith(u"blue"), qPrintable(cell->selectedText()));
+    QVERIFY(cell->selectedText().size() < 14);
+    QTest::keyClick(cell, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), cell->selectedText());
+
+    QTest::keyClick(cell, Qt::Key_X);
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    QCOMPARE(cell->text(), QStringLiteral("cornflowerblue"));
+
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    ChartCell *code = form->cs2[44];
+    QTest::mouseDClick(code, Qt::LeftButton);
+    QCOMPARE(code->selectedText(), QStringLiteral("#333366"));
+    QTest::keyClick(code, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("#333366"));
+}
+
+void TestForm4::closeAndReopen_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Close button") << "button";
+    QTest::newRow("Enter in a cell") << "enter";
+    QTest::newRow("title-bar close") << "close";
+}
+
+void TestForm4::closeAndReopen()
+{
+    QFETCH(QString, how);
+    QPointer<Form4> form = openChart();
+    QVERIFY(form);
+    QTest::mouseClick(form->SortColor[2], Qt::LeftButton);
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    form->VScroll1->setValue(630);
+    if (how == u"button")
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+    else if (how == u"enter")
+        QTest::keyClick(form->cs2[3], Qt::Key_Return);
+    else
+        form->close();
+    QTRY_VERIFY(form.isNull());
+
+    Form4 *again = openChart();
+    QVERIFY(again);
+    QCOMPARE(texts(again->cs).mid(0, 3), (QStringList {"aliceblue", "antiquewhite", "aqua"}));
+    QCOMPARE(again->SortColor[0]->text(), QStringLiteral("> HTML色名順 <"));
+    QVERIFY(!again->cont->isHidden());
+    QCOMPARE(again->VScroll1->value(), 0);
+    QCOMPARE(again->Command2->text(), QStringLiteral("216色"));
+}
+
+QTEST_MAIN(TestForm4)
+#include "tst_form4.moc"
