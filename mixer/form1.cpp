@@ -667,12 +667,35 @@ bool Form1::nudgePick(int key, Qt::KeyboardModifiers modifiers)
 
 void Form1::Label2_MouseDown()
 {
+    if (!platform::screenReadable(hDesktopDC)) {
+        portalPick();
+        return;
+    }
     PeekOn = true;
     Label2->setCursor(m_peekIcon);
     // The arrow keys nudge the pointer while the button is held, whichever window has the focus.
     Label2->grabKeyboard();
     Cmap->show();
     GetColor();
+}
+
+void Form1::portalPick()
+{
+    if (!m_portal) {
+        m_portal = new platform::ColorPortal(this);
+        connect(m_portal, &platform::ColorPortal::picked, this, [this](int red, int green, int blue) {
+            // Adopted as the release of a pick adopts a colour.
+            Label3[0]->setText(QString::number(red));
+            Label3[1]->setText(QString::number(green));
+            Label3[2]->setText(QString::number(blue));
+            SetColor();
+        });
+        connect(m_portal, &platform::ColorPortal::unavailable, this, [this] {
+            Label2->setToolTip(
+                QStringLiteral("このデスクトップでは、プログラムが画面の色を読み取ることができません。"));
+        });
+    }
+    m_portal->pickColor();
 }
 
 void Form1::Label2_MouseMove()
@@ -683,6 +706,8 @@ void Form1::Label2_MouseMove()
 
 void Form1::Label2_MouseUp()
 {
+    if (!PeekOn)
+        return; // the portal's pick, which ends in the portal's answer
     PeekOn = false;
     Label2->releaseKeyboard();
     if (m_loupe)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/colorportal.h"
 #include "platform/controls.h"
 #include "platform/screendc.h"
 
@@ -147,6 +148,7 @@ private:
     void Label2_MouseMove();
     void Label2_MouseUp();
     void showLoupe(const QPoint &devicePointer, const QPoint &centre);
+    void portalPick();
     bool nudgePick(int key, Qt::KeyboardModifiers modifiers);
 
 public:
@@ -172,6 +174,8 @@ private:
     // The screen around the hot spot during a pick, and the window that shows it magnified.
     QImage m_loupeBlock {15, 15, QImage::Format_RGB32};
     std::unique_ptr<LoupeWindow> m_loupe;
+    // Where the screen cannot be read, the desktop's portal picks instead.
+    platform::ColorPortal *m_portal = nullptr;
 };
 
 } // namespace tintavo

@@ -193,6 +193,16 @@ bool BitBlt(QImage *dest, int x, int y, int cx, int cy, HDC src, int sx, int sy,
     return true;
 }
 
+bool screenReadable(HDC dc)
+{
+    if (!dc)
+        return false;
+    if (dc->x11 || fakePixel())
+        return true;
+    const QString platform = QGuiApplication::platformName();
+    return !platform.startsWith(QLatin1String("wayland")) && platform != QLatin1String("offscreen");
+}
+
 bool nudgePointer(int dx, int dy)
 {
 #ifdef TINTAVO_HAVE_XCB

@@ -50,6 +50,10 @@ bool BitBlt(QImage *dest, int x, int y, int cx, int cy, HDC src, int sx, int sy,
 // The packed colour (R + 256 G + 65536 B) of one pixel of a surface of ours.
 int GetPixel(const QImage &surface, int x, int y);
 
+// Whether screen pixels can be read through this context at all: on X11, or through the toolkit on
+// desktops that allow it; not in a Wayland session, where only the desktop's portal may pick.
+bool screenReadable(HDC dc);
+
 // Moves the pointer by dx, dy of the screen's own pixels (one device pixel at a time on a scaled
 // display). Returns false where the desktop does not let programs move it.
 bool nudgePointer(int dx, int dy);

@@ -1,0 +1,193 @@
+// Where the screen cannot be read, a press on "peek" asks the desktop's colour portal, here a
+// stand-in on a private session bus: its answer is adopted, a cancel changes nothing, and without
+// a portal the label says so in its tooltip.
+#include "mixer/form1.h"
+#include "platform/settingsstore.h"
+
+#include <QComboBox>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace tintavo;
+
+struct PortalColour
+{
+    double r = 0;
+    double g = 0;
+    double b = 0;
+};
+Q_DECLARE_METATYPE(PortalColour)
+
+QDBusArgument &operator<<(QDBusArgument &a, const PortalColour &c)
+{
+    a.beginStructure();
+    a << c.r << c.g << c.b;
+    a.endStructure();
+    return a;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &a, PortalColour &c)
+{
+    a.beginStructure();
+    a >> c.r >> c.g >> c.b;
+    a.endStructure();
+    return a;
+}
+
+// The screenshot portal's colour picker as the desktop offers it: PickColor answers with a request
+// object whose Response signal carries the user's choice a moment later.
+class PortalStandIn : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
+public:
+    explicit PortalStandIn(QDBusConnection bus) : m_bus(std::move(bus)) { }
+    uint answer = 0; // 0 picked, 1 cancelled
+    PortalColour colour;
+    int calls = 0;
+
+public Q_SLOTS:
+    QDBusObjectPath PickColor(const QString &, const QVariantMap &options, const QDBusMessage &message)
+    {
+        ++calls;
+        QString sender = message.service().mid(1);
+        sender.replace(u'.', u'_');
+        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+                                 .arg(sender, options.value(QStringLiteral("handle_token")).toString());
+        QTimer::singleShot(20, this, [this, path] {
+            QDBusMessage response = QDBusMessage::createSignal(
+                path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+            QVariantMap results;
+            if (answer == 0)
+                results.insert(QStringLiteral("color"), QVariant::fromValue(colour));
+            response << answer << results;
+            m_bus.send(response);
+        });
+        return QDBusObjectPath(path);
+    }
+
+private:
+    QDBusConnection m_bus;
+};
+
+class TestPortal : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void answerIsAdopted();
+    void cancelChangesNothing();
+    void noPortalSaysSo();
+
+private:
+    void pressPeek();
+
+    QProcess m_daemon;
+    std::unique_ptr<QDBusConnection> m_portalBus;
+    std::unique_ptr<PortalStandIn> m_portal;
+    QTemporaryDir m_home;
+    std::unique_ptr<platform::SettingsStore> m_store;
+    std::unique_ptr<Form1> m_form;
+};
+
+void TestPortal::initTestCase()
+{
+    qDBusRegisterMetaType<PortalColour>();
+    m_daemon.start(QStringLiteral("dbus-daemon"),
+        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    QVERIFY2(m_daemon.waitForStarted(5000), "dbus-daemon is needed for this test (package dbus-daemon)");
+    QVERIFY(m_daemon.waitForReadyRead(5000));
+    const QByteArray address = m_daemon.readLine().trimmed();
+    QVERIFY(!address.isEmpty());
+    // The program's own session bus is opened on first use, after this.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    m_portalBus = std::make_unique<QDBusConnection>(
+        QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("portal-stand-in")));
+    QVERIFY(m_portalBus->isConnected());
+    m_portal = std::make_unique<PortalStandIn>(*m_portalBus);
+    QVERIFY(m_portalBus->registerObject(
+        QStringLiteral("/org/freedesktop/portal/desktop"), m_portal.get(), QDBusConnection::ExportAllSlots));
+    QVERIFY(m_portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+}
+
+void TestPortal::cleanupTestCase()
+{
+    m_portal.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("portal-stand-in"));
+    m_daemon.kill();
+    m_daemon.waitForFinished();
+}
+
+void TestPortal::init()
+{
+    m_store = std::make_unique<platform::SettingsStore>(m_home.filePath(QStringLiteral("Tintavo/Tintavo.conf")));
+    m_form = std::make_unique<Form1>(*m_store);
+    m_form->Form_Load();
+    m_form->Label3[0]->setText(QStringLiteral("58"));
+    m_form->Label3[1]->setText(QStringLiteral("110"));
+    m_form->Label3[2]->setText(QStringLiteral("165"));
+    m_form->SetColor();
+}
+
+void TestPortal::cleanup()
+{
+    m_form.reset();
+    m_store.reset();
+}
+
+void TestPortal::pressPeek()
+{
+    QTest::mousePress(m_form->Label2, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(m_form->Label2, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!m_form->PeekOn);
+}
+
+void TestPortal::answerIsAdopted()
+{
+    m_portal->answer = 0;
+    m_portal->colour = {0.2, 0.4, 0.6};
+    const int callsBefore = m_portal->calls;
+    pressPeek();
+    QTRY_COMPARE(m_form->Label3[0]->text(), QStringLiteral("51"));
+    QCOMPARE(m_form->Label3[1]->text(), QStringLiteral("102"));
+    QCOMPARE(m_form->Label3[2]->text(), QStringLiteral("153"));
+    QCOMPARE(m_form->Label1->text(), QStringLiteral("336699"));
+    QCOMPARE(m_portal->calls, callsBefore + 1);
+}
+
+void TestPortal::cancelChangesNothing()
+{
+    m_portal->answer = 1;
+    const int callsBefore = m_portal->calls;
+    pressPeek();
+    QTRY_COMPARE(m_portal->calls, callsBefore + 1);
+    QTest::qWait(200);
+    QCOMPARE(m_form->Label3[0]->text(), QStringLiteral("58"));
+    QCOMPARE(m_form->Label1->text(), QStringLiteral("3A6EA5"));
+}
+
+void TestPortal::noPortalSaysSo()
+{
+    QVERIFY(m_portalBus->unregisterService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    const QString before = m_form->Label2->toolTip();
+    pressPeek();
+    QTRY_VERIFY(m_form->Label2->toolTip() != before);
+    QVERIFY(m_form->Label2->toolTip().contains(QStringLiteral("画面")));
+    QCOMPARE(m_form->Label3[0]->text(), QStringLiteral("58"));
+    QVERIFY(m_portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+}
+
+QTEST_MAIN(TestPortal)
+#include "tst_portal.moc"
