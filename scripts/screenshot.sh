@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Tintavo if needed and takes the README's picture of the mixer window, frame included,
-# on a private X server with a window manager:
-#   scripts/screenshot.sh [OUT_DIR]     (default docs/; writes OUT_DIR/mixer.png)
+# Builds Tintavo if needed and takes the README's pictures of its windows, frames included, on a
+# private X server with a window manager:
+#   scripts/screenshot.sh [OUT_DIR]     (default docs/; writes mixer.png, preview.png, chart.png
+#                                        and help.png there)
 # The window shows a fixed colour and a few custom cells, so the picture changes only when the
 # window's looks do.
 set -euo pipefail
@@ -9,7 +10,8 @@ cd "$(dirname "$0")/.."
 
 out_dir=${1:-docs}
 mkdir -p "$out_dir"
-out=$(cd "$out_dir" && pwd)/mixer.png
+out_dir=$(cd "$out_dir" && pwd)
+out=$out_dir/mixer.png
 
 if [ ! -f build/test/build.ninja ]; then
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -47,3 +49,31 @@ wait_until 5000 "the swatch to show 58 110 165" _painted
 
 "$E2E_PROBE" shot "$wid" "$out"
 echo "wrote $out"
+
+# shoot_window TITLE FILE: waits for the window of that title, lets it settle and takes it.
+shoot_window()
+{
+    local title=$1 file=$2 other=''
+    _shown()
+    {
+        other=$(timeout 5 xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1)
+        [ -n "$other" ]
+    }
+    wait_until 5000 "the window $title" _shown
+    wait_settled "$other" >/dev/null
+    sleep 0.2
+    "$E2E_PROBE" shot "$other" "$out_dir/$file"
+    echo "wrote $out_dir/$file"
+}
+
+click "$wid" 38 12 # the preview
+shoot_window 'ドラッグで広がります' preview.png
+click "$wid" 38 12
+click "$wid" 14 12 # the chart, which opens over the mixer: the mixer steps aside for the picture
+sleep 0.5
+timeout 5 xdotool windowmove "$wid" 0 700
+shoot_window '^HTML Color' chart.png
+timeout 5 xdotool key --clearmodifiers Return
+click "$wid" 252 12 # help
+shoot_window '^Tintavo - Help$' help.png
+timeout 5 xdotool key --clearmodifiers Escape

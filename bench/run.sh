@@ -1,0 +1,562 @@
+#!/usr/bin/env bash
+# The benchmark. Builds Tintavo and the harness in build/bench (RelWithDebInfo), starts an X
+# server and window manager of its own and measures Tintavo next to a bare Qt window built here
+# with the same flags, in the same run, so that the ratios hold on a noisy machine:
+#   bench/run.sh
+# Prints one table and writes bench/out/results.json. BENCH_RUNS sets the number of timed
+# start-ups of each program (20; at least 15 make a median worth reading). Not part of the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+
+runs=${BENCH_RUNS:-20}
+warmups=2
+build=build/bench
+out=bench/out
+title_bare=bare
+title_mixer=Tintavo
+screen_w=1280
+screen_h=1024
+
+scripts/setup.sh test
+missing=()
+for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo cmake ninja; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "bench: missing tools: ${missing[*]}" >&2
+    exit 1
+fi
+
+say()
+{
+    echo "bench: $*" >&2
+}
+
+# ---------------------------------------------------------------------------------------------
+# Build
+
+say "building in $build"
+mkdir -p "$out"
+if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTAVO_BENCH=ON -DTINTAVO_TESTS=OFF \
+    >"$out/configure.log" 2>&1; then
+    tail -n 30 "$out/configure.log" >&2
+    exit 1
+fi
+if ! cmake --build "$build" --target tintavo bench_bare bench_launch bench_inproc >"$out/build.log" 2>&1; then
+    grep -E 'error|FAILED' "$out/build.log" | head -n 20 >&2 || tail -n 30 "$out/build.log" >&2
+    exit 1
+fi
+mixer_bin=$repo/$build/tintavo
+bare_bin=$repo/$build/bench/bench_bare
+launch=$repo/$build/bench/bench_launch
+inproc=$repo/$build/bench/bench_inproc
+parts=$(sed -n 's/^-- bench: //p' "$out/configure.log" | paste -sd ';' -)
+
+# ---------------------------------------------------------------------------------------------
+# A desktop of our own: nothing of the caller's session may leak in.
+
+tmp=$(mktemp -d /tmp/tintavo-bench.XXXXXX)
+server_pids=()
+kept_pids=()
+cleanup()
+{
+    local status=$? pid i
+    set +e
+    for pid in "${kept_pids[@]}"; do
+        kill -KILL "$pid" 2>/dev/null
+    done
+    for ((i = ${#server_pids[@]} - 1; i >= 0; i--)); do
+        kill -TERM "${server_pids[i]}" 2>/dev/null
+        wait "${server_pids[i]}" 2>/dev/null
+    done
+    if [ "$status" -ne 0 ]; then
+        for log in "$tmp"/*.log; do
+            [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 10 "$log" >&2; }
+        done
+    fi
+    rm -rf "$tmp"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+unset DISPLAY WAYLAND_DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR
+export HOME=$tmp/home XDG_CACHE_HOME=$tmp/home/.cache XDG_DATA_HOME=$tmp/home/.local/share QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME" "$tmp/wm"
+
+now_ms()
+{
+    date +%s%3N
+}
+
+# wait_for TIMEOUT_MS WHAT COMMAND...
+wait_for()
+{
+    local deadline=$(($(now_ms) + $1)) what=$2
+    shift 2
+    until "$@"; do
+        if (($(now_ms) >= deadline)); then
+            echo "bench: timed out waiting for $what" >&2
+            exit 1
+        fi
+        sleep 0.02
+    done
+}
+
+: >"$tmp/display"
+Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+server_pids+=($!)
+wait_for 10000 "Xvfb to report its display" grep -q '^[0-9][0-9]*$' "$tmp/display"
+export DISPLAY=:$(head -n 1 "$tmp/display")
+xdpyinfo_quiet()
+{
+    xdpyinfo >/dev/null 2>&1
+}
+wait_for 10000 "the X server to answer" xdpyinfo_quiet
+XDG_CONFIG_HOME=$tmp/wm openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+server_pids+=($!)
+wm_ready()
+{
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+wait_for 10000 "openbox to manage the screen" wm_ready
+# The pointer rests in a corner no window is placed in, so that no hover or tooltip comes up.
+park_pointer()
+{
+    xdotool mousemove 0 $((screen_h - 1))
+}
+park_pointer
+
+# Each start gets new, empty settings and runtime folders: no settings file, no other copy.
+homes=0
+fresh_home()
+{
+    homes=$((homes + 1))
+    export XDG_CONFIG_HOME=$tmp/config$homes XDG_RUNTIME_DIR=$tmp/run$homes
+    mkdir -p "$XDG_CONFIG_HOME"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+}
+
+# ---------------------------------------------------------------------------------------------
+# Numbers
+
+# stats: numbers on stdin, one a line -> "n median p25 p75 min max".
+stats()
+{
+    sort -g | awk '{ v[NR] = $1 }
+        function q(p,  i) { i = 1 + (NR - 1) * p; return v[int(i)] + (i - int(i)) * (v[int(i) + 1] - v[int(i)]) }
+        END { if (NR == 0) { print 0, 0, 0, 0, 0, 0; exit } v[NR + 1] = v[NR]; print NR, q(0.5), q(0.25), q(0.75), v[1], v[NR] }'
+}
+
+calc()
+{
+    awk "BEGIN { printf \"%s\", $* }"
+}
+
+fmt()
+{
+    awk -v v="$1" -v d="${2:-1}" 'BEGIN { printf "%.*f", d, v }'
+}
+
+# The table and the JSON are written from the same rows.
+rows=$tmp/rows.tsv
+figures=$tmp/figures.jsonl
+: >"$rows"
+: >"$figures"
+
+# row ID FIGURE UNIT TINTAVO REFERENCE RATIO TARGET VERDICT TINTAVO_TEXT REFERENCE_TEXT [DETAIL_JSON]
+# Numbers may be empty ("" becomes null); VERDICT is ok, miss or info.
+row()
+{
+    local id=$1 figure=$2 unit=$3 value=$4 reference=$5 ratio=$6 target=$7 verdict=$8 text=$9 rtext=${10}
+    local detail=${11:-"{}"}
+    local shown_ratio=-
+    [ -n "$ratio" ] && shown_ratio="$(fmt "$ratio" 2)x"
+    local shown_verdict=ok
+    [ "$verdict" = miss ] && shown_verdict=MISS
+    [ "$verdict" = info ] && shown_verdict=-
+    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$figure" "$text" "${rtext:--}" "$shown_ratio" "${target:--}" "$shown_verdict" >>"$rows"
+    printf '{"id":"%s","figure":"%s","unit":"%s","tintavo":%s,"reference":%s,"ratio":%s,"target":"%s","verdict":"%s","detail":%s}\n' \
+        "$id" "$figure" "$unit" "${value:-null}" "${reference:-null}" "${ratio:-null}" "$target" "$verdict" "$detail" \
+        >>"$figures"
+}
+
+verdict_le()
+{
+    awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b) ? "ok" : "miss" }'
+}
+
+# ---------------------------------------------------------------------------------------------
+# Start-up: exec to the window viewable, interleaved so that both programs see the same machine.
+
+# start_once TITLE COMMAND...: sets start_us. Not for $(...): the homes must be counted here.
+start_once()
+{
+    local title=$1
+    shift
+    fresh_home
+    local line
+    line=$("$launch" --log "$tmp/start.log" "$title" 15000 "$@") || exit 1
+    start_us=${line%% *}
+}
+
+say "start-up: $runs timed runs of each program (after $warmups untimed)"
+: >"$tmp/start.mixer"
+: >"$tmp/start.bare"
+: >"$tmp/start.text"
+for ((i = 0; i < runs + warmups; i++)); do
+    # The order turns each round, so that neither program always follows the other.
+    case $((i % 3)) in
+    0) order="mixer bare text" ;;
+    1) order="bare text mixer" ;;
+    2) order="text mixer bare" ;;
+    esac
+    for which in $order; do
+        case $which in
+        mixer) start_once "$title_mixer" "$mixer_bin" ;;
+        bare) start_once "$title_bare" "$bare_bin" 30000 ;;
+        text) start_once "$title_bare" "$bare_bin" 30000 text ;;
+        esac
+        ((i >= warmups)) && echo "$start_us" >>"$tmp/start.$which"
+        sleep 0.05
+    done
+done
+read -r _ mixer_med mixer_p25 mixer_p75 mixer_min mixer_max < <(stats <"$tmp/start.mixer")
+read -r _ bare_med bare_p25 bare_p75 bare_min bare_max < <(stats <"$tmp/start.bare")
+read -r _ text_med text_p25 text_p75 text_min text_max < <(stats <"$tmp/start.text")
+ms()
+{
+    fmt "$(calc "$1 / 1000")" "${2:-1}"
+}
+spread()
+{
+    echo "$(ms "$1") ms (IQR $(ms "$2")-$(ms "$3"))"
+}
+# startup_json NAME MEDIAN P25 P75 MIN MAX SAMPLES_FILE
+startup_json()
+{
+    printf '"%s":{"median_us":%s,"p25_us":%s,"p75_us":%s,"min_us":%s,"max_us":%s,"samples_us":%s}' \
+        "$1" "$2" "$3" "$4" "$5" "$6" "$(samples_json "$7")"
+}
+samples_json()
+{
+    paste -sd, "$1" | sed 's/^/[/; s/$/]/'
+}
+ratio=$(calc "$mixer_med / $bare_med")
+row startup "Start-up, exec to mixer mapped (median of $runs)" ms "$(ms "$mixer_med" 3)" "$(ms "$bare_med" 3)" \
+    "$ratio" "<= 1.30x" "$(verdict_le "$ratio" 1.3)" \
+    "$(spread "$mixer_med" "$mixer_p25" "$mixer_p75" "$mixer_min" "$mixer_max")" \
+    "$(spread "$bare_med" "$bare_p25" "$bare_p75" "$bare_min" "$bare_max") bare" \
+    "{$(startup_json tintavo "$mixer_med" "$mixer_p25" "$mixer_p75" "$mixer_min" "$mixer_max" "$tmp/start.mixer"),$(startup_json bare "$bare_med" "$bare_p25" "$bare_p75" "$bare_min" "$bare_max" "$tmp/start.bare")}"
+ratio=$(calc "$mixer_med / $text_med")
+row startup_vs_text "Start-up, next to a bare window with one text label" ms "$(ms "$mixer_med" 3)" \
+    "$(ms "$text_med" 3)" "$ratio" "" info "$(ms "$mixer_med") ms" \
+    "$(spread "$text_med" "$text_p25" "$text_p75" "$text_min" "$text_max") bare+text" \
+    "{$(startup_json bare_text "$text_med" "$text_p25" "$text_p75" "$text_min" "$text_max" "$tmp/start.text")}"
+
+# ---------------------------------------------------------------------------------------------
+# Memory and idle: one long run of each program, the pointer parked, nothing happening.
+
+status_kb()
+{
+    awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"
+}
+# The anonymous part of the resident memory (heap, stacks, caches of our own), without the pages
+# of libraries and font files that other programs share.
+anon_kb()
+{
+    awk '$1 == "Anonymous:" { print $2 }' "/proc/$1/smaps_rollup"
+}
+# CPU of the whole process: clock ticks (utime + stime), nanoseconds run and context switches.
+cpu_ticks()
+{
+    sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+}
+cpu_ns()
+{
+    cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'
+}
+switches()
+{
+    cat /proc/"$1"/task/*/status | awk '/^(non)?voluntary_ctxt_switches:/ { s += $2 } END { print s }'
+}
+visible_windows()
+{
+    timeout 5 xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l
+}
+# click_client WINDOW X Y: a left click at the client pixel X, Y, then the pointer goes back to its corner.
+click_client()
+{
+    local ax ay
+    read -r ax ay < <(xwininfo -id "$1" | awk -F': *' '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 } END { print x, y }')
+    xdotool mousemove --sync $((ax + $2)) $((ay + $3)) click 1
+    park_pointer
+}
+
+# resident NAME TITLE OPEN_ALL COMMAND...: sets NAME_rss, NAME_hwm, NAME_anon, NAME_ticks,
+# NAME_cpu_us, NAME_switches and, with OPEN_ALL, NAME_all_rss, NAME_all_hwm, NAME_all_anon,
+# NAME_all_ticks, NAME_opened.
+resident()
+{
+    local name=$1 title=$2 open_all=$3
+    shift 3
+    fresh_home
+    local line_file=$tmp/keep.$name
+    : >"$line_file"
+    "$launch" --keep --log "$tmp/$name.log" "$title" 15000 "$@" >"$line_file" &
+    local launcher=$!
+    has_line()
+    {
+        [ -s "$line_file" ] || ! kill -0 "$launcher" 2>/dev/null
+    }
+    wait_for 20000 "$title to map" has_line
+    local us pid wid
+    read -r us pid wid <"$line_file" || true
+    [ -n "${pid:-}" ] || {
+        echo "bench: $title did not start" >&2
+        exit 1
+    }
+    kept_pids+=("$pid")
+    sleep 2
+    printf -v "${name}_rss" %s "$(status_kb "$pid" VmRSS)"
+    printf -v "${name}_hwm" %s "$(status_kb "$pid" VmHWM)"
+    printf -v "${name}_anon" %s "$(anon_kb "$pid")"
+    local t0 n0 s0
+    t0=$(cpu_ticks "$pid")
+    n0=$(cpu_ns "$pid")
+    s0=$(switches "$pid")
+    sleep 10
+    printf -v "${name}_ticks" %s $(($(cpu_ticks "$pid") - t0))
+    printf -v "${name}_cpu_us" %s $((($(cpu_ns "$pid") - n0) / 1000))
+    printf -v "${name}_switches" %s $(($(switches "$pid") - s0))
+    if [ "$open_all" = yes ]; then
+        # Preview first and chart last: the chart opens over the middle of the mixer.
+        local opened=() before after
+        before=$(visible_windows "$pid")
+        click_client "$wid" 38 12
+        sleep 0.5
+        after=$(visible_windows "$pid")
+        ((after > before)) && opened+=(preview)
+        before=$after
+        click_client "$wid" 252 12
+        local deadline=$(($(now_ms) + 2000))
+        until (($(visible_windows "$pid") > before)) || (($(now_ms) >= deadline)); do
+            sleep 0.05
+        done
+        if (($(visible_windows "$pid") > before)); then
+            opened+=(help)
+            sleep 0.5
+            xdotool key Escape
+            sleep 0.5
+        fi
+        before=$(visible_windows "$pid")
+        click_client "$wid" 14 12
+        sleep 1
+        after=$(visible_windows "$pid")
+        ((after > before)) && opened+=(chart)
+        sleep 2
+        printf -v "${name}_all_rss" %s "$(status_kb "$pid" VmRSS)"
+        printf -v "${name}_all_hwm" %s "$(status_kb "$pid" VmHWM)"
+        printf -v "${name}_all_anon" %s "$(anon_kb "$pid")"
+        local t1
+        t1=$(cpu_ticks "$pid")
+        sleep 5
+        printf -v "${name}_all_ticks" %s $(($(cpu_ticks "$pid") - t1))
+        printf -v "${name}_opened" %s "${opened[*]:-none}"
+    fi
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$launcher" || true
+    kept_pids=()
+    sleep 0.2
+}
+
+say "memory and idle: Tintavo (about 25 s)"
+resident mixer "$title_mixer" yes "$mixer_bin"
+say "memory and idle: bare window (about 12 s)"
+resident bare "$title_bare" no "$bare_bin" 600000
+say "memory and idle: bare window with a text label (about 12 s)"
+resident text "$title_bare" no "$bare_bin" 600000 text
+
+mb()
+{
+    fmt "$(calc "$1 / 1024")" 1
+}
+ratio=$(calc "$mixer_hwm / $bare_hwm")
+row memory_peak "Peak resident memory (VmHWM), mixer open" MB "$(mb "$mixer_hwm")" "$(mb "$bare_hwm")" "$ratio" \
+    "<= 1.30x" "$(verdict_le "$ratio" 1.3)" "$(mb "$mixer_hwm") MB" "$(mb "$bare_hwm") MB bare" \
+    "{\"tintavo_kb\":$mixer_hwm,\"bare_kb\":$bare_hwm,\"bare_text_kb\":$text_hwm}"
+ratio=$(calc "$mixer_rss / $bare_rss")
+row memory_steady "Steady resident memory (VmRSS at 2 s), mixer open" MB "$(mb "$mixer_rss")" "$(mb "$bare_rss")" \
+    "$ratio" "<= 1.30x" "$(verdict_le "$ratio" 1.3)" "$(mb "$mixer_rss") MB" "$(mb "$bare_rss") MB bare" \
+    "{\"tintavo_kb\":$mixer_rss,\"bare_kb\":$bare_rss,\"bare_text_kb\":$text_rss,\"tintavo_anon_kb\":$mixer_anon,\"bare_anon_kb\":$bare_anon,\"bare_text_anon_kb\":$text_anon}"
+ratio=$(calc "$mixer_all_hwm / $bare_hwm")
+row memory_all_peak "Peak resident memory, every window opened once ($mixer_opened)" MB "$(mb "$mixer_all_hwm")" \
+    "$(mb "$bare_hwm")" "$ratio" "<= 1.30x" "$(verdict_le "$ratio" 1.3)" "$(mb "$mixer_all_hwm") MB" \
+    "$(mb "$bare_hwm") MB bare" "{\"tintavo_kb\":$mixer_all_hwm,\"opened\":\"$mixer_opened\"}"
+ratio=$(calc "$mixer_all_rss / $bare_rss")
+row memory_all_steady "Steady resident memory, every window opened once" MB "$(mb "$mixer_all_rss")" \
+    "$(mb "$bare_rss")" "$ratio" "<= 1.30x" "$(verdict_le "$ratio" 1.3)" "$(mb "$mixer_all_rss") MB" \
+    "$(mb "$bare_rss") MB bare" "{\"tintavo_kb\":$mixer_all_rss,\"tintavo_anon_kb\":$mixer_all_anon}"
+ratio=$(calc "$mixer_rss / $text_rss")
+row memory_vs_text "Steady resident memory, next to a bare window with one text label" MB "$(mb "$mixer_rss")" \
+    "$(mb "$text_rss")" "$ratio" "" info "$(mb "$mixer_rss") MB" "$(mb "$text_rss") MB bare+text"
+ratio=$(calc "$mixer_anon / $bare_anon")
+row memory_anon "Anonymous resident memory (heap etc.), mixer open / every window" MB "$(mb "$mixer_anon")" \
+    "$(mb "$bare_anon")" "$ratio" "" info "$(mb "$mixer_anon") / $(mb "$mixer_all_anon") MB" "$(mb "$bare_anon") MB bare"
+idle_verdict=ok
+((mixer_ticks == 0)) || idle_verdict=miss
+row idle "Idle CPU over 10 s, mixer open" ticks "$mixer_ticks" "$bare_ticks" "" "0 ticks" "$idle_verdict" \
+    "$mixer_ticks ticks ($mixer_cpu_us us run, $mixer_switches wake-ups)" \
+    "$bare_ticks ticks ($bare_cpu_us us, $bare_switches wake-ups) bare" \
+    "{\"tintavo_cpu_us\":$mixer_cpu_us,\"tintavo_switches\":$mixer_switches,\"bare_cpu_us\":$bare_cpu_us,\"bare_switches\":$bare_switches}"
+idle_verdict=ok
+((mixer_all_ticks == 0)) || idle_verdict=miss
+row idle_all "Idle CPU over 5 s, every window opened once" ticks "$mixer_all_ticks" "" "" "0 ticks" \
+    "$idle_verdict" "$mixer_all_ticks ticks" ""
+
+# ---------------------------------------------------------------------------------------------
+# In-process figures: the harness on the same server, with a settings home of its own.
+
+say "in-process timings (about 15 s)"
+fresh_home
+"$inproc" >"$tmp/inproc.jsonl" 2>"$tmp/inproc.log" || {
+    echo "bench: the in-process harness failed:" >&2
+    tail -n 20 "$tmp/inproc.log" >&2
+    exit 1
+}
+field()
+{
+    local line
+    line=$(grep "\"figure\":\"$1\"" "$tmp/inproc.jsonl" | head -n 1) || return 1
+    sed -n "s/.*\"$2\":\"\{0,1\}\([^,\"}]*\).*/\1/p" <<<"$line"
+}
+has()
+{
+    grep -q "\"figure\":\"$1\"," "$tmp/inproc.jsonl" && ! grep -q "\"figure\":\"$1\",\"note\"" "$tmp/inproc.jsonl"
+}
+# A time in microseconds as it reads best: "41.3 us", "2.47 ms".
+us()
+{
+    awk -v v="$1" 'BEGIN { if (v >= 1000) printf "%.2f ms", v / 1000; else printf "%.1f us", v }'
+}
+# timed ID FIGURE TARGET_US: a figure with a bound on its median, or none.
+timed()
+{
+    local id=$1 figure=$2 bound=${3:-}
+    has "$id" || return 0
+    local median p99
+    median=$(field "$id" median)
+    p99=$(field "$id" p99)
+    local verdict=info target=
+    if [ -n "$bound" ]; then
+        verdict=$(awk -v a="$median" -v b="$bound" 'BEGIN { print (a < b) ? "ok" : "miss" }')
+        target="< $(fmt "$bound" 0) us"
+        ((bound >= 1000)) && target="< $(fmt "$(calc "$bound / 1000")" 0) ms"
+    fi
+    row "$id" "$figure" us "$median" "" "" "$target" "$verdict" "$(us "$median") (p99 $(us "$p99"))" "" \
+        "$(grep "\"figure\":\"$id\"" "$tmp/inproc.jsonl" | head -n 1)"
+}
+
+timed set_color "SetColor, one call" 50
+timed set_color_painted "SetColor with the repaint it causes"
+timed bar_drag_move "Bar drag, one move"
+timed bar_drag_move_painted "Bar drag, one move with its repaint"
+if has get_color; then
+    median=$(field get_color median)
+    p99=$(field get_color p99)
+    ref_median=$(field get_color ref_median)
+    ref_p99=$(field get_color ref_p99)
+    ratio=$(calc "$median / $ref_median")
+    row get_color "GetColor, one sample (no pick in progress)" us "$median" "$ref_median" "$ratio" "<= 2.00x" \
+        "$(verdict_le "$ratio" 2)" "$(us "$median") (p99 $(us "$p99"))" \
+        "$(us "$ref_median") (p99 $(us "$ref_p99")) xcb_get_image 1x1" \
+        "$(grep '"figure":"get_color"' "$tmp/inproc.jsonl")"
+    ratio=$(calc "$p99 / $ref_p99")
+    row get_color_p99 "GetColor, 99th percentile" us "$p99" "$ref_p99" "$ratio" "" info "$(us "$p99")" \
+        "$(us "$ref_p99")"
+fi
+if has get_color_picking; then
+    median=$(field get_color_picking median)
+    p99=$(field get_color_picking p99)
+    ref_median=$(field get_color_picking ref_median)
+    ratio=$(calc "$median / $ref_median")
+    row get_color_picking "GetColor during a pick (with the loupe's block and window)" us "$median" "$ref_median" \
+        "$ratio" "<= 2.00x" "$(verdict_le "$ratio" 2)" "$(us "$median") (p99 $(us "$p99"))" \
+        "$(us "$ref_median") (p99 $(us "$(field get_color_picking ref_p99)"))" \
+        "$(grep '"figure":"get_color_picking"' "$tmp/inproc.jsonl")"
+fi
+if has get_color_known_pointer; then
+    median=$(field get_color_known_pointer median)
+    ref_median=$(field get_color_known_pointer ref_median)
+    ratio=$(calc "$median / $ref_median")
+    row get_color_known_pointer "GetColor with the pointer's place given (no QueryPointer)" us "$median" \
+        "$ref_median" "$ratio" "" info "$(us "$median") (p99 $(us "$(field get_color_known_pointer p99)"))" \
+        "$(us "$ref_median")" "$(grep '"figure":"get_color_known_pointer"' "$tmp/inproc.jsonl")"
+fi
+timed x_round_trip "One X round trip (QueryPointer), for scale"
+if has pick_rate; then
+    rate=$(field pick_rate value)
+    row pick_rate "Picker drag, samples per second with repaints" per_s "$rate" "" "" "" info \
+        "$(fmt "$rate" 0) /s" "" "$(grep '"figure":"pick_rate"' "$tmp/inproc.jsonl")"
+fi
+timed preview_show "Preview window shown (Menu_Float_Click)"
+timed chart_open "Chart open: new Form4, table and 356 cells" 16000
+timed chart_open_drawn "Chart open and its first frame drawn"
+for order in 0 1 2; do
+    timed "chart_sort_$order" "Chart sort $order" 5000
+    timed "chart_sort_${order}_painted" "Chart sort $order with its repaint"
+done
+timed chart_grid_to_web "Chart grid switch to the 216 web colours"
+timed chart_grid_to_web_painted "Chart grid switch to web colours, repainted"
+timed chart_grid_to_named "Chart grid switch back to the named colours"
+timed chart_grid_to_named_painted "Chart grid switch back, repainted"
+timed help_open "Help window opened"
+not_built=$(sed -n 's/.*"figure":"\([a-z]*\)","note":"\(.*\)".*/\1: \2/p' "$tmp/inproc.jsonl" | paste -sd ';' -)
+
+# ---------------------------------------------------------------------------------------------
+# The machine, the table, the JSON.
+
+qt_version=$(field qt runtime || true)
+cpu_model=$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+machine="$(nproc) CPUs, ${cpu_model:-unknown CPU}, Linux $(uname -r), Qt ${qt_version:-?}, Xvfb ${screen_w}x${screen_h}x24 with openbox"
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
+git diff --quiet HEAD 2>/dev/null || commit="$commit+changes"
+
+{
+    echo
+    echo "Tintavo benchmark, $(date -u +%Y-%m-%d) at $commit"
+    echo "Machine: $machine; load average $load"
+    [ -n "$not_built" ] && echo "Not measured yet: $not_built"
+    echo
+    awk -F'\t' '
+        BEGIN { h[1] = "Figure"; h[2] = "Tintavo"; h[3] = "Reference"; h[4] = "Ratio"; h[5] = "Target"; h[6] = "Verdict"
+                for (i = 1; i <= 6; i++) w[i] = length(h[i]) }
+        { n++; for (i = 1; i <= 6; i++) { c[n, i] = $i; if (length($i) > w[i]) w[i] = length($i) } }
+        function line(get,  i, s) { s = "|"; for (i = 1; i <= 6; i++) s = s " " sprintf("%-" w[i] "s", get[i]) " |"; print s }
+        END {
+            for (i = 1; i <= 6; i++) r[i] = h[i]; line(r)
+            s = "|"; for (i = 1; i <= 6; i++) { d = ""; for (k = 0; k < w[i] + 2; k++) d = d "-"; s = s d "|" } print s
+            for (j = 1; j <= n; j++) { for (i = 1; i <= 6; i++) r[i] = c[j, i]; line(r) }
+        }' "$rows"
+} | tee "$out/table.md"
+
+json_text()
+{
+    sed 's/\\/\\\\/g; s/"/\\"/g' <<<"$1"
+}
+{
+    printf '{\n  "date": "%s",\n  "commit": "%s",\n' "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$commit"
+    printf '  "machine": {"nproc": %s, "cpu": "%s", "kernel": "%s", "qt": "%s", "display": "Xvfb %sx%sx24, openbox", "load_average": "%s"},\n' \
+        "$(nproc)" "$(json_text "$cpu_model")" "$(uname -r)" "${qt_version:-}" "$screen_w" "$screen_h" "$load"
+    printf '  "runs": %s,\n  "parts": "%s",\n  "not_measured": "%s",\n' "$runs" "$(json_text "$parts")" \
+        "$(json_text "$not_built")"
+    printf '  "figures": [\n'
+    sed 's/^/    /; $!s/$/,/' "$figures"
+    printf '  ],\n  "inproc": [\n'
+    sed 's/^/    /; $!s/$/,/' "$tmp/inproc.jsonl"
+    printf '  ]\n}\n'
+} >"$out/results.json"
+say "wrote $out/results.json and $out/table.md"
