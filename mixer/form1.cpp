@@ -147,8 +147,10 @@ void Form1::buildControls()
     // The bottom strip.
     Picture2 = new PictureBox(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setPalette(QApplication::palette());
-    Picture2->setAutoFillBackground(true);
+    {
+        const QColor menu = QApplication::palette().color(QPalette::Window);
+        Picture2->setBackColor(packedColor(menu.red(), menu.green(), menu.blue()));
+    }
     Picture2->setFont(platform::designFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     placeTwips(Picture2, 0, 1260, 3945, 510);
 

@@ -2,6 +2,9 @@
 
 #include "app/units.h"
 
+#include <QPaintEvent>
+#include <QPainter>
+
 namespace tintavo::platform {
 
 QColor fromPacked(int packed)
@@ -13,18 +16,24 @@ PictureBox::PictureBox(QWidget *parent, Border border) : QFrame(parent)
 {
     if (border == Border::Sunken)
         setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    setAutoFillBackground(true);
-    setBackColor(m_backColor);
 }
 
 void PictureBox::setBackColor(int packed)
 {
-    if (packed == m_backColor && autoFillBackground() && palette().color(QPalette::Window) == fromPacked(packed))
+    // Painted from the colour itself: a palette change would be handed down to every child.
+    if (packed == m_backColor)
         return;
     m_backColor = packed;
-    QPalette p = palette();
-    p.setColor(QPalette::Window, fromPacked(packed));
-    setPalette(p);
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), fromPacked(m_backColor));
+    }
+    QFrame::paintEvent(event);
 }
 
 namespace {

@@ -16,6 +16,9 @@ public:
     int backColor() const { return m_backColor; }
     void setBackColor(int packed);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     int m_backColor = 0xFFFFFF;
 };

@@ -8,6 +8,8 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 
 namespace tintavo {
 
@@ -53,8 +55,9 @@ Form3::Form3(QWidget *parent)
     setWindowTitle(QStringLiteral("ドラッグで広がります"));
     resize(twips(1755), twips(1755));
     m_laidOutSize = size();
-    setAutoFillBackground(true);
-    setBackColor(m_backColor);
+    // The background is painted from the colour itself rather than set through the palette,
+    // which would be handed down to all eighteen labels at every colour change.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     const QFont font = platform::designFont(QStringLiteral("MS UI Gothic"), 9.75);
     for (int i = 0; i < 18; ++i) {
@@ -79,10 +82,15 @@ Form3::~Form3()
 
 void Form3::setBackColor(int packed)
 {
+    if (packed == m_backColor)
+        return;
     m_backColor = packed;
-    QPalette p = palette();
-    p.setColor(QPalette::Window, platform::fromPacked(packed));
-    setPalette(p);
+    update();
+}
+
+void Form3::paintEvent(QPaintEvent *event)
+{
+    QPainter(this).fillRect(event->rect(), platform::fromPacked(m_backColor));
 }
 
 bool Form3::event(QEvent *e)

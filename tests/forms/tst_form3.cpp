@@ -262,7 +262,8 @@ void TestForm3::backgroundFollowsTheColour()
     mixer->SetColor();
     QCOMPARE(preview->backColor(), packedColor(200, 110, 165));
     mixer->Menu_Float_Click();
-    QCOMPARE(preview->palette().color(QPalette::Window), QColor(200, 110, 165));
+    const QImage again = preview->grab().toImage();
+    QCOMPARE(again.pixelColor(again.rect().center()), QColor(200, 110, 165));
 }
 
 void TestForm3::resizeLaysOut_data()
