@@ -1,5 +1,7 @@
 #include "platform/fonts.h"
 
+#include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
 
 namespace tintavo::platform {
@@ -20,7 +22,23 @@ void installFontSubstitutes()
 
 QFont designFont(const QString &family, double pointSize)
 {
-    QFont font(family);
+    // Each design family is looked up once and named by the installed font that stands in for
+    // it, so the toolkit does not search the fallbacks again for every control.
+    static QHash<QString, QString> resolved;
+    auto it = resolved.constFind(family);
+    if (it == resolved.constEnd()) {
+        QString name = family;
+        if (!QFontDatabase::hasFamily(family)) {
+            for (const QString &substitute : QFont::substitutes(family)) {
+                if (QFontDatabase::hasFamily(substitute)) {
+                    name = substitute;
+                    break;
+                }
+            }
+        }
+        it = resolved.insert(family, name);
+    }
+    QFont font(*it);
     font.setPointSizeF(pointSize);
     return font;
 }

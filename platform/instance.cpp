@@ -1,17 +1,9 @@
 #include "platform/instance.h"
 
 #include <QDeadlineTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QThread>
-#include <QTimer>
 
 namespace tintavo::platform {
-
-namespace {
-constexpr qint64 kMaxRequestBytes = 64;
-constexpr int kRequestTimeoutMs = 500;
-} // namespace
 
 SingleInstance::SingleInstance() : m_dir(privateRuntimeDirectory()) { }
 
@@ -40,44 +32,15 @@ bool SingleInstance::listen()
     if (m_dir.isEmpty() || !m_lock || !m_lock->isLocked())
         return false;
     // Holding the lock, any socket file left here belongs to a copy that has ended.
-    QLocalServer::removeServer(socketPath());
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+    m_server = new InstanceServer(
+        [this](const QByteArray &line) {
+            if (line != kActivateRequest)
+                return false;
+            Q_EMIT activateRequested();
+            return true;
+        },
+        this);
     return m_server->listen(socketPath());
-}
-
-void SingleInstance::onNewConnection()
-{
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsCurrentUser(socket->socketDescriptor())) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        // A peer that connects and says nothing is dropped; it never blocks the program.
-        QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });
-        if (socket->bytesAvailable() > 0)
-            onReadyRead(socket);
-    }
-}
-
-void SingleInstance::onReadyRead(QLocalSocket *socket)
-{
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kMaxRequestBytes)
-            socket->abort();
-        return;
-    }
-    const QByteArray line = socket->readLine(kMaxRequestBytes).trimmed();
-    if (line == kActivateRequest) {
-        socket->write("ok\n");
-        socket->flush();
-        Q_EMIT activateRequested();
-    }
-    socket->disconnectFromServer();
 }
 
 } // namespace tintavo::platform

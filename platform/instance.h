@@ -7,9 +7,6 @@
 
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
-
 namespace tintavo::platform {
 
 // Single-instance detection and hand-over. The first copy holds a per-user lock and listens on a
@@ -39,12 +36,9 @@ Q_SIGNALS:
     void activateRequested();
 
 private:
-    void onNewConnection();
-    void onReadyRead(QLocalSocket *socket);
-
     QString m_dir;
     std::unique_ptr<InstanceLock> m_lock;
-    QLocalServer *m_server = nullptr;
+    InstanceServer *m_server = nullptr;
 };
 
 } // namespace tintavo::platform

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
+#include <memory>
 
 namespace tintavo::platform {
 
@@ -35,5 +39,23 @@ bool sendInstanceRequest(const QString &socketPath, const QByteArray &request, i
 
 // Whether the process at the other end of an accepted local socket runs as this user.
 bool peerIsCurrentUser(qintptr socketDescriptor);
+
+// Listens on the instance socket and answers each connection's one request line: `handle` says
+// whether the line is accepted, and an accepted one is answered "ok". Only connections from this
+// user are read; a connection that says nothing for a moment, or too much, is dropped.
+class InstanceServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit InstanceServer(std::function<bool(const QByteArray &)> handle, QObject *parent = nullptr);
+    ~InstanceServer() override;
+
+    // Takes over `path`, where a socket file left by an ended copy may stand.
+    bool listen(const QString &path);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 } // namespace tintavo::platform

@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -106,6 +109,93 @@ bool sendInstanceRequest(const QString &socketPath, const QByteArray &request, i
         reply.append(buffer, n);
     }
     return done(reply.startsWith("ok\n"));
+}
+
+namespace {
+constexpr int kMaxRequestBytes = 64;
+constexpr int kRequestTimeoutMs = 500;
+} // namespace
+
+struct InstanceServer::Private
+{
+    std::function<bool(const QByteArray &)> handle;
+    int listenFd = -1;
+    QSocketNotifier *acceptNotifier = nullptr;
+};
+
+InstanceServer::InstanceServer(std::function<bool(const QByteArray &)> handle, QObject *parent)
+    : QObject(parent), d(std::make_unique<Private>())
+{
+    d->handle = std::move(handle);
+}
+
+InstanceServer::~InstanceServer()
+{
+    if (d->listenFd >= 0)
+        ::close(d->listenFd);
+}
+
+bool InstanceServer::listen(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address {};
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    ::unlink(name.constData());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // The socket itself is for this user only, inside a folder that is for this user only.
+    const mode_t old = ::umask(0177);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::umask(old);
+    if (!bound || ::listen(fd, 16) != 0) {
+        ::close(fd);
+        return false;
+    }
+    d->listenFd = fd;
+    d->acceptNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(d->acceptNotifier, &QSocketNotifier::activated, this, [this] {
+        for (;;) {
+            const int client = ::accept4(d->listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (client < 0)
+                return;
+            if (!peerIsCurrentUser(client)) {
+                ::close(client);
+                continue;
+            }
+            auto *reader = new QSocketNotifier(client, QSocketNotifier::Read, this);
+            auto buffer = std::make_shared<QByteArray>();
+            const auto finish = [reader, client] {
+                reader->setEnabled(false);
+                ::close(client);
+                reader->deleteLater();
+            };
+            connect(reader, &QSocketNotifier::activated, reader, [this, buffer, client, finish] {
+                char chunk[kMaxRequestBytes];
+                const ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
+                if (n <= 0) {
+                    finish();
+                    return;
+                }
+                buffer->append(chunk, n);
+                const qsizetype end = buffer->indexOf('\n');
+                if (end < 0) {
+                    if (buffer->size() > kMaxRequestBytes)
+                        finish();
+                    return;
+                }
+                if (d->handle(buffer->left(end).trimmed()))
+                    ::send(client, "ok\n", 3, MSG_NOSIGNAL);
+                finish();
+            });
+            // A peer that connects and says nothing is dropped; it never blocks the program.
+            QTimer::singleShot(kRequestTimeoutMs, reader, finish);
+        }
+    });
+    return true;
 }
 
 bool peerIsCurrentUser(qintptr socketDescriptor)

@@ -1,9 +1,11 @@
 #include "platform/instancelock.h"
 
 #include <QDir>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace tintavo::platform {
 
@@ -53,6 +55,44 @@ bool peerIsCurrentUser(qintptr)
 {
     // Named pipes created with the user access option admit only this user.
     return true;
+}
+
+struct InstanceServer::Private
+{
+    std::function<bool(const QByteArray &)> handle;
+    QLocalServer *server = nullptr;
+};
+
+InstanceServer::InstanceServer(std::function<bool(const QByteArray &)> handle, QObject *parent)
+    : QObject(parent), d(std::make_unique<Private>())
+{
+    d->handle = std::move(handle);
+}
+
+InstanceServer::~InstanceServer() = default;
+
+bool InstanceServer::listen(const QString &path)
+{
+    QLocalServer::removeServer(path);
+    d->server = new QLocalServer(this);
+    d->server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(d->server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = d->server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+                if (!socket->canReadLine()) {
+                    if (socket->bytesAvailable() > 64)
+                        socket->abort();
+                    return;
+                }
+                if (d->handle(socket->readLine(64).trimmed()))
+                    socket->write("ok\n");
+                socket->disconnectFromServer();
+            });
+            QTimer::singleShot(500, socket, [socket] { socket->abort(); });
+        }
+    });
+    return d->server->listen(path);
 }
 
 } // namespace tintavo::platform
