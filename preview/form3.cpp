@@ -4,6 +4,7 @@
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/windowpos.h"
+#include "preview/contrast.h"
 #include "preview/layout.h"
 
 #include <QLabel>
@@ -73,6 +74,7 @@ Form3::Form3(QWidget *parent)
         label->installEventFilter(this);
         Label1[i] = label;
     }
+    updateContrastTips();
 }
 
 Form3::~Form3()
@@ -86,6 +88,19 @@ void Form3::setBackColor(int packed)
         return;
     m_backColor = packed;
     update();
+    updateContrastTips();
+}
+
+void Form3::updateContrastTips()
+{
+    // Each sample's tooltip keeps its text and tells how readable that text colour is on the
+    // current background.
+    const QColor background = platform::fromPacked(m_backColor);
+    for (int i = 0; i < 18; ++i) {
+        if (Label1[i])
+            Label1[i]->setToolTip(QStringLiteral("ダブルクリックで表示・非表示切り替え\n")
+                + contrastFigure(kSamples[i].color, background));
+    }
 }
 
 void Form3::paintEvent(QPaintEvent *event)

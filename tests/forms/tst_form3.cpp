@@ -20,6 +20,7 @@ class TestForm3 : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void tooltipsCarryContrast();
     void init();
     void cleanup();
     void design_data();
@@ -117,7 +118,7 @@ void TestForm3::design()
     QCOMPARE(label->size(), label->sizeHint());
     QCOMPARE(label->font().family(), QStringLiteral("MS UI Gothic"));
     QCOMPARE(label->font().pointSizeF(), 9.75);
-    QCOMPARE(label->toolTip(), QStringLiteral("ダブルクリックで表示・非表示切り替え"));
+    QCOMPARE(label->toolTip().section(u'\n', 0, 0), QStringLiteral("ダブルクリックで表示・非表示切り替え"));
     QVERIFY(!label->autoFillBackground());
 }
 
@@ -297,6 +298,18 @@ void TestForm3::resizeLaysOut()
         lastTop = label->y();
     }
     QVERIFY(preview->Label1[5]->geometry().bottom() < client.height());
+}
+
+void TestForm3::tooltipsCarryContrast()
+{
+    Form3 preview;
+    preview.setBackColor(0xFFFFFF);
+    QCOMPARE(preview.Label1[0]->toolTip(), QStringLiteral("ダブルクリックで表示・非表示切り替え\n21.00:1 AAA"));
+    QCOMPARE(preview.Label1[5]->toolTip().section(u'\n', 1), QStringLiteral("1.00:1"));
+    // The figures follow the colour.
+    preview.setBackColor(0);
+    QCOMPARE(preview.Label1[0]->toolTip().section(u'\n', 1), QStringLiteral("1.00:1"));
+    QCOMPARE(preview.Label1[5]->toolTip().section(u'\n', 1), QStringLiteral("21.00:1 AAA"));
 }
 
 QTEST_MAIN(TestForm3)

@@ -1,0 +1,46 @@
+#include "preview/contrast.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tintavo {
+
+namespace {
+double linear(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+} // namespace
+
+double relativeLuminance(const QColor &colour)
+{
+    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) + 0.0722 * linear(colour.blue());
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QString contrastLevel(double ratio)
+{
+    // The levels are judged on the ratio itself, not on its rounded figure: 4.499 is not AA.
+    if (ratio >= 7.0)
+        return QStringLiteral("AAA");
+    if (ratio >= 4.5)
+        return QStringLiteral("AA");
+    return {};
+}
+
+QString contrastFigure(const QColor &text, const QColor &background)
+{
+    const double ratio = contrastRatio(text, background);
+    const QString level = contrastLevel(ratio);
+    const QString figure = QString::number(ratio, 'f', 2) + QStringLiteral(":1");
+    return level.isEmpty() ? figure : figure + u' ' + level;
+}
+
+} // namespace tintavo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+namespace tintavo {
+
+// Relative luminance of an sRGB colour, from 0.0 (black) to 1.0 (white), as the WCAG 2 contrast
+// figures define it.
+double relativeLuminance(const QColor &colour);
+
+// The contrast ratio of two colours, from 1.0 (the same) to 21.0 (black on white).
+double contrastRatio(const QColor &a, const QColor &b);
+
+// The level a ratio reaches for normal-size text: "AAA" from 7:1, "AA" from 4.5:1, else empty.
+QString contrastLevel(double ratio);
+
+// "4.52:1 AA", or "2.10:1" where it reaches neither level.
+QString contrastFigure(const QColor &text, const QColor &background);
+
+} // namespace tintavo
