@@ -619,6 +619,20 @@ void Form1::GetColor()
         Label3[i]->setText(QString::number(values[i]));
 }
 
+std::optional<QPoint> Form1::devicePointer(const QPointF &global) const
+{
+    // An event's global place is the pointer's own pixel only where the toolkit does not scale:
+    // on a scaled display it has been divided and rounded, and the pointer is asked for instead.
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return std::nullopt;
+    for (QScreen *s : screens) {
+        if (s->devicePixelRatio() != 1.0)
+            return std::nullopt;
+    }
+    return global.toPoint();
+}
+
 void Form1::showLoupe(const QPoint &devicePointer, const QPoint &centre)
 {
     if (!m_loupe)
@@ -826,12 +840,15 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     if (watched == Label2) {
         // Any button starts a pick; the press grabs the pointer, so moves and the release keep
         // coming here wherever the pointer goes, over other programs too.
+        platform::trackPointer(devicePointer(mouse->globalPosition()));
         if (press)
             Label2_MouseDown();
         else if (move)
             Label2_MouseMove();
         else
             Label2_MouseUp();
+        if (release)
+            platform::trackPointer(std::nullopt);
         return true;
     }
     if (release && watched == Picture1) {

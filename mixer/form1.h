@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -149,6 +150,7 @@ private:
     void Label2_MouseUp();
     void showLoupe(const QPoint &devicePointer, const QPoint &centre);
     void portalPick();
+    std::optional<QPoint> devicePointer(const QPointF &global) const;
     bool nudgePick(int key, Qt::KeyboardModifiers modifiers);
 
 public:

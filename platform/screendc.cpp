@@ -21,6 +21,12 @@ std::function<QPoint()> &fakeCursor()
     return f;
 }
 
+std::optional<QPoint> &trackedPointer()
+{
+    static std::optional<QPoint> p;
+    return p;
+}
+
 std::function<std::optional<int>(QPoint)> &fakePixel()
 {
     static std::function<std::optional<int>(QPoint)> f;
@@ -108,6 +114,10 @@ bool GetCursorPos(POINT *point)
     if (fakeCursor()) {
         const QPoint p = fakeCursor()();
         *point = {p.x(), p.y()};
+        return true;
+    }
+    if (const std::optional<QPoint> &tracked = trackedPointer()) {
+        *point = {tracked->x(), tracked->y()};
         return true;
     }
 #ifdef TINTAVO_HAVE_XCB
@@ -203,8 +213,15 @@ bool screenReadable(HDC dc)
     return !platform.startsWith(QLatin1String("wayland")) && platform != QLatin1String("offscreen");
 }
 
+void trackPointer(std::optional<QPoint> devicePosition)
+{
+    trackedPointer() = devicePosition;
+}
+
 bool nudgePointer(int dx, int dy)
 {
+    // Moved by us, the pointer is somewhere no event has told of yet.
+    trackedPointer().reset();
 #ifdef TINTAVO_HAVE_XCB
     if (xcb_connection_t *connection = x11Connection()) {
         xcb_warp_pointer(connection, XCB_NONE, XCB_NONE, 0, 0, 0, 0, qint16(dx), qint16(dy));

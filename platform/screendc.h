@@ -39,6 +39,12 @@ struct POINT
 
 inline constexpr quint32 SRCCOPY = 0x00CC0020;
 
+// While a button is held on one of our controls the pointer is ours: every movement reaches us as
+// an event, so the latest event's place is where the system has the pointer, and asking the server
+// again would cost a round trip per sample. The windows tell the latest place here (in device
+// pixels), or nullopt when the pointer is no longer theirs.
+void trackPointer(std::optional<QPoint> devicePosition);
+
 // The pointer's position in the screen's own pixels (device pixels on a scaled display, across
 // all screens of the desktop), as BitBlt reads them.
 bool GetCursorPos(POINT *point);
