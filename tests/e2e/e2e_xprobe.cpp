@@ -1,6 +1,13 @@
 // Looks at a running X server for the end-to-end scripts:
 //   e2e_xprobe pixel X Y            prints the root window's pixel at X, Y as "R G B"
 //   e2e_xprobe shot WINDOW OUT.png  saves the top-level frame holding WINDOW (decimal or 0x hex id)
+//   e2e_xprobe window X Y W H RRGGBB
+//                                   shows a plain window of that colour there, above the others and
+//                                   left alone by the window manager, until killed
+//   e2e_xprobe clipmanager save     a clipboard manager: on a SAVE_TARGETS request it fetches the
+//                                   clipboard's text, then owns the clipboard and serves that text
+//   e2e_xprobe clipmanager stall    claims to be the clipboard manager and never answers
+// The two that stay print "ready" once they are in place, and what they do, one line each.
 // The server is the one $DISPLAY names. Errors go to stderr with a nonzero status.
 
 #include <QImage>
@@ -14,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <string>
 #include <xcb/xcb.h>
 
@@ -209,10 +217,233 @@ int shot(const char *windowText, const char *outPath)
     return 0;
 }
 
+void say(const std::string &line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// The pixel value the root visual stores for a colour.
+uint32_t pixelValue(const Server &server, QRgb rgb)
+{
+    const PixelLayout layout = pixelLayout(server, server.screen->root_depth);
+    const int values[3] = {qRed(rgb), qGreen(rgb), qBlue(rgb)};
+    uint32_t pixel = 0;
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t mask = layout.masks[i];
+        int shift = 0;
+        while (!((mask >> shift) & 1u))
+            ++shift;
+        const uint32_t max = mask >> shift;
+        pixel |= ((uint32_t(values[i]) * max + 127) / 255) << shift;
+    }
+    return pixel;
+}
+
+// Blocks until the server's connection breaks, which is how a helper left running ends with it.
+[[noreturn]] void stayUntilKilled(const Server &server)
+{
+    for (;;) {
+        xcb_generic_event_t *event = xcb_wait_for_event(server.connection);
+        if (!event)
+            std::exit(0);
+        std::free(event);
+    }
+}
+
+int plainWindow(char **args)
+{
+    const auto x = parseNumber(args[0]);
+    const auto y = parseNumber(args[1]);
+    const auto width = parseNumber(args[2]);
+    const auto height = parseNumber(args[3]);
+    const std::string colourText = args[4];
+    const auto colour
+        = colourText.size() == 6 && colourText.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos
+        ? parseNumber(("0x" + colourText).c_str())
+        : std::nullopt;
+    if (!x || !y || !width || !height || *width <= 0 || *height <= 0 || !colour)
+        fail("window: X Y W H must be whole numbers (W and H above 0), the colour six hex digits as RRGGBB");
+    const Server server;
+    const xcb_window_t window = xcb_generate_id(server.connection);
+    // Override-redirect: the window manager neither frames nor moves it, and it is mapped on top.
+    const uint32_t values[] = {pixelValue(server, QRgb(*colour)), 1};
+    xcb_create_window(server.connection, XCB_COPY_FROM_PARENT, window, server.screen->root, int16_t(*x), int16_t(*y),
+        uint16_t(*width), uint16_t(*height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, server.screen->root_visual,
+        XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(server.connection, window);
+    auto attributes = reply(xcb_get_window_attributes_reply(
+        server.connection, xcb_get_window_attributes(server.connection, window), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        fail("window: the window did not become viewable");
+    say("ready " + std::to_string(window));
+    stayUntilKilled(server);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The clipboard manager stand-in
+
+xcb_atom_t internAtom(const Server &server, const char *name)
+{
+    auto answer = reply(xcb_intern_atom_reply(
+        server.connection, xcb_intern_atom(server.connection, 0, uint16_t(std::strlen(name)), name), nullptr));
+    if (!answer)
+        fail(std::string("cannot intern the atom ") + name);
+    return answer->atom;
+}
+
+struct ClipAtoms
+{
+    xcb_atom_t manager, clipboard, saveTargets, targets, utf8, text, incoming;
+};
+
+void notify(const Server &server, const xcb_selection_request_event_t &request, xcb_atom_t property)
+{
+    xcb_selection_notify_event_t event {};
+    event.response_type = XCB_SELECTION_NOTIFY;
+    event.time = request.time;
+    event.requestor = request.requestor;
+    event.selection = request.selection;
+    event.target = request.target;
+    event.property = property;
+    xcb_send_event(
+        server.connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+    xcb_flush(server.connection);
+}
+
+// The next event of TYPE, within TIMEOUT_MS; the others that come first are dropped, except
+// requests, which are refused so that nobody waits on us meanwhile.
+xcb_generic_event_t *waitForEvent(const Server &server, uint8_t type, int timeoutMs)
+{
+    const int fd = xcb_get_file_descriptor(server.connection);
+    for (int waited = 0; waited <= timeoutMs;) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(server.connection)) {
+            const uint8_t got = event->response_type & 0x7f;
+            if (got == type)
+                return event;
+            if (got == XCB_SELECTION_REQUEST)
+                notify(server, *reinterpret_cast<xcb_selection_request_event_t *>(event), XCB_NONE);
+            std::free(event);
+        }
+        if (xcb_connection_has_error(server.connection))
+            std::exit(0);
+        pollfd pfd {fd, POLLIN, 0};
+        ::poll(&pfd, 1, 10);
+        waited += 10;
+    }
+    return nullptr;
+}
+
+// Asks the clipboard's owner for its text as UTF8_STRING; nullopt when it gives none.
+std::optional<std::string> fetchClipboardText(const Server &server, const ClipAtoms &atoms, xcb_window_t window)
+{
+    xcb_convert_selection(server.connection, window, atoms.clipboard, atoms.utf8, atoms.incoming, XCB_CURRENT_TIME);
+    xcb_flush(server.connection);
+    xcb_generic_event_t *event = waitForEvent(server, XCB_SELECTION_NOTIFY, 3000);
+    if (!event) {
+        say("the clipboard's owner did not answer within 3 s");
+        return std::nullopt;
+    }
+    const auto property = reinterpret_cast<xcb_selection_notify_event_t *>(event)->property;
+    std::free(event);
+    if (property == XCB_NONE) {
+        say("the clipboard's owner refused UTF8_STRING");
+        return std::nullopt;
+    }
+    auto value = reply(xcb_get_property_reply(server.connection,
+        xcb_get_property(server.connection, 1, window, atoms.incoming, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+        nullptr));
+    if (!value || value->format != 8)
+        return std::nullopt;
+    return std::string(static_cast<const char *>(xcb_get_property_value(value.get())),
+        size_t(xcb_get_property_value_length(value.get())));
+}
+
+void serveText(
+    const Server &server, const ClipAtoms &atoms, const xcb_selection_request_event_t &request, const std::string &text)
+{
+    // A requestor that names no property is an old one: the target is the property then.
+    const xcb_atom_t property = request.property != XCB_NONE ? request.property : request.target;
+    if (request.target == atoms.targets) {
+        const xcb_atom_t offered[] = {atoms.targets, atoms.utf8, atoms.text, XCB_ATOM_STRING};
+        xcb_change_property(server.connection, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
+            uint32_t(std::size(offered)), offered);
+    } else if (request.target == atoms.utf8 || request.target == atoms.text || request.target == XCB_ATOM_STRING) {
+        const xcb_atom_t type = request.target == XCB_ATOM_STRING ? xcb_atom_t(XCB_ATOM_STRING) : atoms.utf8;
+        xcb_change_property(server.connection, XCB_PROP_MODE_REPLACE, request.requestor, property, type, 8,
+            uint32_t(text.size()), text.data());
+    } else {
+        notify(server, request, XCB_NONE);
+        return;
+    }
+    notify(server, request, property);
+}
+
+int clipManager(const std::string &mode)
+{
+    if (mode != "save" && mode != "stall")
+        fail("clipmanager: the mode is save or stall");
+    const bool saves = mode == "save";
+    const Server server;
+    const ClipAtoms atoms {internAtom(server, "CLIPBOARD_MANAGER"), internAtom(server, "CLIPBOARD"),
+        internAtom(server, "SAVE_TARGETS"), internAtom(server, "TARGETS"), internAtom(server, "UTF8_STRING"),
+        internAtom(server, "TEXT"), internAtom(server, "E2E_CLIPMANAGER_TEXT")};
+    const xcb_window_t window = xcb_generate_id(server.connection);
+    xcb_create_window(server.connection, XCB_COPY_FROM_PARENT, window, server.screen->root, -10, -10, 1, 1, 0,
+        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(server.connection, window, atoms.manager, XCB_CURRENT_TIME);
+    auto owner = reply(xcb_get_selection_owner_reply(
+        server.connection, xcb_get_selection_owner(server.connection, atoms.manager), nullptr));
+    if (!owner || owner->owner != window)
+        fail("clipmanager: cannot own CLIPBOARD_MANAGER");
+    say("ready");
+
+    std::optional<std::string> saved; // the text while we own the clipboard
+    for (;;) {
+        xcb_generic_event_t *event = xcb_wait_for_event(server.connection);
+        if (!event)
+            return 0;
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_SELECTION_CLEAR) {
+            const auto *clear = reinterpret_cast<xcb_selection_clear_event_t *>(event);
+            if (clear->selection == atoms.clipboard) {
+                saved.reset();
+                say("clipboard taken by another program");
+            } else if (clear->selection == atoms.manager) {
+                say("CLIPBOARD_MANAGER taken by another program");
+                return 0;
+            }
+        } else if (type == XCB_SELECTION_REQUEST) {
+            const auto request = *reinterpret_cast<xcb_selection_request_event_t *>(event);
+            if (request.selection == atoms.manager && request.target == atoms.saveTargets) {
+                if (!saves) {
+                    say("SAVE_TARGETS left unanswered");
+                } else if (auto text = fetchClipboardText(server, atoms, window)) {
+                    // Own the clipboard before answering, so that it is never without an owner.
+                    xcb_set_selection_owner(server.connection, window, atoms.clipboard, XCB_CURRENT_TIME);
+                    saved = std::move(text);
+                    notify(server, request, request.property);
+                    say("saved " + *saved);
+                } else {
+                    notify(server, request, XCB_NONE);
+                    say("SAVE_TARGETS: the clipboard gave no text");
+                }
+            } else if (request.selection == atoms.clipboard && saved) {
+                serveText(server, atoms, request, *saved);
+            } else {
+                notify(server, request, XCB_NONE);
+            }
+        }
+        std::free(event);
+    }
+}
+
 void usage()
 {
     std::fputs("usage: e2e_xprobe pixel X Y\n"
-               "       e2e_xprobe shot WINDOW_ID OUT.png\n",
+               "       e2e_xprobe shot WINDOW_ID OUT.png\n"
+               "       e2e_xprobe window X Y W H RRGGBB\n"
+               "       e2e_xprobe clipmanager save|stall\n",
         stderr);
 }
 
@@ -225,6 +456,10 @@ int main(int argc, char **argv)
         return pixel(argv[2], argv[3]);
     if (command == "shot" && argc == 4)
         return shot(argv[2], argv[3]);
+    if (command == "window" && argc == 7)
+        return plainWindow(argv + 2);
+    if (command == "clipmanager" && argc == 3)
+        return clipManager(argv[2]);
     usage();
     return 2;
 }

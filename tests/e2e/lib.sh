@@ -68,6 +68,18 @@ assert_setting()
     assert_eq "setting [$section] $key" "$expected" "$found"
 }
 
+# wait_setting SECTION KEY EXPECTED: the key reads EXPECTED within 2 s (a write the program makes
+# in answer to a click).
+wait_setting()
+{
+    local section=$1 key=$2 expected=$3 found=''
+    local deadline=$(($(now_ms) + 2000))
+    until found=$(setting "$section" "$key") && [ "$found" = "$expected" ]; do
+        (($(now_ms) < deadline)) || e2e_fail "setting [$section] $key: expected '$expected' within 2 s, found '${found:-(no such key)}'$(settings_dump)"
+        sleep 0.01
+    done
+}
+
 assert_no_setting()
 {
     local section=$1 key=$2 found
@@ -464,5 +476,99 @@ double_click()
 {
     local x y
     read -r x y <<<"$(client_point "$1" "$2" "$3")"
-    timeout 5 xdotool mousemove --sync "$x" "$y" click --repeat 2 --delay 80 1
+    pointer_to "$x" "$y"
+    timeout 5 xdotool click --repeat 2 --delay 80 1
+}
+
+# pointer_to X Y: moves the pointer to the root position X, Y and waits until it is there.
+# (xdotool's --sync waits for a movement, so it would wait without end where the pointer stands.)
+pointer_to()
+{
+    local X Y SCREEN WINDOW
+    eval "$(timeout 5 xdotool getmouselocation --shell)"
+    [ "$X $Y" = "$1 $2" ] || timeout 5 xdotool mousemove --sync "$1" "$2"
+}
+
+# click WID X Y [BUTTON]: a click at the client pixel X, Y (left button unless told).
+click()
+{
+    local x y
+    read -r x y <<<"$(client_point "$1" "$2" "$3")"
+    pointer_to "$x" "$y"
+    timeout 5 xdotool click "${4:-1}"
+}
+
+# ---------------------------------------------------------------------------------------------
+# Helpers that stay running: ended by the EXIT trap with the desktop, or earlier by stop_helper.
+
+# start_helper NAME COMMAND...: starts COMMAND in the background with its output in logs/NAME.log
+# and waits until it prints "ready"; E2E_HELPER_PID is its process.
+start_helper()
+{
+    local name=$1 log=$E2E_TMP/logs/$1.log
+    shift
+    "$@" >"$log" 2>&1 &
+    E2E_HELPER_PID=$!
+    E2E_PIDS+=("$E2E_HELPER_PID")
+    local pid=$E2E_HELPER_PID
+    _helper_ready()
+    {
+        running "$pid" || e2e_fail "$name ended at start: $(tail -n 5 "$log")"
+        grep -q '^ready' "$log"
+    }
+    wait_until 5000 "$name to be ready" _helper_ready
+}
+
+stop_helper()
+{
+    e2e_kill "$1"
+    wait "$1" 2>/dev/null || true
+}
+
+# show_colour X Y W H RRGGBB: a plain window of that colour on the screen, the window manager's
+# hands off it; E2E_HELPER_PID is its process.
+show_colour()
+{
+    start_helper "window-$5" "$E2E_PROBE" window "$@"
+}
+
+# ---------------------------------------------------------------------------------------------
+# The clipboard, as another program sees it
+
+clipboard_text()
+{
+    timeout 3 xclip -o -selection clipboard 2>/dev/null
+}
+
+# put_clipboard TEXT: another program (xclip) takes the clipboard with TEXT and serves it until
+# some program takes the clipboard from it.
+put_clipboard()
+{
+    local text=$1
+    printf '%s' "$text" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+    E2E_PIDS+=("$!")
+    _holds_text()
+    {
+        [ "$(clipboard_text || true)" = "$text" ]
+    }
+    wait_until 3000 "xclip to hold '$text' on the clipboard" _holds_text
+}
+
+# assert_clipboard WHAT EXPECTED: the clipboard reads EXPECTED within 2 s.
+assert_clipboard()
+{
+    local what=$1 expected=$2 found=''
+    local deadline=$(($(now_ms) + 2000))
+    until found=$(clipboard_text) && [ "$found" = "$expected" ]; do
+        (($(now_ms) < deadline)) || e2e_fail "$what (clipboard): expected '$expected', found '${found:-(nothing)}'"
+        sleep 0.02
+    done
+}
+
+# assert_copy WID WHAT EXPECTED: a left click on the swatch puts EXPECTED on the clipboard. Two of
+# these in a row within the double-click time would end the program: put another click between.
+assert_copy()
+{
+    click "$1" "$SWATCH_X" "$SWATCH_Y"
+    assert_clipboard "$2" "$3"
 }

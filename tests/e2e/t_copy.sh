@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# A left click on the swatch or on its "copy" caption puts the colour's code in the chosen notation
+# on the clipboard, in place of whatever another program put there; any other button opens the
+# colour dialog and copies nothing. A double-click on the caption copies twice and does not end
+# the program. The custom cells keep a colour and give it back.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_begin
+
+# R 58, G 110, B 165 packed red-first.
+colour_settings()
+{
+    write_settings <<INI
+[Exec]
+Ctype=$1
+[Color]
+c=10841658
+INI
+}
+
+e2e_case "each notation, from the swatch and from the caption"
+while read -r ctype expected; do
+    stop_copies
+    colour_settings "$ctype"
+    start_tintavo
+    wid=$(wait_window)
+    wait_settled "$wid" >/dev/null
+    put_clipboard "text of another program"
+    assert_copy "$wid" "notation $ctype, click on the swatch" "$expected"
+    put_clipboard "text of another program"
+    click "$wid" "$COPY_CAPTION_X" "$COPY_CAPTION_Y"
+    assert_clipboard "notation $ctype, click on the caption" "$expected"
+done <<'ROWS'
+0 #3A6EA5
+1 &HA56E3A&
+2 RGB(58,110,165)
+3 58, 110, 165
+4 0x3A, 0x6E, 0xA5
+ROWS
+
+e2e_case "a notation chosen from the list is stored at once and used by the next copy"
+# The list stands at item 4 from the last start; Up twice and Return choose item 2.
+# The viewable windows of the program other than the mixer: the list's popup, the colour dialog.
+other_windows()
+{
+    timeout 5 xdotool search --onlyvisible --class '^Tintavo$' 2>/dev/null | grep -v "^$wid\$" || true
+}
+_other_open()
+{
+    [ -n "$(other_windows)" ]
+}
+_other_gone()
+{
+    [ -z "$(other_windows)" ]
+}
+click "$wid" $((124 + 57)) $((3 + 10))
+wait_until 2000 "the notation list to open" _other_open
+timeout 5 xdotool key Up Up Return
+wait_setting Exec Ctype 2
+assert_copy "$wid" "after choosing RGB(r,g,b) from the list" "RGB(58,110,165)"
+
+# A press on the red bar at offset V sets red to V.
+set_red()
+{
+    click "$wid" $((4 + $1)) 34
+}
+
+e2e_case "a right click on a cell keeps the colour, a left click gives it back"
+while read -r cell x y red_after packed; do
+    click "$wid" "$x" "$y" 3
+    wait_setting Color "$cell" "$packed"
+    set_red "$red_after"
+done <<'ROWS'
+03 58 92 0 10841658
+13 90 110 200 10841600
+ROWS
+assert_copy "$wid" "after the changes of red" "RGB(200,110,165)"
+while read -r cell x y expected; do
+    click "$wid" "$x" "$y"
+    assert_copy "$wid" "left click on cell $cell" "$expected"
+done <<'ROWS'
+03 58 92 RGB(58,110,165)
+13 90 110 RGB(0,110,165)
+07 122 92 RGB(255,255,255)
+ROWS
+
+e2e_case "other buttons on the swatch and the caption open the colour dialog and copy nothing"
+while read -r button x y place; do
+    put_clipboard "text of another program"
+    click "$wid" "$x" "$y" "$button"
+    wait_until 3000 "the colour dialog after button $button on the $place" _other_open
+    dialog=$(other_windows)
+    e2e_note "button $button on the $place opened '$(xdotool getwindowname "$dialog")'"
+    assert_clipboard "button $button on the $place, dialog open" "text of another program"
+    activate "$dialog"
+    timeout 5 xdotool key Escape
+    wait_until 3000 "the colour dialog to close on Escape" _other_gone
+    assert_clipboard "button $button on the $place, dialog closed" "text of another program"
+done <<ROWS
+3 $SWATCH_X $SWATCH_Y swatch
+2 $COPY_CAPTION_X $COPY_CAPTION_Y caption
+ROWS
+# The cancelled dialog gives back the custom colours it was given, and all sixteen are stored.
+assert_setting Color 03 10841658
+assert_setting Color 13 10841600
+for cell in 00 07 08 15; do
+    assert_setting Color "$cell" 16777215
+done
+running "$E2E_LAST_PID" || e2e_fail "the program ended"
+
+e2e_case "a double-click on the caption copies at each click and leaves the program running"
+# Between the two clicks another program takes the clipboard: the second click must take it back.
+# The same two clicks on the swatch end the program, which shows they make a double-click.
+for place in caption swatch; do
+    if [ $place = caption ]; then x=$COPY_CAPTION_X y=$COPY_CAPTION_Y; else x=$SWATCH_X y=$SWATCH_Y; fi
+    # A click elsewhere first, so that the next one starts a new double-click; G and B are still
+    # the white of cell 07.
+    set_red 10
+    click "$wid" "$x" "$y"
+    first=$(now_ms)
+    assert_clipboard "first click on the $place" "RGB(10,255,255)"
+    put_clipboard "text of another program"
+    click "$wid" "$x" "$y"
+    gap=$(($(now_ms) - first))
+    ((gap < 350)) || e2e_fail "the clicks on the $place came $gap ms apart, too slow for a double-click"
+    e2e_note "clicks on the $place $gap ms apart"
+    if [ $place = caption ]; then
+        assert_clipboard "second click on the caption" "RGB(10,255,255)"
+        sleep 0.5
+        running "$E2E_LAST_PID" || e2e_fail "the program ended after a double-click on the caption"
+    else
+        wait_exit "$E2E_LAST_PID" 1000
+    fi
+done

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The stored place comes back kept inside the screen, frame and title bar included. The window is
+# above the others after every start; the TOP box shows and stores the choice, and toggling it
+# never moves, resizes or re-creates the window.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_begin
+
+e2e_case "a stored place off the screen comes back inside"
+# nLeft, nTop in twips; the expected frame position, where W and H stand for the screen's size less
+# the frame's.
+while read -r left top expected; do
+    stop_copies
+    printf '[Exec]\nnLeft=%s\nnTop=%s\n' "$left" "$top" | write_settings
+    start_tintavo
+    wid=$(wait_window)
+    read -r x y w h <<<"$(wait_settled "$wid")"
+    expected=${expected//W/$((E2E_SCREEN_W - w))}
+    expected=${expected//H/$((E2E_SCREEN_H - h))}
+    assert_eq "frame position from nLeft=$left, nTop=$top" "$expected" "$x,$y"
+done <<'ROWS'
+-300 -45 0,0
+99999 1500 W,100
+3000 99999 200,H
+ROWS
+
+has_above()
+{
+    case " $(net_wm_state "$1" | tr -d ,) " in
+    *" _NET_WM_STATE_ABOVE "*) return 0 ;;
+    *) return 1 ;;
+    esac
+}
+
+assert_above()
+{
+    local what=$1 wid=$2 expected=$3
+    if [ "$expected" = yes ]; then
+        has_above "$wid" || e2e_fail "$what: expected _NET_WM_STATE_ABOVE among '$(net_wm_state "$wid")'"
+    else
+        has_above "$wid" && e2e_fail "$what: expected no _NET_WM_STATE_ABOVE, found '$(net_wm_state "$wid")'"
+    fi
+    return 0
+}
+
+# assert_unchanged WID GEOMETRY MS: for MS milliseconds the window keeps its id, its frame's place
+# and size, and its client's.
+assert_unchanged()
+{
+    local wid=$1 before=$2 deadline=$(($(now_ms) + $3)) now
+    while (($(now_ms) < deadline)); do
+        assert_eq "the program's window" "$wid" "$(tintavo_windows --visible)"
+        now="$(outer_geometry "$wid") / $(client_geometry "$wid")"
+        assert_eq "frame / client geometry" "$before" "$now"
+        sleep 0.02
+    done
+}
+
+e2e_case "always on top after every start; the box follows TOPMOST and two clicks toggle it"
+# The stored text (- for none), what the start leaves stored (- for none), then what each of two
+# clicks on the box stores. A stored 1 is written as "01", which reads as 1, so that the "1" the
+# start stores again shows as a change of the file.
+while read -r stored at_start first second; do
+    stop_copies
+    if [ "$stored" = - ]; then
+        printf '[Exec]\nnLeft=6000\nnTop=4500\n' | write_settings
+    else
+        printf '[Exec]\nnLeft=6000\nnTop=4500\nTOPMOST=%s\n' "$stored" | write_settings
+    fi
+    start_tintavo
+    wid=$(wait_window)
+    wait_settled "$wid" >/dev/null
+    wait_until 2000 "the start to store Ctype" setting Exec Ctype >/dev/null
+    if [ "$at_start" = - ]; then
+        assert_no_setting Exec TOPMOST
+    else
+        assert_setting Exec TOPMOST "$at_start"
+    fi
+    assert_above "TOPMOST $stored, after the start" "$wid" yes
+    geometry="$(outer_geometry "$wid") / $(client_geometry "$wid")"
+    for value in "$first" "$second"; do
+        click "$wid" 86 12
+        wait_setting Exec TOPMOST "$value"
+        assert_unchanged "$wid" "$geometry" 300
+        if [ "$value" = 1 ]; then above=yes; else above=no; fi
+        assert_above "TOPMOST $stored, after the click that stored $value" "$wid" "$above"
+    done
+done <<'ROWS'
+- - 1 0
+0 0 1 0
+01 1 0 1
+ROWS
