@@ -4,6 +4,7 @@
 #include "chart/form4.h"
 #include "help/form2.h"
 #include "mixer/form1.h"
+#include "platform/clipboard.h"
 #include "platform/fonts.h"
 #include "platform/instance.h"
 #include "platform/settingsstore.h"
@@ -64,7 +65,9 @@ int Main(int argc, char **argv)
     // ends without any close handling, so nothing of this run is stored.
     form1.setImmediateEnd([&form1] {
         form1.hide();
-        QCoreApplication::exit(0);
+        // Nothing is stored and nothing is closed; only a text just copied goes to the clipboard
+        // manager first, which may take a moment and never more than one second.
+        platform::handOverClipboard(1000, [] { std::_Exit(0); });
     });
 
     form1.Form_Load();

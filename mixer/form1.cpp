@@ -740,10 +740,14 @@ void Form1::Picture1_MouseUp(Qt::MouseButton button)
         menu_cdialog_Click();
         return;
     }
-    platform::clearClipboard();
+    // The new text replaces every format the clipboard held: emptied and filled in one step. A
+    // separate emptying first gave the selection away and took it back, and a clipboard manager
+    // asking for the text in between was refused.
     const ChannelCaptions captions {Label3[0]->text(), Label3[1]->text(), Label3[2]->text()};
     if (const auto text = clipboardText(CodeType, captions, Label1->text()))
         platform::setClipboardText(*text);
+    else
+        platform::clearClipboard();
     platform::beep();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tintavo::platform {
 
 // Empties the clipboard of every format and puts plain text on it, where other programs read it.
@@ -9,6 +11,12 @@ void setClipboardText(const QString &text);
 
 // Empties the clipboard.
 void clearClipboard();
+
+// Hands the clipboard's text to the desktop's clipboard manager, if there is one and the text is
+// ours, so that it stays readable after the program ends; `then` runs once the manager has taken
+// it, or after timeoutMs, or at once when there is nothing to hand over. The event loop keeps
+// running meanwhile, since the manager reads the text from us.
+void handOverClipboard(int timeoutMs, std::function<void()> then);
 
 // The system beep.
 void beep();
