@@ -77,3 +77,17 @@ timeout 5 xdotool key --clearmodifiers Return
 click "$wid" 252 12 # help
 shoot_window '^Tintavo - Help$' help.png
 timeout 5 xdotool key --clearmodifiers Escape
+
+# The loupe while picking, over the end of the red bar.
+sleep 0.5
+read -r px py <<<"$(client_point "$wid" 160 104)"
+pointer_to "$px" "$py"
+timeout 5 xdotool mousedown 1
+read -r px py <<<"$(client_point "$wid" 62 34)"
+pointer_to "$px" "$py"
+sleep 0.3
+loupe=$(xwininfo -root -tree | awk '/ 122x138\+/ && !found { print $1; found = 1 }')
+[ -n "$loupe" ] || e2e_fail "no loupe while picking"
+"$E2E_PROBE" shot "$loupe" "$out_dir/loupe.png"
+echo "wrote $out_dir/loupe.png"
+timeout 5 xdotool mouseup 1

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# While a pick is in progress a loupe beside the pointer shows the screen around the hot spot
+# magnified, never under the hot spot, flipped at the screen's edges, and hidden at the release;
+# the arrow keys nudge the pointer a device pixel at a time (ten with Shift) and the release still
+# adopts the pixel under it.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+command -v xsetroot >/dev/null || e2e_fail "xsetroot is missing (scripts/setup.sh test installs it)"
+e2e_begin
+
+xsetroot -solid '#123456'
+# A plain window whose left edge is at x 400: one pixel left of it the desktop shows.
+show_colour 400 300 300 300 A95B9C
+printf '[Exec]\nnLeft=0\nnTop=0\n' | write_settings
+start_tintavo
+wid=$(wait_window)
+wait_settled "$wid" >/dev/null
+
+# The loupe: the window of its size, 122 x 138; its place while it is shown.
+loupe_geometry()
+{
+    local id
+    id=$(xwininfo -root -tree 2>/dev/null | awk '/ 122x138\+/ && !found { print $1; found = 1 }')
+    [ -n "$id" ] && is_viewable "$id" || return 0
+    xwininfo -id "$id" | awk -F': *' '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        END { print x, y }'
+}
+
+press_peek()
+{
+    local x y
+    read -r x y <<<"$(client_point "$wid" 160 104)"
+    pointer_to "$x" "$y"
+    timeout 5 xdotool mousedown 1
+}
+
+e2e_case "the loupe follows the pointer beside it and magnifies the pixels there"
+press_peek
+timeout 5 xdotool mousemove --sync 398 400
+loupe=''
+_loupe_shown()
+{
+    loupe=$(loupe_geometry)
+    [ -n "$loupe" ]
+}
+wait_until 3000 "the loupe" _loupe_shown
+read -r lx ly <<<"$loupe"
+assert_eq "loupe beside the pointer" "422 424" "$lx $ly"
+# Each screen pixel is drawn 8 x 8 from 1, 1 inside the loupe; the hot spot's is the middle one
+# (index 7). Two pixels left of the window's edge the desktop shows, the window from index 9 on.
+assert_pixel "magnified desktop pixel under the hot spot" $((lx + 1 + 7 * 8 + 4)) $((ly + 1 + 4 * 8 + 4)) "18 52 86"
+assert_pixel "magnified window pixel right of it" $((lx + 1 + 10 * 8 + 4)) $((ly + 1 + 4 * 8 + 4)) "169 91 156"
+
+e2e_case "the arrow keys nudge the pointer one pixel, Shift ten, and the release adopts it"
+timeout 5 xdotool key Right Right
+eval "$(timeout 5 xdotool getmouselocation --shell)"
+assert_eq "pointer after two nudges right" "400 400" "$X $Y"
+timeout 5 xdotool key shift+Down
+eval "$(timeout 5 xdotool getmouselocation --shell)"
+assert_eq "pointer after a nudge down with Shift" "400 410" "$X $Y"
+timeout 5 xdotool mouseup 1
+_loupe_hidden()
+{
+    [ -z "$(loupe_geometry)" ]
+}
+wait_until 3000 "the loupe to hide at the release" _loupe_hidden
+assert_copy "$wid" "the colour under the nudged pointer" "#A95B9C"
+
+e2e_case "at the bottom right corner the loupe flips to stay on the screen, clear of the hot spot"
+press_peek
+timeout 5 xdotool mousemove --sync 1270 1015
+wait_until 3000 "the loupe" _loupe_shown
+read -r lx ly <<<"$loupe"
+assert_eq "loupe flipped above and left" "$((1270 - 24 - 122)) $((1015 - 24 - 138))" "$lx $ly"
+timeout 5 xdotool mouseup 1
+wait_until 3000 "the loupe to hide at the release" _loupe_hidden
