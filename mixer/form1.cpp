@@ -66,11 +66,35 @@ QLabel *makeImage(QWidget *parent, const QString &name, const QImage &picture)
     return image;
 }
 
-QToolButton *makePictureButton(QWidget *parent, const QString &name, const QImage &icon, const QString &tip)
+// The tool bar's icons, drawn once for every mixer window made (the help window makes one for its
+// picture at each opening): a fresh icon each time would leave its pixmaps in the toolkit's
+// cache under new keys.
+// They are kept for the life of the process and never destroyed, since pixmaps must not outlive
+// the application object.
+const QIcon &toolIcon(int which)
+{
+    static const auto *icons = new std::array<QIcon, 5> {
+        QIcon(QPixmap::fromImage(pictures::chartButtonIcon())),
+        QIcon(QPixmap::fromImage(pictures::previewButtonIcon())),
+        QIcon(QPixmap::fromImage(pictures::dialogButtonIcon())),
+        QIcon(QPixmap::fromImage(pictures::helpButtonIcon())),
+        [] {
+            QIcon icon;
+            for (const int size : {16, 32, 48, 64})
+                icon.addPixmap(QPixmap::fromImage(pictures::appIcon(size)));
+            return icon;
+        }(),
+    };
+    return (*icons)[which];
+}
+
+constexpr int kWindowIcon = 4;
+
+QToolButton *makePictureButton(QWidget *parent, const QString &name, const QIcon &icon, const QString &tip)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(QIcon(QPixmap::fromImage(icon)));
+    button->setIcon(icon);
     button->setIconSize(QSize(16, 16));
     button->setToolTip(tip);
     button->setFocusPolicy(Qt::TabFocus);
@@ -94,10 +118,7 @@ Form1::Form1(platform::SettingsStore &store, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tintavo"));
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(pictures::appIcon(size)));
-    setWindowIcon(icon);
+    setWindowIcon(toolIcon(kWindowIcon));
     setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9));
     setFixedSize(twips(3945), twips(1770));
     buildControls();
@@ -223,17 +244,14 @@ void Form1::buildControls()
     Cmap->hide();
 
     // The tool bar, listed last so that it lies on top.
-    Command1 = makePictureButton(
-        this, QStringLiteral("Command1"), pictures::chartButtonIcon(), QStringLiteral("HTML色・web色を表示"));
+    Command1 = makePictureButton(this, QStringLiteral("Command1"), toolIcon(0), QStringLiteral("HTML色・web色を表示"));
     placeTwips(Command1, 60, 30, 315, 315);
-    Command2 = makePictureButton(
-        this, QStringLiteral("Command2"), pictures::previewButtonIcon(), QStringLiteral("現在色でのテスト表示"));
+    Command2 = makePictureButton(this, QStringLiteral("Command2"), toolIcon(1), QStringLiteral("現在色でのテスト表示"));
     placeTwips(Command2, 420, 30, 315, 315);
-    Command3 = makePictureButton(
-        this, QStringLiteral("Command3"), pictures::dialogButtonIcon(), QStringLiteral("色ダイアログを表示"));
+    Command3 = makePictureButton(this, QStringLiteral("Command3"), toolIcon(2), QStringLiteral("色ダイアログを表示"));
     placeTwips(Command3, 780, 30, 315, 315);
     Command6 = makePictureButton(
-        this, QStringLiteral("Command6"), pictures::helpButtonIcon(), QStringLiteral("画面の説明・バージョン情報表示"));
+        this, QStringLiteral("Command6"), toolIcon(3), QStringLiteral("画面の説明・バージョン情報表示"));
     placeTwips(Command6, 3630, 30, 315, 315);
 
     Check1 = new QCheckBox(QStringLiteral("TOP"), this);

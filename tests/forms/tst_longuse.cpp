@@ -41,6 +41,13 @@ private Q_SLOTS:
 
 void TestLongUse::memoryStaysFlat()
 {
+    // The offscreen platform says at every raise and keyboard grab that it cannot; thousands of
+    // those kept by the test log would be counted as the program's memory.
+    static const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+              if (!message.startsWith(QLatin1String("This plugin does not support")))
+                  previous(type, context, message);
+          });
     const bool soak = qEnvironmentVariableIntValue("TINTAVO_SOAK") == 1;
     const int changes = soak ? 100000 : 10000;
     const int picks = soak ? 2000 : 300;
@@ -55,6 +62,11 @@ void TestLongUse::memoryStaysFlat()
     int pixel = 0;
     platform::setFakeScreen([] { return QPoint(3, 3); }, [&pixel](QPoint) { return std::optional<int>(pixel); });
 
+    // What the event loop does between a user's actions: posted events run and deletions happen.
+    const auto settle = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
     QLabel *bar = form.Label3[0];
     const auto round = [&](int n, int picksHere, int openingsHere) {
         for (int i = 0; i < n; ++i) {
@@ -74,27 +86,41 @@ void TestLongUse::memoryStaysFlat()
             QTest::mouseMove(form.Label2, QPoint(5, 5));
             QTest::mouseRelease(form.Label2, Qt::LeftButton, {}, QPoint(5, 5));
         }
+        const QByteArray only = qgetenv("TINTAVO_SOAK_ONLY");
         for (int i = 0; i < openingsHere; ++i) {
-            form.Menu_Float_Click();
-            form.Menu_Float_Click();
-            form.menu_mijhon_Click();
-            if (QWidget *chart = form.form4())
-                chart->close();
+            if (only.isEmpty() || only == "preview") {
+                form.Menu_Float_Click();
+                form.Menu_Float_Click();
+            }
+            if (only.isEmpty() || only == "chart") {
+                form.menu_mijhon_Click();
+                if (QWidget *chart = form.form4())
+                    chart->close();
+            }
+            if (!only.isEmpty() && only != "help") {
+                settle();
+                continue;
+            }
             // The help window is modal: a timer closes it as soon as it is up.
             QTimer::singleShot(0, [] {
                 if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
                     dialog->reject();
             });
             form.Menu_HelpForm_Click();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settle();
         }
     };
 
     round(changes / 10, picks / 10, qMax(1, openings / 10)); // warm-up: caches, fonts, first windows
     const long before = residentKiB();
+    const qsizetype widgetsBefore = QApplication::allWidgets().size();
+    const qsizetype childrenBefore = form.findChildren<QObject *>().size();
     round(changes, picks, openings);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
     const long after = residentKiB();
+    qInfo("widgets %lld -> %lld, mixer's descendants %lld -> %lld", qlonglong(widgetsBefore),
+        qlonglong(QApplication::allWidgets().size()), qlonglong(childrenBefore),
+        qlonglong(form.findChildren<QObject *>().size()));
     platform::setFakeScreen({}, {});
     qInfo("%d changes, %d picks, %d openings of each window: resident %ld KiB -> %ld KiB (%+ld KiB)", changes, picks,
         openings, before, after, after - before);
