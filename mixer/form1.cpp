@@ -365,6 +365,13 @@ void Form1::SetColor()
         Label1->setText(*code);
 }
 
+void Form1::setCaptions(const Channels &channels)
+{
+    Label3[0]->setText(QString::number(channels.red));
+    Label3[1]->setText(QString::number(channels.green));
+    Label3[2]->setText(QString::number(channels.blue));
+}
+
 void Form1::SetWinPos(int zOrder, int left, int top, int width, int height)
 {
     platform::SetWindowPos(this, zOrder, left, top, width, height, platform::SWP_SHOWWINDOW | platform::SWP_NOACTIVATE);
@@ -386,9 +393,7 @@ void Form1::Form_Load()
     }
     CodeType = int(*readSetting(keys::Ctype, m_store.read(keys::Ctype.section, keys::Ctype.key)));
     const Channels stored = splitPacked(int(*readSetting(keys::c, m_store.read(keys::c.section, keys::c.key))));
-    Label3[0]->setText(QString::number(stored.red));
-    Label3[1]->setText(QString::number(stored.green));
-    Label3[2]->setText(QString::number(stored.blue));
+    setCaptions(stored);
     QCoreApplication::processEvents();
     selectNotation(CodeType);
     SetColor();
@@ -719,9 +724,7 @@ void Form1::portalPick()
         m_portal = new platform::ColorPortal(this);
         connect(m_portal, &platform::ColorPortal::picked, this, [this](int red, int green, int blue) {
             // Adopted as the release of a pick adopts a colour.
-            Label3[0]->setText(QString::number(red));
-            Label3[1]->setText(QString::number(green));
-            Label3[2]->setText(QString::number(blue));
+            setCaptions({red, green, blue});
             SetColor();
         });
         connect(m_portal, &platform::ColorPortal::unavailable, this, [this] {
@@ -778,9 +781,7 @@ void Form1::cel_MouseUp(int index, Qt::MouseButton button)
 {
     if (button == Qt::LeftButton) {
         const Channels channels = splitPacked(cel[index]->backColor());
-        Label3[0]->setText(QString::number(channels.red));
-        Label3[1]->setText(QString::number(channels.green));
-        Label3[2]->setText(QString::number(channels.blue));
+        setCaptions(channels);
         SetColor();
         QCoreApplication::processEvents();
     } else if (button == Qt::RightButton) {
@@ -807,9 +808,7 @@ void Form1::menu_cdialog_Click()
     cc.Flags = platform::CC_RGBINIT;
     if (platform::ChooseColorA(&cc) != 0) {
         const Channels channels = splitPacked(int(cc.rgbResult & 0xFFFFFF));
-        Label3[0]->setText(QString::number(channels.red));
-        Label3[1]->setText(QString::number(channels.green));
-        Label3[2]->setText(QString::number(channels.blue));
+        setCaptions(channels);
         SetColor();
         QCoreApplication::processEvents();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mixer/notation.h"
 #include "platform/colorportal.h"
 #include "platform/controls.h"
 #include "platform/screendc.h"
@@ -126,6 +127,8 @@ private:
     void buildControls();
     void buildMenu();
     void positionFromSettings();
+    // The three channel captions as whole numbers, red, green, blue.
+    void setCaptions(const Channels &channels);
     void placePreview();
     void settlePlacement();
     void selectNotation(int index);
