@@ -18,4 +18,4 @@ echo "== long use"
 TINTAVO_SOAK=1 "$build/tests/tst_longuse" | grep -E 'QINFO|Totals'
 echo "== the program killed mid-write"
 unset QT_QPA_PLATFORM
-KILL_ROUNDS=${KILL_ROUNDS:-200} tests/e2e/run.sh "$build/tintavo" t_killed_mid_write
+KILL_ROUNDS=${KILL_ROUNDS:-200} E2E_SCENARIO_TIMEOUT=1800 tests/e2e/run.sh "$build/tintavo" t_killed_mid_write

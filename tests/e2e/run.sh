@@ -53,7 +53,7 @@ for scenario in "${scenarios[@]}"; do
     echo "RUN  $name"
     start=$(now_ms)
     # The outer bound catches a scenario whose own bounded waits add up to too much.
-    if timeout --kill-after=5 180 bash "$scenario" 2>&1 | sed -u 's/^/    /'; then
+    if timeout --kill-after=5 "${E2E_SCENARIO_TIMEOUT:-180}" bash "$scenario" 2>&1 | sed -u 's/^/    /'; then
         status=0
     else
         status=${PIPESTATUS[0]}
@@ -62,7 +62,7 @@ for scenario in "${scenarios[@]}"; do
     if [ "$status" -eq 0 ]; then
         printf 'PASS %-24s %6d ms\n' "$name" "$elapsed"
     else
-        [ "$status" -eq 124 ] && echo "    (ended after 180 s)"
+        [ "$status" -eq 124 ] && echo "    (ended after ${E2E_SCENARIO_TIMEOUT:-180} s)"
         printf 'FAIL %-24s %6d ms (status %d)\n' "$name" "$elapsed" "$status"
         failed+=("$name")
     fi
