@@ -174,7 +174,7 @@ bool BitBlt(QImage *dest, int x, int y, int cx, int cy, HDC src, int sx, int sy,
             const int stride = length / cy;
             for (int row = 0; row < cy; ++row) {
                 for (int col = 0; col < cx; ++col) {
-                    const uint8_t *p = data + row * stride + col * 4;
+                    const uint8_t *p = data + qsizetype(row) * stride + qsizetype(col) * 4;
                     const quint32 pixel
                         = quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
                     dest->setPixel(x + col, y + row,

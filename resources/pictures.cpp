@@ -252,7 +252,7 @@ constexpr int darkened(int value, int factor)
 QImage palette()
 {
     QImage image(kPaletteWidth, kBandCount * kRowsPerBand, QImage::Format_RGB32);
-    std::array<QRgb *, kBandCount * kRowsPerBand> rows;
+    std::array<QRgb *, std::size_t(kBandCount) * kRowsPerBand> rows;
     for (int y = 0; y < image.height(); ++y)
         rows[static_cast<std::size_t>(y)] = pixelRow(image, y);
     std::size_t key = 0;
@@ -276,7 +276,7 @@ QImage palette()
             }
             const QRgb pixel = qRgb(colour.r, colour.g, colour.b);
             for (int row = 0; row < kRowsPerBand; ++row)
-                rows[static_cast<std::size_t>(band * kRowsPerBand + row)][x] = pixel;
+                rows[static_cast<std::size_t>(band) * kRowsPerBand + static_cast<std::size_t>(row)][x] = pixel;
         }
     }
     return image;
