@@ -18,11 +18,16 @@ double relativeLuminance(const QColor &colour)
     return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) + 0.0722 * linear(colour.blue());
 }
 
+namespace {
+double ratioOf(double la, double lb)
+{
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
+
 double contrastRatio(const QColor &a, const QColor &b)
 {
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return ratioOf(relativeLuminance(a), relativeLuminance(b));
 }
 
 QString contrastLevel(double ratio)
@@ -37,7 +42,12 @@ QString contrastLevel(double ratio)
 
 QString contrastFigure(const QColor &text, const QColor &background)
 {
-    const double ratio = contrastRatio(text, background);
+    return contrastFigure(relativeLuminance(text), relativeLuminance(background));
+}
+
+QString contrastFigure(double textLuminance, double backgroundLuminance)
+{
+    const double ratio = ratioOf(textLuminance, backgroundLuminance);
     const QString level = contrastLevel(ratio);
     const QString figure = QString::number(ratio, 'f', 2) + QStringLiteral(":1");
     return level.isEmpty() ? figure : figure + u' ' + level;

@@ -18,4 +18,7 @@ QString contrastLevel(double ratio);
 // "4.52:1 AA", or "2.10:1" where it reaches neither level.
 QString contrastFigure(const QColor &text, const QColor &background);
 
+// The same from two relative luminances, for callers that keep them.
+QString contrastFigure(double textLuminance, double backgroundLuminance);
+
 } // namespace tintavo

@@ -94,12 +94,19 @@ void Form3::setBackColor(int packed)
 void Form3::updateContrastTips()
 {
     // Each sample's tooltip keeps its text and tells how readable that text colour is on the
-    // current background.
-    const QColor background = platform::fromPacked(m_backColor);
+    // current background. This runs at every colour change, picks included, so the samples'
+    // luminances are worked out once.
+    static const auto sampleLuminance = [] {
+        std::array<double, 18> l {};
+        for (int i = 0; i < 18; ++i)
+            l[i] = relativeLuminance(kSamples[i].color);
+        return l;
+    }();
+    const double background = relativeLuminance(platform::fromPacked(m_backColor));
     for (int i = 0; i < 18; ++i) {
         if (Label1[i])
             Label1[i]->setToolTip(QStringLiteral("ダブルクリックで表示・非表示切り替え\n")
-                + contrastFigure(kSamples[i].color, background));
+                + contrastFigure(sampleLuminance[i], background));
     }
 }
 
