@@ -403,17 +403,27 @@ void Form1::Form_Load()
 
 void Form1::positionFromSettings()
 {
+    const TwipsRect outer = toTwips(platform::outerGeometry(this));
+    const float screenWidth = float(QGuiApplication::primaryScreen()->geometry().width() * kTwipsPerPixel);
+    const double left = *readSetting(
+        keys::nLeft, m_store.read(keys::nLeft.section, keys::nLeft.key), screenWidth - float(outer.width));
+    const double top = *readSetting(keys::nTop, m_store.read(keys::nTop.section, keys::nTop.key));
+    m_storedPosition = QPointF(left, top);
+    placeFromStored();
+}
+
+void Form1::placeFromStored()
+{
+    // The stored place kept on the primary screen with the window's outer size as it is known now.
+    // The window's left and top are the outer frame's; the primary screen may not start at 0, 0.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const TwipsRect screenTwips = toTwips(QRect(QPoint(), screen.size()));
     const TwipsRect outer = toTwips(platform::outerGeometry(this));
-    const double left = *readSetting(
-        keys::nLeft, m_store.read(keys::nLeft.section, keys::nLeft.key), screenTwips.width - outer.width);
-    const double top = *readSetting(keys::nTop, m_store.read(keys::nTop.section, keys::nTop.key));
-    m_storedPosition = QPointF(left, top);
-    const QPointF placed = clampToScreen(float(left), float(top), float(outer.width), float(outer.height),
-        float(screenTwips.width), float(screenTwips.height));
-    // The window's left and top are the outer frame's; the primary screen may not start at 0, 0.
-    move(screen.topLeft() + QPoint(twipsToPixels(placed.x()), twipsToPixels(placed.y())));
+    const QPointF placed = clampToScreen(float(m_storedPosition.x()), float(m_storedPosition.y()), float(outer.width),
+        float(outer.height), float(screenTwips.width), float(screenTwips.height));
+    const QPoint want = screen.topLeft() + QPoint(twipsToPixels(placed.x()), twipsToPixels(placed.y()));
+    if (platform::outerGeometry(this).topLeft() != want)
+        move(want);
 }
 
 bool Form1::event(QEvent *e)
@@ -432,14 +442,7 @@ void Form1::settlePlacement()
     if (m_placementSettled || !isVisible() || frameGeometry() == geometry())
         return;
     m_placementSettled = true;
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const TwipsRect screenTwips = toTwips(QRect(QPoint(), screen.size()));
-    const TwipsRect outer = toTwips(frameGeometry());
-    const QPointF placed = clampToScreen(float(m_storedPosition.x()), float(m_storedPosition.y()), float(outer.width),
-        float(outer.height), float(screenTwips.width), float(screenTwips.height));
-    const QPoint want = screen.topLeft() + QPoint(twipsToPixels(placed.x()), twipsToPixels(placed.y()));
-    if (frameGeometry().topLeft() != want)
-        move(want);
+    placeFromStored();
 }
 
 void Form1::selectNotation(int index)

@@ -130,6 +130,7 @@ private:
     // The three channel captions as whole numbers, red, green, blue.
     void setCaptions(const Channels &channels);
     void placePreview();
+    void placeFromStored();
     void settlePlacement();
     void selectNotation(int index);
 
