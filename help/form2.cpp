@@ -1,6 +1,7 @@
 #include "help/form2.h"
 
 #include "app/units.h"
+#include "app/version.h"
 #include "help/bounce.h"
 #include "mixer/form1.h"
 #include "mixer/placement.h"
@@ -177,7 +178,7 @@ Form2::Form2(QWidget *parent)
     Image5 = makeImage(this, QStringLiteral("Image5"), pictures::helpBanner());
     placeTwips(Image5, 600, 60, 3000, 450);
 
-    Label1[11] = makeLabel(this, QStringLiteral("Label1_11"), QStringLiteral("Ver 1.5.2"),
+    Label1[11] = makeLabel(this, QStringLiteral("Label1_11"), QStringLiteral("Ver ") + QString::fromLatin1(kVersion),
         platform::designFont(QStringLiteral("MS UI Gothic"), 9), Qt::black);
     Label1[11]->adjustSize();
     platform::moveTwips(Label1[11], 1620, 480);

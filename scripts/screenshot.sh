@@ -13,13 +13,13 @@ mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
 out=$out_dir/mixer.png
 
-if [ ! -f build/test/build.ninja ]; then
-    cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ ! -f build/dev/build.ninja ]; then
+    cmake --preset dev >/dev/null
 fi
-cmake --build build/test --target tintavo e2e_xprobe >/dev/null
+cmake --build build/dev --target tintavo e2e_xprobe >/dev/null
 
-export TINTAVO_BIN=$PWD/build/test/tintavo
-export E2E_PROBE=$PWD/build/test/tests/e2e/e2e_xprobe
+export TINTAVO_BIN=$PWD/build/dev/tintavo
+export E2E_PROBE=$PWD/build/dev/tests/e2e/e2e_xprobe
 source tests/e2e/lib.sh
 e2e_begin
 

@@ -2,11 +2,11 @@
 # The long forms of the reliability tests, for a machine with time to spare (about 15 minutes):
 # 5,000 generated settings files, 300 killed runs of writes, 100,000 colour changes with 2,000
 # picks and 500 openings of each window, and 200 kills of the real program mid-write. Each prints
-# what it tried and what held. Run scripts/test.sh once first, so that build/test exists.
+# what it tried and what held. Run scripts/test.sh once first, so that build/dev exists.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build/test
+build=build/dev
 [ -x "$build/tintavo" ] || { echo "soak: build $build first (scripts/test.sh)" >&2; exit 1; }
 export QT_QPA_PLATFORM=offscreen
 

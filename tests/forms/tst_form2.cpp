@@ -1,6 +1,7 @@
 // The help window on the offscreen platform: its controls, the picture of the mixer, the
 // animation and the ways it closes.
 #include "app/units.h"
+#include "app/version.h"
 #include "help/form2.h"
 #include "mixer/form1.h"
 #include "mixer/notation.h"
@@ -121,7 +122,7 @@ void TestForm2::window()
     // A window of the mixer's, so it has no task bar entry of its own.
     QCOMPARE(help.parentWidget(), mixer);
 
-    QCOMPARE(help.Label1[11]->text(), QStringLiteral("Ver 1.5.2"));
+    QCOMPARE(help.Label1[11]->text(), QStringLiteral("Ver ") + QString::fromLatin1(kVersion));
     QVERIFY(!help.Label1[7]->text().isEmpty());
     QCOMPARE(help.Image5->pixmap().size(), QSize(200, 30));
     QCOMPARE(help.Image2->pixmap().size(), QSize(198, 30));
