@@ -38,6 +38,7 @@ void TestKilledWrites::fileStaysWhole()
     }
     QRandomGenerator rng(20261222);
     int killedMidRun = 0;
+    int sideFilesLeft = 0;
     for (int round = 0; round < kills; ++round) {
         // Each round the child moves every key from `old` to `old + 1`, one write each, the way the
         // colour dialog's sixteen writes, a notation change and a close follow one another.
@@ -55,7 +56,10 @@ void TestKilledWrites::fileStaysWhole()
         ::kill(child, SIGKILL);
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
+        const QDir folder(QFileInfo(path).absolutePath());
+        sideFilesLeft += !folder.entryList({QStringLiteral("Tintavo.conf.new-*")}, QDir::Files).isEmpty();
 
+        // The next start sweeps away a side file the killed copy left.
         SettingsStore after(path);
         int moved = 0;
         for (const SettingKey &key : keys) {
@@ -72,10 +76,11 @@ void TestKilledWrites::fileStaysWhole()
         for (const SettingKey &key : keys)
             QVERIFY(after.write(key.section, key.key, QString::number(old + 1)));
     }
-    const QStringList left = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files);
-    // No half-written temporary file is left behind either.
-    QCOMPARE(left, QStringList {QStringLiteral("Tintavo.conf")});
-    qInfo("%d kills, %d in the middle of a run of writes; the file was whole every time", kills, killedMidRun);
+    const QStringList left = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    // No half-written temporary file is left behind either, only the lock writers take turns on.
+    QCOMPARE(left, (QStringList {QStringLiteral("Tintavo.conf"), QStringLiteral("Tintavo.conf.lock")}));
+    qInfo("%d kills, %d in the middle of a run of writes, %d leaving a side file; the file was whole every time", kills,
+        killedMidRun, sideFilesLeft);
     QVERIFY(killedMidRun > 0);
 }
 

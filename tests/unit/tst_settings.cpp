@@ -2,16 +2,22 @@
 #include "app/settingkeys.h"
 #include "platform/settingsstore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
-#ifdef Q_OS_UNIX
+#include <cstdio>
+#include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#endif
 
 using namespace tintavo;
 using platform::SettingsStore;
@@ -30,6 +36,61 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// What the store says on standard error, caught for the length of one test.
+class SettingsMessages
+{
+public:
+    SettingsMessages()
+    {
+        s_said.clear();
+        s_previous = qInstallMessageHandler(&SettingsMessages::catchOne);
+    }
+    ~SettingsMessages() { qInstallMessageHandler(s_previous); }
+    SettingsMessages(const SettingsMessages &) = delete;
+    SettingsMessages &operator=(const SettingsMessages &) = delete;
+
+    const QStringList &said() const { return s_said; }
+
+private:
+    static void catchOne(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "tintavo.settings") == 0)
+            s_said.append(text);
+        else
+            s_previous(type, context, text);
+    }
+    static inline QStringList s_said;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// Run as "tst_settings --print-settings-path", the binary prints the settings path it finds in its
+// environment and, where it finds none, whether a write is refused.
+constexpr char kPrintPathArgument[] = "--print-settings-path";
+
+int printSettingsPath()
+{
+    const QString path = SettingsStore::defaultFilePath(QStringLiteral("Tintavo"));
+    std::printf("%s\n", qPrintable(path));
+    if (path.isEmpty())
+        std::printf("%s\n", SettingsStore(path).write("Color", "c", QStringLiteral("7")) ? "written" : "refused");
+    return 0;
+}
+
+// A user id that the user database does not know, for a start with no home folder at all.
+uid_t userWithoutEntry()
+{
+    uid_t uid = 61000;
+    while (::getpwuid(uid))
+        ++uid;
+    return uid;
+}
+
+QString homeInUserDatabase()
+{
+    const passwd *entry = ::getpwuid(::geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_dir) : QString();
 }
 
 const SettingKey &keyNamed(const QString &name)
@@ -55,9 +116,17 @@ private Q_SLOTS:
     void writeAndReadBack();
     void writeKeepsEverythingElse();
     void firstOfDuplicateKeysCounts();
+    void byteOrderMarkReadsAsNothing();
     void unusableFileNeverStopsOrLoses_data();
     void unusableFileNeverStopsOrLoses();
+    void ownWritesStayLoadable();
+    void writesGoThroughALink_data();
+    void writesGoThroughALink();
+    void strangersBesideTheFile_data();
+    void strangersBesideTheFile();
     void writeSurvivesImmediateEnd();
+    void pathFromTheEnvironment_data();
+    void pathFromTheEnvironment();
 
 private:
     QTemporaryDir m_dir;
@@ -68,7 +137,8 @@ void TestSettings::init()
 {
     QVERIFY(m_dir.isValid());
     m_path = m_dir.filePath(QStringLiteral("Tintavo/Tintavo.conf"));
-    QFile::remove(m_path);
+    QDir(m_dir.filePath(QStringLiteral("Tintavo"))).removeRecursively();
+    QDir(m_dir.filePath(QStringLiteral("dotfiles"))).removeRecursively();
 }
 
 void TestSettings::readings_data()
@@ -155,8 +225,9 @@ void TestSettings::writeAndReadBack()
     QCOMPARE(again.read("Color", "c"), std::optional(QStringLiteral("1193046")));
     QCOMPARE(again.read("Path", "App"), std::optional(QStringLiteral("/opt/トゥ tintavo")));
     QVERIFY(!again.read("Exec", "c").has_value());
-    // No temporary file is left beside the settings.
-    QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files), QStringList {"Tintavo.conf"});
+    // No temporary file is left beside the settings, only the lock writers take turns on.
+    QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList {"Tintavo.conf", "Tintavo.conf.lock"}));
 }
 
 void TestSettings::writeKeepsEverythingElse()
@@ -183,47 +254,181 @@ void TestSettings::firstOfDuplicateKeysCounts()
     QCOMPARE(readFile(m_path), QByteArray("[Exec]\nCtype=1\nCtype=3\n[Exec]\nCtype=4\n"));
 }
 
+void TestSettings::byteOrderMarkReadsAsNothing()
+{
+    writeFile(m_path, "\xEF\xBB\xBF[Exec]\nCtype=3\nnTop=-45\nTOPMOST=1\n[Color]\nc=5\n");
+    SettingsStore store(m_path);
+    QCOMPARE(store.read("Exec", "Ctype"), std::optional(QStringLiteral("3")));
+    QCOMPARE(store.read("Exec", "nTop"), std::optional(QStringLiteral("-45")));
+    QCOMPARE(store.read("Exec", "TOPMOST"), std::optional(QStringLiteral("1")));
+    QVERIFY(store.write("Exec", "Ctype", QStringLiteral("2")));
+    QCOMPARE(readFile(m_path), QByteArray("[Exec]\nCtype=2\nnTop=-45\nTOPMOST=1\n[Color]\nc=5\n"));
+}
+
 void TestSettings::unusableFileNeverStopsOrLoses_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a directory where the file should be") << "directory";
-    QTest::newRow("a file far too large to be ours") << "huge";
-#ifdef Q_OS_UNIX
+    QTest::addColumn<QString>("said"); // what standard error says once, after the path
+    // clang-format off
+    QTest::newRow("a directory where the file should be") << "directory" << "is not a regular file";
+    QTest::newRow("a pipe where the file should be") << "pipe" << "is not a regular file";
+    QTest::newRow("a file far too large to be ours") << "huge" << "is larger than 1048576 bytes";
+    QTest::newRow("a loop of links") << "loop" << "cannot be read \\(Too many levels of symbolic links\\)";
     if (::geteuid() != 0)
-        QTest::newRow("a file that cannot be read") << "unreadable";
-#endif
+        QTest::newRow("a file that cannot be read") << "unreadable" << "cannot be read \\(Permission denied\\)";
+    // clang-format on
 }
 
 void TestSettings::unusableFileNeverStopsOrLoses()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, said);
     QByteArray before;
+    const QString loopBack = m_path + QStringLiteral(".other");
     if (kind == u"directory") {
         QVERIFY(QDir().mkpath(m_path));
+    } else if (kind == u"pipe") {
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
     } else if (kind == u"huge") {
         before = QByteArray(2 << 20, 'x');
         before.prepend("[Color]\nc=5\n");
         writeFile(m_path, before);
+    } else if (kind == u"loop") {
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        QVERIFY(::symlink(QFile::encodeName(loopBack).constData(), QFile::encodeName(m_path).constData()) == 0);
+        QVERIFY(::symlink(QFile::encodeName(m_path).constData(), QFile::encodeName(loopBack).constData()) == 0);
     } else {
         before = "[Color]\nc=5\n";
         writeFile(m_path, before);
         QFile::setPermissions(m_path, QFileDevice::WriteOwner);
     }
-    SettingsStore store(m_path);
-    QVERIFY(!store.read("Color", "c").has_value());
-    QVERIFY(!store.write("Color", "c", QStringLiteral("7")));
+    SettingsMessages messages;
+    {
+        SettingsStore store(m_path);
+        QVERIFY(!store.read("Color", "c").has_value());
+        QVERIFY(!store.write("Color", "c", QStringLiteral("7")));
+        QVERIFY(!store.write("Color", "00", QStringLiteral("7")));
+    }
     if (kind == u"directory") {
         QVERIFY(QFileInfo(m_path).isDir());
+    } else if (kind == u"pipe") {
+        struct stat st
+        { };
+        QVERIFY(::lstat(QFile::encodeName(m_path).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    } else if (kind == u"loop") {
+        QVERIFY(QFileInfo(m_path).isSymLink() && QFileInfo(loopBack).isSymLink());
     } else {
         QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(readFile(m_path), before);
     }
-    QDir(m_path).removeRecursively();
+    QCOMPARE(messages.said().size(), 1);
+    QVERIFY2(messages.said().front().contains(QRegularExpression(QRegularExpression::escape(m_path) + u' ' + said)),
+        qPrintable(messages.said().front()));
+}
+
+void TestSettings::ownWritesStayLoadable()
+{
+    // As large as a settings file may be, most of it a comment from somewhere else.
+    const QByteArray head("[Exec]\nCtype=3\n; ");
+    const QByteArray bytes = head + QByteArray(1048576 - head.size() - 1, 'x') + '\n';
+    writeFile(m_path, bytes);
+    SettingsMessages messages;
+    {
+        SettingsStore store(m_path);
+        QCOMPARE(store.read("Exec", "Ctype"), std::optional(QStringLiteral("3")));
+        // What a start and a regular close write; a value that does not grow the file still fits.
+        store.write("Path", "App", QStringLiteral("/opt/tintavo"));
+        QVERIFY(store.write("Exec", "Ctype", QStringLiteral("3")));
+        store.write("Exec", "TOPMOST", QStringLiteral("1"));
+        store.write("Color", "c", QStringLiteral("1193046"));
+        QVERIFY(store.write("Exec", "Ctype", QStringLiteral("2")));
+    }
+    QCOMPARE(SettingsStore(m_path).read("Exec", "Ctype"), std::optional(QStringLiteral("2")));
+    QCOMPARE(messages.said().size(), 1);
+    QVERIFY2(messages.said().front().startsWith(m_path + QStringLiteral(" would grow past 1048576 bytes")),
+        qPrintable(messages.said().front()));
+}
+
+void TestSettings::writesGoThroughALink_data()
+{
+    QTest::addColumn<QString>("pointsTo"); // %1 is the temporary folder
+    QTest::addColumn<bool>("viaSecondLink");
+    QTest::addColumn<QString>("target"); // "file", "nothing" or "no folder"
+    // clang-format off
+    QTest::newRow("absolute link into a dotfiles repository") << "%1/dotfiles/tintavo.conf" << false << "file";
+    QTest::newRow("relative link") << "../dotfiles/tintavo.conf" << false << "file";
+    QTest::newRow("link to a link") << "%1/dotfiles/tintavo.conf" << true << "file";
+    QTest::newRow("dangling link: the first write makes the target") << "%1/dotfiles/tintavo.conf" << false << "nothing";
+    QTest::newRow("dangling link into a missing folder") << "../dotfiles/tintavo.conf" << false << "no folder";
+    // clang-format on
+}
+
+void TestSettings::writesGoThroughALink()
+{
+    QFETCH(QString, pointsTo);
+    QFETCH(bool, viaSecondLink);
+    QFETCH(QString, target);
+    const QString repository = m_dir.filePath(QStringLiteral("dotfiles"));
+    const QString targetPath = repository + QStringLiteral("/tintavo.conf");
+    const QString secondLink = m_dir.filePath(QStringLiteral("Tintavo/second.conf"));
+    QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+    if (target != u"no folder")
+        QVERIFY(QDir().mkpath(repository));
+    if (target == u"file")
+        writeFile(targetPath, "[Color]\nc=5\n");
+    QByteArray linkText = QFile::encodeName(pointsTo.contains(u'%') ? pointsTo.arg(m_dir.path()) : pointsTo);
+    if (viaSecondLink) {
+        QCOMPARE(::symlink(linkText.constData(), QFile::encodeName(secondLink).constData()), 0);
+        linkText = QFile::encodeName(secondLink);
+    }
+    QCOMPARE(::symlink(linkText.constData(), QFile::encodeName(m_path).constData()), 0);
+
+    SettingsStore store(m_path);
+    QCOMPARE(store.read("Color", "c"), target == u"file" ? std::optional(QStringLiteral("5")) : std::nullopt);
+    QVERIFY(store.write("Color", "c", QStringLiteral("7")));
+    QVERIFY(store.write("Exec", "Ctype", QStringLiteral("1")));
+
+    QVERIFY(QFileInfo(m_path).isSymLink());
+    QVERIFY(!viaSecondLink || QFileInfo(secondLink).isSymLink());
+    QCOMPARE(readFile(targetPath), QByteArray("[Color]\nc=7\n\n[Exec]\nCtype=1\n"));
+    QCOMPARE(SettingsStore(m_path).read("Color", "c"), std::optional(QStringLiteral("7")));
+    // Nothing is left beside the target but the file itself.
+    QCOMPARE(QDir(repository).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList {"tintavo.conf"});
+}
+
+void TestSettings::strangersBesideTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("kept");
+    // clang-format off
+    QTest::newRow("a folder named like a side file") << "Tintavo.conf.new" << true << true;
+    QTest::newRow("a side file of a writer that died") << "Tintavo.conf.new-4242-1f2e3d4c" << false << false;
+    QTest::newRow("a folder named like a writer's side file") << "Tintavo.conf.new-1-a" << true << true;
+    QTest::newRow("another program's backup") << "Tintavo.conf.bak" << false << true;
+    // clang-format on
+}
+
+void TestSettings::strangersBesideTheFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, folder);
+    QFETCH(bool, kept);
+    writeFile(m_path, "[Color]\nc=5\n");
+    const QString stranger = QFileInfo(m_path).absolutePath() + u'/' + name;
+    if (folder)
+        QVERIFY(QDir().mkpath(stranger));
+    else
+        writeFile(stranger, "[Color]\nc=");
+    SettingsStore store(m_path);
+    QVERIFY(store.write("Color", "c", QStringLiteral("7")));
+    QCOMPARE(SettingsStore(m_path).read("Color", "c"), std::optional(QStringLiteral("7")));
+    QCOMPARE(QFileInfo::exists(stranger), kept);
 }
 
 void TestSettings::writeSurvivesImmediateEnd()
 {
-#ifdef Q_OS_UNIX
     // A child writes and ends at once, with no chance to flush anything of its own.
     const pid_t child = ::fork();
     if (child == 0) {
@@ -235,10 +440,74 @@ void TestSettings::writeSurvivesImmediateEnd()
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     QCOMPARE(SettingsStore(m_path).read("Color", "03"), std::optional(QStringLiteral("65280")));
-#else
-    QSKIP("needs fork()");
-#endif
 }
 
-QTEST_GUILESS_MAIN(TestSettings)
+void TestSettings::pathFromTheEnvironment_data()
+{
+    QTest::addColumn<QString>("xdgConfigHome"); // "-": unset
+    QTest::addColumn<QString>("home"); // "-": unset
+    QTest::addColumn<bool>("userWithoutHome");
+    QTest::addColumn<QString>("path"); // %1 is the home in the user database; empty: none
+    // clang-format off
+    QTest::newRow("XDG_CONFIG_HOME first") << "/x/config" << "/h" << false << "/x/config/Tintavo/Tintavo.conf";
+    QTest::newRow("HOME without XDG_CONFIG_HOME") << "-" << "/h" << false << "/h/.config/Tintavo/Tintavo.conf";
+    QTest::newRow("a relative XDG_CONFIG_HOME is ignored") << "config" << "/h" << false << "/h/.config/Tintavo/Tintavo.conf";
+    QTest::newRow("neither: the home in the user database") << "-" << "-" << false << "%1/.config/Tintavo/Tintavo.conf";
+    QTest::newRow("an empty HOME is none") << "" << "" << false << "%1/.config/Tintavo/Tintavo.conf";
+    QTest::newRow("no home anywhere: said, and nothing is saved") << "-" << "-" << true << "";
+    // clang-format on
+}
+
+void TestSettings::pathFromTheEnvironment()
+{
+    QFETCH(QString, xdgConfigHome);
+    QFETCH(QString, home);
+    QFETCH(bool, userWithoutHome);
+    QFETCH(QString, path);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    environment.remove(QStringLiteral("HOME"));
+    if (xdgConfigHome != u"-")
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), xdgConfigHome);
+    if (home != u"-")
+        environment.insert(QStringLiteral("HOME"), home);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    if (userWithoutHome) {
+        // As root the child becomes a user the database does not know; otherwise a new user
+        // namespace makes it the overflow user, whose home ("/nonexistent") is not there.
+        child.setChildProcessModifier([uid = userWithoutEntry()] {
+            const bool changed = ::geteuid() == 0
+                ? ::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0
+                : ::unshare(CLONE_NEWUSER) == 0;
+            if (!changed)
+                ::_exit(77);
+        });
+    }
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPrintPathArgument)});
+    QVERIFY(child.waitForFinished(30000));
+    QVERIFY2(child.exitCode() != 77, "cannot start a process without a home: needs root or user namespaces");
+    QCOMPARE(child.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+    if (path.isEmpty()) {
+        QCOMPARE(out, QStringLiteral("\nrefused\n"));
+        QCOMPARE(err.count(u'\n'), 1);
+        QVERIFY2(err.startsWith(QStringLiteral("tintavo.settings: no home folder")), qPrintable(err));
+    } else {
+        QCOMPARE(out, QString(path).replace(QStringLiteral("%1"), homeInUserDatabase()) + u'\n');
+        QCOMPARE(err, QString());
+    }
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && qstrcmp(argv[1], kPrintPathArgument) == 0)
+        return printSettingsPath();
+    QCoreApplication app(argc, argv);
+    TestSettings test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_settings.moc"

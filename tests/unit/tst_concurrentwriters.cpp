@@ -1,0 +1,186 @@
+// Two copies of the program (or a copy and the benchmark) writing the settings file at the same
+// time: neither loses a key that neither of them changed, no write fails, and a copy starting
+// meanwhile always finds the whole file. TINTAVO_SOAK_WRITES raises the number of writes.
+#include "platform/settingsstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using tintavo::platform::SettingsStore;
+
+namespace {
+
+struct UntouchedKey
+{
+    const char *section;
+    const char *key;
+    const char *value;
+};
+
+// Keys neither writer changes; each must read back as it was, at every moment.
+constexpr UntouchedKey kUntouched[] = {
+    {"Exec", "nLeft", "3000"},
+    {"Exec", "nTop", "-450"},
+    {"Exec", "Ctype", "2"},
+    {"Exec", "TOPMOST", "1"},
+    {"Color", "c", "1193046"},
+    {"Path", "App", "/opt/tintavo"},
+};
+
+QByteArray cellKey(int cell)
+{
+    return QByteArray::number(cell).rightJustified(2, '0');
+}
+
+QByteArray startFile()
+{
+    QByteArray text = "; kept as it is\n[Exec]\nnLeft=3000\nnTop=-450\nCtype=2\nTOPMOST=1\n[Color]\nc=1193046\n";
+    for (int cell = 0; cell < 16; ++cell)
+        text += cellKey(cell) + "=100\n";
+    return text + "[Path]\nApp=/opt/tintavo\n";
+}
+
+// Writes `writes` values round the eight cells from `firstCell`, the last one of each cell being
+// 1000 + its write's index; returns how many writes failed.
+int writeCells(const QString &path, int firstCell, int writes)
+{
+    SettingsStore store(path);
+    int failed = 0;
+    for (int i = 0; i < writes; ++i) {
+        const QByteArray key = cellKey(firstCell + i % 8);
+        failed += !store.write("Color", key.constData(), QString::number(1000 + i));
+    }
+    return failed;
+}
+
+} // namespace
+
+class TestConcurrentWriters : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void twoWritersLoseNothing();
+};
+
+void TestConcurrentWriters::twoWritersLoseNothing()
+{
+    const int writes = qEnvironmentVariableIntValue("TINTAVO_SOAK_WRITES") > 0
+        ? qEnvironmentVariableIntValue("TINTAVO_SOAK_WRITES")
+        : 3000;
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("Tintavo"));
+    const QString path = folder + QStringLiteral("/Tintavo.conf");
+    QVERIFY(QDir().mkpath(folder));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(startFile());
+    }
+
+    // Both writers wait on `go` so that they start together; each reports its failures on `report`.
+    int go[2];
+    int report[2];
+    QCOMPARE(::pipe(go), 0);
+    QCOMPARE(::pipe(report), 0);
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        QVERIFY(writers[w] >= 0);
+        if (writers[w] == 0) {
+            ::close(go[1]);
+            char c;
+            (void)!::read(go[0], &c, 1);
+            const int failed = writeCells(path, 8 * w, writes);
+            (void)!::write(report[1], &failed, sizeof failed);
+            ::_exit(0);
+        }
+    }
+    ::close(go[0]);
+    ::close(report[1]);
+    ::close(go[1]);
+
+    // Meanwhile copies keep starting and reading the file.
+    int polls = 0;
+    int pollsMissingKeys = 0;
+    int pollsEmptyFile = 0;
+    int pollsReverted = 0;
+    int lastSeen[16];
+    std::fill(std::begin(lastSeen), std::end(lastSeen), 100);
+    int running = 2;
+    while (running > 0) {
+        QFile raw(path);
+        if (!raw.open(QIODevice::ReadOnly) || raw.size() == 0)
+            ++pollsEmptyFile;
+        raw.close();
+        const SettingsStore starting(path);
+        bool whole = true;
+        for (const UntouchedKey &k : kUntouched)
+            whole = whole && starting.read(k.section, k.key) == QString::fromLatin1(k.value);
+        bool reverted = false;
+        for (int cell = 0; cell < 16; ++cell) {
+            const std::optional<QString> value = starting.read("Color", cellKey(cell).constData());
+            whole = whole && value.has_value();
+            // Each writer's values only grow: a smaller one is a write the other writer undid.
+            const int seen = value ? value->toInt() : 0;
+            reverted = reverted || seen < lastSeen[cell];
+            lastSeen[cell] = std::max(lastSeen[cell], seen);
+        }
+        pollsMissingKeys += !whole;
+        pollsReverted += reverted;
+        ++polls;
+        for (pid_t &writer : writers) {
+            int status = 0;
+            if (writer > 0 && ::waitpid(writer, &status, WNOHANG) == writer) {
+                QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                writer = 0;
+                --running;
+            }
+        }
+    }
+    int failedWrites = 0;
+    for (int w = 0; w < 2; ++w) {
+        int failed = 0;
+        QCOMPARE(::read(report[0], &failed, sizeof failed), ssize_t(sizeof failed));
+        failedWrites += failed;
+    }
+    ::close(report[0]);
+
+    const SettingsStore after(path);
+    int untouchedLost = 0;
+    for (const UntouchedKey &k : kUntouched)
+        untouchedLost += after.read(k.section, k.key) != QString::fromLatin1(k.value);
+    int cellsWrong = 0;
+    for (int cell = 0; cell < 16; ++cell) {
+        const int lastWrite = writes - 8 + cell % 8;
+        cellsWrong += after.read("Color", cellKey(cell).constData()) != QString::number(1000 + lastWrite);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const bool commentKept = file.readAll().startsWith("; kept as it is\n[Exec]\n");
+
+    qInfo("%d writes each; %d failed; %d copies started meanwhile, %d of them found keys missing or changed, "
+          "%d an empty file and %d a written value undone; at the end %d of %d untouched keys were lost and %d of "
+          "16 cells not at their last value",
+        writes, failedWrites, polls, pollsMissingKeys, pollsEmptyFile, pollsReverted, untouchedLost,
+        int(std::size(kUntouched)), cellsWrong);
+    QCOMPARE(failedWrites, 0);
+    QCOMPARE(pollsMissingKeys, 0);
+    QCOMPARE(pollsEmptyFile, 0);
+    QCOMPARE(pollsReverted, 0);
+    QCOMPARE(untouchedLost, 0);
+    QCOMPARE(cellsWrong, 0);
+    QVERIFY(commentKept);
+    // Every writer's side file is gone with its rename.
+    const QStringList left = QDir(folder).entryList(QDir::Files);
+    QVERIFY2(left.filter(QStringLiteral(".new")).isEmpty(), qPrintable(left.join(u' ')));
+}
+
+QTEST_GUILESS_MAIN(TestConcurrentWriters)
+#include "tst_concurrentwriters.moc"
