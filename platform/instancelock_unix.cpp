@@ -98,7 +98,9 @@ bool InstanceLock::tryLock()
         if (m_handle < 0) {
             // A directory or a symbolic link in the way, a folder that cannot be written: no copy
             // can lock here, so there is nobody to wait for.
-            m_failure = pathError(m_path, errno);
+            // O_NOFOLLOW answers a symbolic link with ELOOP, whose text names something else.
+            m_failure = errno == ELOOP ? m_path + QStringLiteral(": a symbolic link, which is not followed")
+                                       : pathError(m_path, errno);
             return false;
         }
     }
@@ -187,9 +189,12 @@ constexpr int kMaxRequestBytes = 64;
 constexpr int kRequestTimeoutMs = 500;
 // Connections taken from the queue in one go, so that a client that keeps connecting cannot keep
 // the event loop here.
-constexpr int kAcceptsPerWakeUp = 64;
-// How long accepting rests when a connection cannot be taken from the queue at all.
-constexpr int kAcceptPauseMs = 100;
+constexpr int kAcceptsPerWakeUp = 32;
+// How long accepting rests when a connection cannot be taken from the queue at all, and when
+// connections were turned away because enough are open: a client that connects again at once
+// then costs the program little, and those turned away learn it at once all the same.
+constexpr int kNoDescriptorPauseMs = 100;
+constexpr int kFullPauseMs = 10;
 
 int openSpareDescriptor()
 {
@@ -270,7 +275,7 @@ struct InstanceServer::Private
 
     void acceptPending();
     bool turnAwayWithSpareDescriptor();
-    void pauseAccepting();
+    void pauseAccepting(int ms);
 
     InstanceServer *q;
     std::function<bool(const QByteArray &)> handle;
@@ -287,24 +292,30 @@ struct InstanceServer::Private
 
 void InstanceServer::Private::acceptPending()
 {
+    bool turnedAway = false;
     for (int i = 0; i < kAcceptsPerWakeUp; ++i) {
         const int client = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (client < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK)
-                return;
+                break;
             if ((errno == EMFILE || errno == ENFILE) && turnAwayWithSpareDescriptor())
                 continue;
-            pauseAccepting();
+            pauseAccepting(kNoDescriptorPauseMs);
             return;
         }
-        if (openCount >= kMaxOpenConnections || !peerIsCurrentUser(client)) {
+        if (openCount >= kMaxOpenConnections) {
             ::close(client);
-            continue;
+            turnedAway = true;
+        } else if (!peerIsCurrentUser(client)) {
+            ::close(client);
+        } else {
+            new HandOverConnection(client, handle, openCount, &connections);
         }
-        new HandOverConnection(client, handle, openCount, &connections);
     }
+    if (turnedAway)
+        pauseAccepting(kFullPauseMs);
 }
 
 bool InstanceServer::Private::turnAwayWithSpareDescriptor()
@@ -319,12 +330,12 @@ bool InstanceServer::Private::turnAwayWithSpareDescriptor()
     return client >= 0;
 }
 
-void InstanceServer::Private::pauseAccepting()
+void InstanceServer::Private::pauseAccepting(int ms)
 {
     if (!acceptNotifier->isEnabled())
         return;
     acceptNotifier->setEnabled(false);
-    QTimer::singleShot(kAcceptPauseMs, q, [this] {
+    QTimer::singleShot(ms, q, [this] {
         if (spareFd < 0)
             spareFd = openSpareDescriptor();
         acceptNotifier->setEnabled(true);
