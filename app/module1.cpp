@@ -39,8 +39,8 @@ int Main(int argc, char **argv)
 {
     // A later copy hands over before it creates any window or touches any setting.
     platform::SingleInstance instance;
-    if (!instance.claimOrHandOver())
-        return 0;
+    if (const auto start = instance.claimOrHandOver(); start != platform::SingleInstance::Start::Run)
+        return start == platform::SingleInstance::Start::HandedOver ? 0 : 1;
 
     if (!displayReachable()) {
         std::fputs("tintavo: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n", stderr);

@@ -1,46 +1,214 @@
 #include "platform/instance.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace tintavo::platform {
 
-SingleInstance::SingleInstance() : m_dir(privateRuntimeDirectory()) { }
+namespace {
+
+void sayOnStandardError(const QString &line)
+{
+    std::fprintf(stderr, "tintavo: %s\n", qPrintable(line));
+}
+
+// A name that makes a short file name as it is stays as it is; any other is replaced by a hash.
+QByteArray fileNameSafe(const QByteArray &prefix, const QByteArray &name)
+{
+    const bool plain = !name.isEmpty() && name.size() <= 32 && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+            || c == '.';
+    });
+    if (plain)
+        return prefix + name;
+    return prefix + "h" + QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(16);
+}
+
+// "[protocol/][host]:display[.screen]". The screen is left out: the screens of one display share
+// one copy. The local display goes by its number alone, however it is spelt.
+QByteArray xDisplayKey(const QByteArray &display)
+{
+    const qsizetype colon = display.lastIndexOf(':');
+    if (display.startsWith('/') || colon < 0)
+        return fileNameSafe("x-", display);
+    QByteArray host = display.left(colon).toLower();
+    QByteArray number = display.mid(colon + 1);
+    if (const qsizetype dot = number.indexOf('.'); dot >= 0)
+        number.truncate(dot);
+    bool isNumber = false;
+    const uint value = number.toUInt(&isNumber);
+    if (!isNumber)
+        return fileNameSafe("x-", display);
+    if (const qsizetype slash = host.indexOf('/'); slash >= 0) {
+        const QByteArray protocol = host.left(slash);
+        host = host.mid(slash + 1);
+        if (protocol == "unix" || protocol == "local")
+            host.clear();
+    }
+    if (host == "unix")
+        host.clear();
+    const QByteArray key = "x" + QByteArray::number(value);
+    return host.isEmpty() ? key : fileNameSafe(key + "-", host);
+}
+
+// A Wayland display is a socket name in the runtime folder, or a full path to it.
+QByteArray waylandDisplayKey(QByteArray display)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && display.startsWith(runtime + '/'))
+        display = display.mid(runtime.size() + 1);
+    return fileNameSafe("w-", display);
+}
+
+} // namespace
+
+QString instanceDisplayKey()
+{
+    const QByteArray x = qgetenv("DISPLAY").trimmed();
+    if (!x.isEmpty())
+        return QString::fromLatin1(xDisplayKey(x));
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY").trimmed();
+    if (!wayland.isEmpty())
+        return QString::fromLatin1(waylandDisplayKey(wayland));
+    return QStringLiteral("none");
+}
+
+namespace {
+
+// Runs an action at most once per interval; calls in between are folded into one run at the end
+// of the interval.
+class ThrottledAction
+{
+public:
+    ThrottledAction(std::function<void()> action, int intervalMs)
+        : m_action(std::move(action)), m_intervalMs(intervalMs)
+    {
+        m_due.setSingleShot(true);
+        m_due.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_due, &QTimer::timeout, [this] { run(); });
+    }
+
+    void request()
+    {
+        if (m_due.isActive())
+            return;
+        const qint64 since = m_last.isValid() ? m_last.elapsed() : m_intervalMs;
+        if (since >= m_intervalMs)
+            run();
+        else
+            m_due.start(int(m_intervalMs - since));
+    }
+
+private:
+    void run()
+    {
+        m_last.start();
+        m_action();
+    }
+
+    std::function<void()> m_action;
+    int m_intervalMs;
+    QElapsedTimer m_last;
+    QTimer m_due;
+};
+
+// The requests the running copy answers, each with the signal it raises.
+struct Request
+{
+    const char *line;
+    void (SingleInstance::*signal)();
+};
+
+constexpr Request kRequests[] = {
+    {SingleInstance::kActivateRequest, &SingleInstance::activateRequested},
+};
+
+} // namespace
+
+struct SingleInstance::ThrottledRequests
+{
+    std::vector<std::unique_ptr<ThrottledAction>> actions;
+};
+
+SingleInstance::SingleInstance()
+    : m_name(QStringLiteral("tintavo-") + instanceDisplayKey())
+    , m_dir(privateRuntimeDirectory(m_name + QStringLiteral(".socket")))
+    , m_requests(std::make_unique<ThrottledRequests>())
+{ }
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::claimOrHandOver(int waitMs)
+SingleInstance::Start SingleInstance::claimOrHandOver(int waitMs)
 {
-    if (m_dir.isEmpty())
-        return true;
-    m_lock = std::make_unique<InstanceLock>(m_dir + QStringLiteral("/tintavo.lock"));
+    if (m_dir.isEmpty()) {
+        sayOnStandardError(QStringLiteral("no private folder for the instance lock; running without looking for "
+                                          "another copy"));
+        return Start::Run;
+    }
+    m_lock = std::make_unique<InstanceLock>(lockPath());
     const QDeadlineTimer deadline(waitMs);
+    QString failure;
     // The holder may still be starting and not yet listening; it may also be ending, in which case
     // the lock comes free and this copy runs instead.
     while (!m_lock->tryLock()) {
-        if (sendInstanceRequest(socketPath(), kActivateRequest, int(qMax<qint64>(deadline.remainingTime(), 50))))
-            return false;
-        if (deadline.hasExpired())
-            return false;
+        if (!m_lock->failure().isEmpty()) {
+            sayOnStandardError(QStringLiteral("cannot take the instance lock (%1); running without looking for "
+                                              "another copy")
+                                   .arg(m_lock->failure()));
+            return Start::Run;
+        }
+        if (sendInstanceRequest(
+                socketPath(), kActivateRequest, int(qMax<qint64>(deadline.remainingTime(), 50)), &failure))
+            return Start::HandedOver;
+        if (deadline.hasExpired()) {
+            sayOnStandardError(
+                QStringLiteral("another copy runs on this display but cannot be reached (%1)").arg(failure));
+            return Start::Unreachable;
+        }
         QThread::msleep(20);
     }
-    return true;
+    return Start::Run;
 }
 
 bool SingleInstance::listen()
 {
-    if (m_dir.isEmpty() || !m_lock || !m_lock->isLocked())
+    if (!m_lock || !m_lock->isLocked())
         return false;
+    m_requests->actions.clear();
+    for (const Request &request : kRequests) {
+        m_requests->actions.push_back(std::make_unique<ThrottledAction>(
+            [this, signal = request.signal] {
+                Q_EMIT(this->*signal)
+                ();
+            },
+            kMinRequestIntervalMs));
+    }
     // Holding the lock, any socket file left here belongs to a copy that has ended.
-    m_server = new InstanceServer(
-        [this](const QByteArray &line) {
-            if (line != kActivateRequest)
-                return false;
-            Q_EMIT activateRequested();
+    m_server = new InstanceServer([this](const QByteArray &line) { return handleRequest(line); }, this);
+    QString failure;
+    if (m_server->listen(socketPath(), &failure))
+        return true;
+    sayOnStandardError(QStringLiteral("later copies cannot hand over to this one (%1)").arg(failure));
+    return false;
+}
+
+bool SingleInstance::handleRequest(const QByteArray &line)
+{
+    for (size_t i = 0; i < std::size(kRequests); ++i) {
+        if (line == kRequests[i].line) {
+            m_requests->actions[i]->request();
             return true;
-        },
-        this);
-    return m_server->listen(socketPath());
+        }
+    }
+    return false;
 }
 
 } // namespace tintavo::platform

@@ -9,36 +9,62 @@
 
 namespace tintavo::platform {
 
-// Single-instance detection and hand-over. The first copy holds a per-user lock and listens on a
-// per-user socket; a later copy finds the lock taken, asks the first copy over the socket to bring
-// its window forward, and ends. Nothing else is accepted on the socket, and only from this user.
+// Single-instance detection and hand-over, one copy per user and display: the first copy on a
+// display holds a lock and listens on a socket named after that display; a later copy on the same
+// display finds the lock taken, asks the first copy over the socket to bring its window forward,
+// and ends. A copy on another display (a second session, a nested server) runs on its own. Only
+// the requests in a small table are accepted on the socket, and only from this user.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    // The only request the running copy accepts.
+    // The request a later copy sends to have the running copy's window brought forward.
     static constexpr const char *kActivateRequest = "activate";
+    // A request is acted on at most once in this time; those that come in between are folded into
+    // one at its end, so a flood of them neither floods the desktop nor loses the last one.
+    static constexpr int kMinRequestIntervalMs = 250;
+
+    enum class Start {
+        Run, // this copy holds the lock, or no lock can be had here (said on standard error)
+        HandedOver, // the running copy took the request
+        Unreachable, // another copy holds the lock but cannot be reached (said on standard error)
+    };
+    Q_ENUM(Start)
 
     SingleInstance();
     ~SingleInstance() override;
 
-    // Decides which copy this is. Returns true when this copy is to run: it holds the lock, or no
-    // private folder exists for one. Returns false after handing over to the running copy (or after
-    // waitMs when that copy does not answer). Needs no application object.
-    bool claimOrHandOver(int waitMs = 1000);
+    // Decides which copy this is, waiting at most waitMs for a copy that holds the lock but does
+    // not answer yet (it may still be starting, or be ending, in which case this copy runs). Needs
+    // no application object.
+    Start claimOrHandOver(int waitMs = 1000);
 
     // For the running copy, once the application object exists: starts answering later copies.
     bool listen();
 
-    QString socketPath() const { return m_dir.isEmpty() ? QString() : m_dir + QStringLiteral("/tintavo.socket"); }
+    QString lockPath() const { return entryPath(QStringLiteral(".lock")); }
+    QString socketPath() const { return entryPath(QStringLiteral(".socket")); }
 
 Q_SIGNALS:
     void activateRequested();
 
 private:
+    QString entryPath(const QString &suffix) const
+    {
+        return m_dir.isEmpty() ? QString() : m_dir + QLatin1Char('/') + m_name + suffix;
+    }
+    bool handleRequest(const QByteArray &line);
+
+    struct ThrottledRequests;
+    QString m_name;
     QString m_dir;
     std::unique_ptr<InstanceLock> m_lock;
     InstanceServer *m_server = nullptr;
+    std::unique_ptr<ThrottledRequests> m_requests;
 };
+
+// The file-name-safe key of the display this copy shows its window on: the X display when there
+// is one, else the Wayland display. Spellings of one X display (":1", ":1.0", "unix:1") give one key.
+QString instanceDisplayKey();
 
 } // namespace tintavo::platform

@@ -9,10 +9,13 @@
 
 namespace tintavo::platform {
 
-// A folder only this user can enter, for the instance lock and socket: $XDG_RUNTIME_DIR when it is
-// private, else a private folder of our own under the temporary folder. Empty when neither can be
-// trusted; the program then runs without the single-instance check rather than not at all.
-QString privateRuntimeDirectory();
+// A folder only this user can enter, for the instance lock and socket, in which a socket named
+// `socketName` still fits a socket address: $XDG_RUNTIME_DIR when it is private (made when it is
+// missing, as Qt would make it later), else a private folder of our own under the temporary
+// folder. The answer depends on the environment and on folders nobody but this user can change,
+// never on which copy asks first. Empty when nothing can be trusted; the program then runs without
+// the single-instance check rather than not at all.
+QString privateRuntimeDirectory(const QString &socketName = QString());
 
 // A lock that the system drops when its holder ends, however it ends, so a crashed or killed copy
 // never blocks the next start.
@@ -24,25 +27,34 @@ public:
     InstanceLock(const InstanceLock &) = delete;
     InstanceLock &operator=(const InstanceLock &) = delete;
 
+    // False while another copy holds the lock, or when no lock can be taken at this path at all;
+    // failure() tells the two apart.
     bool tryLock();
     bool isLocked() const { return m_locked; }
+    // Why no lock can be taken here ("…/tintavo.lock: Is a directory"); empty while the lock is
+    // merely held by another copy.
+    QString failure() const { return m_failure; }
 
 private:
     QString m_path;
+    QString m_failure;
     bool m_locked = false;
     qintptr m_handle = -1;
 };
 
 // Connects to the running copy's socket, sends one request line and waits, at most timeoutMs, for
 // its "ok". Works before any application object exists, so a second copy costs almost nothing.
-bool sendInstanceRequest(const QString &socketPath, const QByteArray &request, int timeoutMs);
+// When there is no "ok", `failure` (if given) says what went wrong.
+bool sendInstanceRequest(
+    const QString &socketPath, const QByteArray &request, int timeoutMs, QString *failure = nullptr);
 
 // Whether the process at the other end of an accepted local socket runs as this user.
 bool peerIsCurrentUser(qintptr socketDescriptor);
 
 // Listens on the instance socket and answers each connection's one request line: `handle` says
 // whether the line is accepted, and an accepted one is answered "ok". Only connections from this
-// user are read; a connection that says nothing for a moment, or too much, is dropped.
+// user are read; a connection that says nothing for a moment, or too much, is dropped, and beyond
+// a few open at once the rest are turned away at once.
 class InstanceServer : public QObject
 {
     Q_OBJECT
@@ -50,8 +62,12 @@ public:
     explicit InstanceServer(std::function<bool(const QByteArray &)> handle, QObject *parent = nullptr);
     ~InstanceServer() override;
 
-    // Takes over `path`, where a socket file left by an ended copy may stand.
-    bool listen(const QString &path);
+    // Takes over `path`, where a socket file left by an ended copy may stand. When that fails,
+    // `failure` (if given) says why.
+    bool listen(const QString &path, QString *failure = nullptr);
+
+    // Connections being read at most at one time.
+    static constexpr int kMaxOpenConnections = 16;
 
 private:
     struct Private;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -15,11 +16,27 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tintavo::platform {
 
 namespace {
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString pathError(const QString &path, int error)
+{
+    return path + QStringLiteral(": ") + errorText(error);
+}
+
+bool fitsSocketAddress(const QByteArray &path)
+{
+    return path.size() < qsizetype(sizeof(sockaddr_un::sun_path));
+}
 
 bool isPrivateDirectory(const QByteArray &path)
 {
@@ -30,19 +47,38 @@ bool isPrivateDirectory(const QByteArray &path)
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
+QByteArray ownFolderUnder(const QByteArray &temp)
+{
+    return temp + "/tintavo-" + QByteArray::number(::getuid());
+}
+
 } // namespace
 
-QString privateRuntimeDirectory()
+QString privateRuntimeDirectory(const QString &socketName)
 {
+    QList<QByteArray> candidates;
+    // Only an absolute path names the same folder for every copy, whatever folder it starts in.
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && isPrivateDirectory(runtime))
-        return QFile::decodeName(runtime);
-    // No private runtime folder (a bare X session, su): make one of our own. An existing entry of
-    // that name that is not ours and private is never used.
-    const QByteArray own = QFile::encodeName(QDir::tempPath()) + "/tintavo-" + QByteArray::number(::getuid());
-    if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST)
-        return {};
-    return isPrivateDirectory(own) ? QFile::decodeName(own) : QString();
+    if (runtime.startsWith('/'))
+        candidates.append(runtime);
+    // No private runtime folder (a bare X session, su), or one too deep for a socket address: a
+    // folder of our own. An existing entry of that name that is not ours and private is never used.
+    candidates.append(ownFolderUnder(QFile::encodeName(QDir::tempPath())));
+    if (!candidates.contains(ownFolderUnder("/tmp")))
+        candidates.append(ownFolderUnder("/tmp"));
+
+    const QByteArray name = QFile::encodeName(socketName);
+    for (const QByteArray &dir : std::as_const(candidates)) {
+        if (!fitsSocketAddress(dir + '/' + name))
+            continue;
+        // A runtime folder that is named but missing is made here, as Qt makes it later in the
+        // run: were it passed over now, the next copy would find it and lock in another place.
+        if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST)
+            continue;
+        if (isPrivateDirectory(dir))
+            return QFile::decodeName(dir);
+    }
+    return {};
 }
 
 InstanceLock::InstanceLock(QString path) : m_path(std::move(path)) { }
@@ -59,142 +95,299 @@ bool InstanceLock::tryLock()
         return true;
     if (m_handle < 0) {
         m_handle = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (m_handle < 0)
+        if (m_handle < 0) {
+            // A directory or a symbolic link in the way, a folder that cannot be written: no copy
+            // can lock here, so there is nobody to wait for.
+            // O_NOFOLLOW answers a symbolic link with ELOOP, whose text names something else.
+            m_failure = errno == ELOOP ? m_path + QStringLiteral(": a symbolic link, which is not followed")
+                                       : pathError(m_path, errno);
             return false;
+        }
     }
     // flock() belongs to the open file: the kernel drops it when the process ends in any way.
-    m_locked = ::flock(int(m_handle), LOCK_EX | LOCK_NB) == 0;
+    int result = 0;
+    do
+        result = ::flock(int(m_handle), LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    m_locked = result == 0;
+    if (!m_locked && errno != EWOULDBLOCK)
+        m_failure = pathError(m_path, errno);
     return m_locked;
 }
 
-bool sendInstanceRequest(const QString &socketPath, const QByteArray &request, int timeoutMs)
+bool sendInstanceRequest(const QString &socketPath, const QByteArray &request, int timeoutMs, QString *failure)
 {
-    const QByteArray path = QFile::encodeName(socketPath);
-    sockaddr_un address {};
-    if (path.size() >= qsizetype(sizeof address.sun_path))
+    const auto fail = [failure](const QString &why) {
+        if (failure)
+            *failure = why;
         return false;
+    };
+    const QByteArray path = QFile::encodeName(socketPath);
+    if (!fitsSocketAddress(path))
+        return fail(socketPath + QStringLiteral(": too long for a socket address"));
+    sockaddr_un address {};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
 
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto left = [deadline] {
+        return int(qMax<qint64>(0,
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count()));
+    };
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return fail(errorText(errno));
     const auto done = [fd](bool ok) {
         ::close(fd);
         return ok;
     };
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
-        return done(false);
+    // A running copy whose queue is full is waited for until the deadline, never without end.
+    while (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        if (errno == EINPROGRESS) {
+            pollfd p {fd, POLLOUT, 0};
+            int error = 0;
+            socklen_t size = sizeof error;
+            if (::poll(&p, 1, left()) != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error)
+                return done(fail(pathError(socketPath, error ? error : ETIMEDOUT)));
+            break;
+        }
+        if (errno != EAGAIN && errno != EINTR)
+            return done(fail(pathError(socketPath, errno)));
+        if (left() == 0)
+            return done(fail(pathError(socketPath, EAGAIN)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     const QByteArray line = request + '\n';
     if (::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL) != line.size())
-        return done(false);
+        return done(fail(pathError(socketPath, errno)));
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     QByteArray reply;
     while (!reply.contains('\n')) {
-        const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return done(false);
         pollfd p {fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(left.count()));
+        const int ready = ::poll(&p, 1, left());
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
-            return done(false);
+            return done(fail(QStringLiteral("no answer at %1 within %2 ms").arg(socketPath).arg(timeoutMs)));
         char buffer[16];
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
         if (n <= 0)
-            return done(false);
+            return done(fail(QStringLiteral("%1: closed without an answer").arg(socketPath)));
         reply.append(buffer, n);
     }
-    return done(reply.startsWith("ok\n"));
+    if (!reply.startsWith("ok\n"))
+        return done(fail(QStringLiteral("%1: the request was refused").arg(socketPath)));
+    return done(true);
 }
 
 namespace {
+
 constexpr int kMaxRequestBytes = 64;
 constexpr int kRequestTimeoutMs = 500;
+// Connections taken from the queue in one go, so that a client that keeps connecting cannot keep
+// the event loop here.
+constexpr int kAcceptsPerWakeUp = 32;
+// How long accepting rests when a connection cannot be taken from the queue at all, and when
+// connections were turned away because enough are open: a client that connects again at once
+// then costs the program little, and those turned away learn it at once all the same.
+constexpr int kNoDescriptorPauseMs = 100;
+constexpr int kFullPauseMs = 10;
+
+int openSpareDescriptor()
+{
+    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+// One accepted connection, read until its request line, too many bytes, or the end of its time.
+// Whichever comes first closes the descriptor, and it is closed once.
+class HandOverConnection : public QObject
+{
+public:
+    HandOverConnection(int fd, const std::function<bool(const QByteArray &)> &handle, int &openCount, QObject *parent)
+        : QObject(parent), m_fd(fd), m_handle(handle), m_openCount(openCount), m_reader(fd, QSocketNotifier::Read)
+    {
+        ++m_openCount;
+        QObject::connect(&m_reader, &QSocketNotifier::activated, this, [this] { readRequest(); });
+        // A peer that connects and says nothing is dropped; it never blocks the program.
+        m_timeout.setSingleShot(true);
+        QObject::connect(&m_timeout, &QTimer::timeout, this, [this] { finish(); });
+        m_timeout.start(kRequestTimeoutMs);
+    }
+    ~HandOverConnection() override { closeOnce(); }
+
+private:
+    void readRequest()
+    {
+        char chunk[kMaxRequestBytes];
+        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (n <= 0) {
+            finish();
+            return;
+        }
+        m_buffer.append(chunk, n);
+        const qsizetype end = m_buffer.indexOf('\n');
+        if (end < 0) {
+            if (m_buffer.size() > kMaxRequestBytes)
+                finish();
+            return;
+        }
+        if (m_handle(m_buffer.left(end).trimmed()))
+            ::send(m_fd, "ok\n", 3, MSG_NOSIGNAL | MSG_DONTWAIT);
+        finish();
+    }
+
+    void finish()
+    {
+        if (closeOnce())
+            deleteLater();
+    }
+
+    bool closeOnce()
+    {
+        if (m_fd < 0)
+            return false;
+        m_timeout.stop();
+        m_reader.setEnabled(false);
+        ::close(m_fd);
+        m_fd = -1;
+        --m_openCount;
+        return true;
+    }
+
+    int m_fd;
+    const std::function<bool(const QByteArray &)> &m_handle;
+    int &m_openCount;
+    QSocketNotifier m_reader;
+    QTimer m_timeout;
+    QByteArray m_buffer;
+};
+
 } // namespace
 
 struct InstanceServer::Private
 {
+    explicit Private(InstanceServer *server) : q(server) { }
+
+    void acceptPending();
+    bool turnAwayWithSpareDescriptor();
+    void pauseAccepting(int ms);
+
+    InstanceServer *q;
     std::function<bool(const QByteArray &)> handle;
     int listenFd = -1;
-    QSocketNotifier *acceptNotifier = nullptr;
+    // Held open so that, with every descriptor in use, one can still be freed to take a waiting
+    // connection off the queue and close it; otherwise the queue never empties and the notifier
+    // fires again at once.
+    int spareFd = -1;
+    int openCount = 0;
+    std::unique_ptr<QSocketNotifier> acceptNotifier;
+    // Last, so that the open connections go first, while what they refer to is still here.
+    QObject connections;
 };
 
+void InstanceServer::Private::acceptPending()
+{
+    bool turnedAway = false;
+    for (int i = 0; i < kAcceptsPerWakeUp; ++i) {
+        const int client = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                break;
+            if ((errno == EMFILE || errno == ENFILE) && turnAwayWithSpareDescriptor())
+                continue;
+            pauseAccepting(kNoDescriptorPauseMs);
+            return;
+        }
+        if (openCount >= kMaxOpenConnections) {
+            ::close(client);
+            turnedAway = true;
+        } else if (!peerIsCurrentUser(client)) {
+            ::close(client);
+        } else {
+            new HandOverConnection(client, handle, openCount, &connections);
+        }
+    }
+    if (turnedAway)
+        pauseAccepting(kFullPauseMs);
+}
+
+bool InstanceServer::Private::turnAwayWithSpareDescriptor()
+{
+    if (spareFd < 0)
+        return false;
+    ::close(spareFd);
+    const int client = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client >= 0)
+        ::close(client);
+    spareFd = openSpareDescriptor();
+    return client >= 0;
+}
+
+void InstanceServer::Private::pauseAccepting(int ms)
+{
+    if (!acceptNotifier->isEnabled())
+        return;
+    acceptNotifier->setEnabled(false);
+    QTimer::singleShot(ms, q, [this] {
+        if (spareFd < 0)
+            spareFd = openSpareDescriptor();
+        acceptNotifier->setEnabled(true);
+    });
+}
+
 InstanceServer::InstanceServer(std::function<bool(const QByteArray &)> handle, QObject *parent)
-    : QObject(parent), d(std::make_unique<Private>())
+    : QObject(parent), d(std::make_unique<Private>(this))
 {
     d->handle = std::move(handle);
 }
 
 InstanceServer::~InstanceServer()
 {
+    d->acceptNotifier.reset();
     if (d->listenFd >= 0)
         ::close(d->listenFd);
+    if (d->spareFd >= 0)
+        ::close(d->spareFd);
 }
 
-bool InstanceServer::listen(const QString &path)
+bool InstanceServer::listen(const QString &path, QString *failure)
 {
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address {};
-    if (name.size() >= qsizetype(sizeof address.sun_path))
+    const auto fail = [failure](const QString &why) {
+        if (failure)
+            *failure = why;
         return false;
+    };
+    const QByteArray name = QFile::encodeName(path);
+    if (!fitsSocketAddress(name))
+        return fail(path + QStringLiteral(": too long for a socket address"));
+    sockaddr_un address {};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    ::unlink(name.constData());
+    if (::unlink(name.constData()) != 0 && errno != ENOENT)
+        return fail(pathError(path, errno));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return fail(errorText(errno));
     // The socket itself is for this user only, inside a folder that is for this user only.
     const mode_t old = ::umask(0177);
     const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     ::umask(old);
     if (!bound || ::listen(fd, 16) != 0) {
+        const int error = errno;
         ::close(fd);
-        return false;
+        return fail(pathError(path, error));
     }
     d->listenFd = fd;
-    d->acceptNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(d->acceptNotifier, &QSocketNotifier::activated, this, [this] {
-        for (;;) {
-            const int client = ::accept4(d->listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (client < 0)
-                return;
-            if (!peerIsCurrentUser(client)) {
-                ::close(client);
-                continue;
-            }
-            auto *reader = new QSocketNotifier(client, QSocketNotifier::Read, this);
-            auto buffer = std::make_shared<QByteArray>();
-            const auto finish = [reader, client] {
-                reader->setEnabled(false);
-                ::close(client);
-                reader->deleteLater();
-            };
-            connect(reader, &QSocketNotifier::activated, reader, [this, buffer, client, finish] {
-                char chunk[kMaxRequestBytes];
-                const ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
-                if (n <= 0) {
-                    finish();
-                    return;
-                }
-                buffer->append(chunk, n);
-                const qsizetype end = buffer->indexOf('\n');
-                if (end < 0) {
-                    if (buffer->size() > kMaxRequestBytes)
-                        finish();
-                    return;
-                }
-                if (d->handle(buffer->left(end).trimmed()))
-                    ::send(client, "ok\n", 3, MSG_NOSIGNAL);
-                finish();
-            });
-            // A peer that connects and says nothing is dropped; it never blocks the program.
-            QTimer::singleShot(kRequestTimeoutMs, reader, finish);
-        }
-    });
+    d->spareFd = openSpareDescriptor();
+    d->acceptNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(d->acceptNotifier.get(), &QSocketNotifier::activated, this, [this] { d->acceptPending(); });
     return true;
 }
 

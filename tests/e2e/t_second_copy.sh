@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Only one copy runs per user: a later copy hands over to the running one and ends, touching no
-# setting and creating no window; a copy that died does not block the next.
+# Only one copy runs per user and desktop: a later copy on the same display hands over to the
+# running one and ends, touching no setting and creating no window; a copy on a second X server
+# runs its own window; a copy that died does not block the next.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_begin
+
+_minimised_first()
+{
+    ! is_viewable "$first_wid"
+}
+
+_minimised_other()
+{
+    ! is_viewable "$other_wid"
+}
 
 e2e_case "a second copy brings the minimised first window back"
 start_tintavo
@@ -66,3 +77,68 @@ stop_copies
 start_tintavo
 wait_window 5000 >/dev/null
 e2e_note "start after the killed copy: window after $(($(now_ms) - E2E_START_MS)) ms"
+
+# start_second_desktop: a second X server with its own window manager, for the same user; DISPLAY
+# names it from then on. The first stays as it is.
+start_second_desktop()
+{
+    local fdfile=$E2E_TMP/display2 server wm
+    : >"$fdfile"
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp -noreset \
+        3>"$fdfile" >"$E2E_TMP/logs/xvfb2.log" 2>&1 &
+    server=$!
+    E2E_PIDS+=("$server")
+    _second_display_known()
+    {
+        running "$server" || e2e_fail "the second Xvfb ended at start: $(tail -n 5 "$E2E_TMP/logs/xvfb2.log")"
+        grep -q '^[0-9][0-9]*$' "$fdfile"
+    }
+    wait_until 10000 "the second Xvfb to report its display number" _second_display_known
+    DISPLAY=:$(head -n 1 "$fdfile")
+    wait_until 10000 "the X server on $DISPLAY to answer xdpyinfo" xdpyinfo_answers
+    XDG_CONFIG_HOME=$E2E_TMP/wm openbox --sm-disable >"$E2E_TMP/logs/openbox2.log" 2>&1 &
+    wm=$!
+    E2E_PIDS+=("$wm")
+    _second_wm_managing()
+    {
+        running "$wm" || e2e_fail "the second openbox ended at start: $(tail -n 5 "$E2E_TMP/logs/openbox2.log")"
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    }
+    wait_until 10000 "openbox to manage the second screen" _second_wm_managing
+}
+
+e2e_case "a copy on a second X server shows its own window; a second start there hands over to it"
+stop_copies
+e2e_fresh_homes
+start_tintavo
+first=$E2E_LAST_PID
+first_wid=$(wait_window)
+wait_settled "$first_wid" >/dev/null
+# Minimised, the first window shows whether a start on the other server brings it back.
+timeout 5 xdotool windowminimize "$first_wid"
+wait_until 3000 "window $first_wid to be minimised" _minimised_first
+first_display=$DISPLAY
+start_second_desktop
+second_display=$DISPLAY
+e2e_note "first copy on $first_display, the next on $second_display"
+
+start_tintavo
+other=$E2E_LAST_PID
+other_wid=$(wait_window 5000)
+assert_eq "process owning the window on $second_display" "$other" "$(net_wm_pid "$other_wid")"
+wait_settled "$other_wid" >/dev/null
+timeout 5 xdotool windowminimize "$other_wid"
+wait_until 3000 "window $other_wid to be minimised" _minimised_other
+
+start_tintavo
+wait_exit "$E2E_LAST_PID" 1000
+assert_eq "exit status of a second start on $second_display" 0 "$E2E_STATUS"
+wait_until 3000 "the window on $second_display to be shown again" is_viewable "$other_wid"
+wait_until 3000 "the window on $second_display to become the active window" is_active "$other_wid"
+assert_eq "windows titled Tintavo on $second_display" "$other_wid" "$(tintavo_windows)"
+
+DISPLAY=$first_display
+is_viewable "$first_wid" && e2e_fail "the window on $first_display was brought back by a start on $second_display"
+assert_eq "windows titled Tintavo on $first_display" "$first_wid" "$(tintavo_windows)"
+running "$first" || e2e_fail "the copy on $first_display ended"
+running "$other" || e2e_fail "the copy on $second_display ended"
