@@ -2,14 +2,18 @@
 # Installs the Debian packages that Tintavo needs and this machine lacks.
 #   scripts/setup.sh        what building and running needs
 #   scripts/setup.sh test   that, and what the test suite needs (X server, window manager, tools)
+#   scripts/setup.sh bench  that, and what only the benchmark uses (a peer program, the profiler)
 # As root it installs them with apt-get; as another user it prints the sudo line and stops.
 set -euo pipefail
 
 mode=${1:-run}
 packages=(build-essential cmake ninja-build pkgconf qt6-base-dev libxcb1-dev fonts-ipafont-gothic fonts-liberation2)
-if [ "$mode" = test ]; then
+if [ "$mode" = test ] || [ "$mode" = bench ]; then
     packages+=(xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils clang-format
               dpkg-dev desktop-file-utils appstream librsvg2-bin file dbus-daemon)
+fi
+if [ "$mode" = bench ]; then
+    packages+=(kcolorchooser linux-perf)
 fi
 
 missing=()

@@ -1,0 +1,592 @@
+#!/usr/bin/env bash
+# The pick as its user sees it: the time from the pointer's move to the picker's swatch showing
+# the new pixel, measured from outside the picker by bench_pickprobe on an X server and window
+# manager of this script's own. Measures, interleaved, in one run:
+#   Tintavo with "peek" held,
+#   the minimal picker built here (one swatch, one 1x1 GetImage and one repaint a move), the
+#     fastest picker the toolkit allows, and
+#   KColorChooser's screen-colour pick (a Qt 5 peer), where it is installed.
+#   bench/pick_latency.sh
+# Each picker gets PICK_FLIPS flips (100) in each of PICK_RUNS runs (2). Prints a table of p50,
+# p90 and max per picker and run and the ratios of Tintavo's to the others', and writes
+# bench/out/pick_latency.json, bench/out/pick_latency.md and the raw flips to
+# bench/out/pick_samples.jsonl. Where perf works (PICK_PROFILE=0 turns it off), one more pick of
+# Tintavo is recorded under perf and its summary written to bench/out/pick_profile.txt; that pick
+# is not in the table. Not part of the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+
+flips=${PICK_FLIPS:-100}
+runs=${PICK_RUNS:-2}
+profile=${PICK_PROFILE:-auto}
+build=build/bench
+out=bench/out
+screen_w=1280
+screen_h=1024
+# The pointer stands here during every pick: bare desktop, away from where the window manager
+# places the pickers' windows and from where Tintavo's loupe can come.
+start_x=160
+start_y=960
+title_mixer=Tintavo
+title_reference='minimal picker'
+title_peer='Select Color — KColorChooser'
+
+say()
+{
+    echo "pick_latency: $*" >&2
+}
+
+scripts/setup.sh test
+if ! scripts/setup.sh bench >/dev/null 2>&1; then
+    say "the benchmark's extra packages (scripts/setup.sh bench) are not all installed; going on without them"
+fi
+missing=()
+for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo cmake ninja; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    say "missing tools: ${missing[*]}"
+    exit 1
+fi
+peer_bin=$(command -v kcolorchooser || true)
+peer_note=
+[ -n "$peer_bin" ] || peer_note="kcolorchooser is not installed"
+
+# ---------------------------------------------------------------------------------------------
+# Build
+
+say "building in $build"
+mkdir -p "$out"
+if ! cmake --preset bench >"$out/pick_configure.log" 2>&1; then
+    tail -n 30 "$out/pick_configure.log" >&2
+    exit 1
+fi
+if ! cmake --build --preset bench --parallel 6 --target tintavo bench_launch bench_pickprobe bench_minimalpicker \
+    >"$out/pick_build.log" 2>&1; then
+    grep -E 'error|FAILED' "$out/pick_build.log" | head -n 20 >&2 || tail -n 30 "$out/pick_build.log" >&2
+    exit 1
+fi
+mixer_bin=$repo/$build/tintavo
+reference_bin=$repo/$build/bench/bench_minimalpicker
+launch=$repo/$build/bench/bench_launch
+probe=$repo/$build/bench/bench_pickprobe
+
+# ---------------------------------------------------------------------------------------------
+# A desktop of our own: nothing of the caller's session may leak in.
+
+tmp=$(mktemp -d /tmp/tintavo-pick.XXXXXX)
+server_pids=()
+kept_pids=()
+cleanup()
+{
+    local status=$? pid i
+    set +e
+    for pid in "${kept_pids[@]}"; do
+        kill -KILL "$pid" 2>/dev/null
+    done
+    for ((i = ${#server_pids[@]} - 1; i >= 0; i--)); do
+        kill -TERM "${server_pids[i]}" 2>/dev/null
+        wait "${server_pids[i]}" 2>/dev/null
+    done
+    if [ "$status" -ne 0 ]; then
+        for log in "$tmp"/*.log; do
+            [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 10 "$log" >&2; }
+        done
+    fi
+    rm -rf "$tmp"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+unset DISPLAY WAYLAND_DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR
+export HOME=$tmp/home XDG_CACHE_HOME=$tmp/home/.cache XDG_DATA_HOME=$tmp/home/.local/share QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME" "$tmp/wm"
+
+now_ms()
+{
+    date +%s%3N
+}
+
+# wait_for TIMEOUT_MS WHAT COMMAND...
+wait_for()
+{
+    local deadline=$(($(now_ms) + $1)) what=$2
+    shift 2
+    until "$@"; do
+        if (($(now_ms) >= deadline)); then
+            say "timed out waiting for $what"
+            exit 1
+        fi
+        sleep 0.02
+    done
+}
+
+: >"$tmp/display"
+Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+server_pids+=($!)
+xvfb_pid=$!
+wait_for 10000 "Xvfb to report its display" grep -q '^[0-9][0-9]*$' "$tmp/display"
+display=$(head -n 1 "$tmp/display")
+export DISPLAY=:$display
+xdpyinfo_quiet()
+{
+    xdpyinfo >/dev/null 2>&1
+}
+wait_for 10000 "the X server to answer" xdpyinfo_quiet
+XDG_CONFIG_HOME=$tmp/wm openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+server_pids+=($!)
+wm_ready()
+{
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+wait_for 10000 "openbox to manage the screen" wm_ready
+park_pointer()
+{
+    xdotool mousemove --sync "$start_x" "$start_y" 2>/dev/null || xdotool mousemove "$start_x" "$start_y"
+}
+
+# Each start gets new, empty settings and runtime folders.
+homes=0
+fresh_home()
+{
+    homes=$((homes + 1))
+    export XDG_CONFIG_HOME=$tmp/config$homes XDG_RUNTIME_DIR=$tmp/run$homes
+    mkdir -p "$XDG_CONFIG_HOME"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+}
+
+# ---------------------------------------------------------------------------------------------
+# Starting, finding and ending the pickers
+
+# client_geometry WID -> "X Y W H" of the client area on the root.
+client_geometry()
+{
+    xwininfo -id "$1" | awk -F': *' '
+        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x, y, w, h }'
+}
+
+# wait_settled WID: until the window has kept its place for 300 ms (a program may move itself
+# once more when it learns its frame's size).
+wait_settled()
+{
+    local wid=$1 last='' now since
+    since=$(now_ms)
+    local deadline=$((since + 5000))
+    while (($(now_ms) < deadline)); do
+        now=$(client_geometry "$wid")
+        if [ "$now" != "$last" ]; then
+            last=$now
+            since=$(now_ms)
+        elif (($(now_ms) - since >= 300)); then
+            return 0
+        fi
+        sleep 0.05
+    done
+    say "window $wid did not settle"
+    exit 1
+}
+
+# start_picker TITLE COMMAND...: sets picker_pid and picker_wid once its window is viewable.
+start_picker()
+{
+    local title=$1
+    shift
+    fresh_home
+    local line_file=$tmp/launched.$homes
+    : >"$line_file"
+    "$launch" --keep --log "$tmp/picker$homes.log" "$title" 30000 "$@" >"$line_file" 2>>"$tmp/launch.log" &
+    launcher_pid=$!
+    has_line()
+    {
+        [ -s "$line_file" ] || ! kill -0 "$launcher_pid" 2>/dev/null
+    }
+    wait_for 35000 "$title to map" has_line
+    read -r _ picker_pid picker_wid <"$line_file" || true
+    if [ -z "${picker_pid:-}" ]; then
+        say "$title did not start"
+        exit 1
+    fi
+    kept_pids+=("$picker_pid")
+    wait_settled "$picker_wid"
+}
+
+stop_picker()
+{
+    kill -TERM "$picker_pid" 2>/dev/null || true
+    wait "$launcher_pid" 2>/dev/null || true
+    kept_pids=()
+    park_pointer
+    sleep 0.2
+}
+
+# CPU run by all threads of a process, in nanoseconds.
+cpu_ns()
+{
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'
+}
+
+tw()
+{
+    echo $(($1 / 15))
+}
+
+# The places in Tintavo's client area, from its twips layout: the bottom strip at 0, 1260; in it
+# "peek" at 2340, 240 (705 x 255) and the swatch at 3060, 0 (915 x 510, 2 pixels of sunken
+# border). The swatch is read left of its "copy" caption, halfway down.
+peek_x=$(($(tw 2340) + $(tw 705) / 2))
+peek_y=$(($(tw 1260) + $(tw 240) + $(tw 255) / 2))
+mixer_swatch_x=$(($(tw 3060) + 2 + 6))
+mixer_swatch_y=$(($(tw 1260) + $(tw 510) / 2))
+# The minimal picker's swatch: 120 x 60 at 8, 8.
+reference_swatch_x=$((8 + 60))
+reference_swatch_y=$((8 + 30))
+
+# begin_pick WHICH: starts the picker's pick with the pointer ending at the start place; sets
+# swatch_x, swatch_y (root coordinates).
+begin_pick()
+{
+    local cx cy cw ch
+    read -r cx cy cw ch < <(client_geometry "$picker_wid")
+    case $1 in
+    tintavo)
+        xdotool mousemove --sync $((cx + peek_x)) $((cy + peek_y)) mousedown 1
+        sleep 0.2
+        xdotool mousemove --sync "$start_x" "$start_y"
+        swatch_x=$((cx + mixer_swatch_x)) swatch_y=$((cy + mixer_swatch_y))
+        ;;
+    reference)
+        xdotool mousemove --sync $((cx + reference_swatch_x)) $((cy + reference_swatch_y)) mousedown 1
+        sleep 0.2
+        xdotool mousemove --sync "$start_x" "$start_y"
+        swatch_x=$((cx + reference_swatch_x)) swatch_y=$((cy + reference_swatch_y))
+        ;;
+    kcolorchooser)
+        # "&Pick Screen Color": its shortcut starts the pick; moves without a button follow.
+        xdotool windowactivate --sync "$picker_wid" 2>/dev/null || true
+        sleep 0.2
+        xdotool key alt+p
+        sleep 0.3
+        xdotool mousemove --sync "$start_x" "$start_y"
+        # Its swatch is found by its pixels: the largest square in its window that follows.
+        local found side
+        if ! found=$("$probe" locate --area "$cx,$cy,$cw,$ch" --start "$start_x,$start_y" 2>>"$tmp/probe.log"); then
+            return 1
+        fi
+        read -r swatch_x swatch_y side <<<"$found"
+        ((side >= 20)) || return 1
+        ;;
+    esac
+    sleep 0.2
+}
+
+end_pick()
+{
+    case $1 in
+    tintavo | reference) xdotool mouseup 1 ;;
+    kcolorchooser) xdotool key Escape ;;
+    esac
+    sleep 0.2
+}
+
+picker_name()
+{
+    case $1 in
+    tintavo) echo 'Tintavo, "peek" held' ;;
+    reference) echo "minimal picker (1x1 GetImage, swatch repaint)" ;;
+    kcolorchooser) echo "KColorChooser (Qt 5 screen-colour pick)" ;;
+    esac
+}
+
+start_which()
+{
+    case $1 in
+    tintavo) start_picker "$title_mixer" "$mixer_bin" ;;
+    reference) start_picker "$title_reference" "$reference_bin" "$title_reference" ;;
+    kcolorchooser) start_picker "$title_peer" "$peer_bin" ;;
+    esac
+}
+
+samples=$out/pick_samples.jsonl
+: >"$samples"
+results=$tmp/results.tsv
+: >"$results"
+
+# measure_once WHICH RUN: one picker, one run of flips; appends a line to the results.
+measure_once()
+{
+    local which=$1 run=$2
+    start_which "$which"
+    if ! begin_pick "$which"; then
+        end_pick "$which"
+        stop_picker
+        return 1
+    fi
+    local picker_cpu0 server_cpu0 line
+    picker_cpu0=$(cpu_ns "$picker_pid")
+    server_cpu0=$(cpu_ns "$xvfb_pid")
+    if ! line=$("$probe" measure --swatch "$swatch_x,$swatch_y" --start "$start_x,$start_y" --flips "$flips" \
+        --label "$which" --run "$run" --samples "$tmp/samples.jsonl" 2>>"$tmp/probe.log"); then
+        end_pick "$which"
+        stop_picker
+        return 1
+    fi
+    local picker_us server_us
+    picker_us=$((($(cpu_ns "$picker_pid") - picker_cpu0) / 1000 / flips))
+    server_us=$((($(cpu_ns "$xvfb_pid") - server_cpu0) / 1000 / flips))
+    end_pick "$which"
+    stop_picker
+    cat "$tmp/samples.jsonl" >>"$samples"
+    local n failures p50 p90 max
+    read -r n failures p50 p90 max <<<"$line"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$which" "$run" "$n" "$failures" "$p50" "$p90" "$max" \
+        "$picker_us" "$server_us" "$swatch_x" "$swatch_y" >>"$results"
+    say "  $which, run $run: p50 $p50 us, p90 $p90 us, max $max us, $failures failed"
+}
+
+# ---------------------------------------------------------------------------------------------
+# The runs, interleaved: each run measures every picker once, in an order that turns.
+
+pickers=(tintavo reference)
+[ -n "$peer_bin" ] && pickers+=(kcolorchooser)
+park_pointer
+say "$runs runs of $flips flips for: ${pickers[*]}"
+for ((run = 1; run <= runs; run++)); do
+    order=()
+    for ((k = 0; k < ${#pickers[@]}; k++)); do
+        order+=("${pickers[(k + run - 1) % ${#pickers[@]}]}")
+    done
+    for which in "${order[@]}"; do
+        if ! measure_once "$which" "$run"; then
+            if [ "$which" = kcolorchooser ]; then
+                peer_note="KColorChooser's pick could not be started or followed"
+                say "$peer_note; it is left out"
+                tail -n 5 "$tmp/probe.log" >&2
+                pickers=(tintavo reference)
+                sed -i '/^kcolorchooser\t/d' "$results"
+                sed -i '/"picker":"kcolorchooser"/d' "$samples"
+                continue
+            fi
+            say "the $which picker could not be measured"
+            tail -n 5 "$tmp/probe.log" >&2
+            exit 1
+        fi
+    done
+done
+
+# ---------------------------------------------------------------------------------------------
+# Profile: one more pick of Tintavo under perf, with the X server, not in the table.
+
+perf_note=
+if [ "$profile" = auto ]; then
+    profile=0
+    if command -v perf >/dev/null && perf stat -e task-clock -o /dev/null true >/dev/null 2>&1; then
+        profile=1
+    else
+        perf_note="perf does not work here"
+    fi
+fi
+if [ "$profile" = 1 ]; then
+    say "profiling one more pick of Tintavo (not in the table)"
+    # Functions of libraries without symbols show as bare addresses: they say nothing, left out.
+    unnamed()
+    {
+        grep -v '\] 0x[0-9a-f]*$' || true
+    }
+    start_which tintavo
+    begin_pick tintavo
+    perf record -e cpu-clock -F 4000 --call-graph dwarf,16384 -p "$picker_pid,$xvfb_pid" -o "$tmp/perf.data" \
+        >"$tmp/perf.log" 2>&1 &
+    perf_pid=$!
+    sleep 1
+    "$probe" measure --swatch "$swatch_x,$swatch_y" --start "$start_x,$start_y" --flips "$flips" \
+        --label profiled >"$tmp/profiled.txt" 2>>"$tmp/probe.log" || true
+    kill -INT "$perf_pid" 2>/dev/null || true
+    wait "$perf_pid" || true
+    end_pick tintavo
+    stop_picker
+    {
+        echo "perf record -e cpu-clock -F 4000 --call-graph dwarf of Tintavo and Xvfb during $flips flips"
+        echo "(the probe's own requests, its root fills and reads, are part of the X server's share)"
+        echo "probe under perf: $(cat "$tmp/profiled.txt")"
+        echo
+        echo "== share of all samples by process and library"
+        perf report -i "$tmp/perf.data" --stdio --no-children --sort comm,dso -g none --percent-limit 0.5 2>/dev/null \
+            | grep -v '^#' | grep -v '^$' || true
+        echo
+        echo "== Tintavo, inclusive (children) share by function, of Tintavo's own samples"
+        perf report -i "$tmp/perf.data" --stdio --children --comm tintavo --percentage relative --sort sym -g none \
+            --percent-limit 1.5 2>/dev/null | grep -v '^#' | grep -v '^$' | unnamed | head -n 100 || true
+        echo
+        echo "== Tintavo, self share by function"
+        perf report -i "$tmp/perf.data" --stdio --no-children --comm tintavo --percentage relative --sort dso,sym \
+            -g none --percent-limit 0.7 2>/dev/null | grep -v '^#' | grep -v '^$' | head -n 60 || true
+        echo
+        echo "== the X server, inclusive share by function, of its own samples"
+        perf report -i "$tmp/perf.data" --stdio --children --comm Xvfb --percentage relative --sort sym -g none \
+            --percent-limit 3 2>/dev/null | grep -v '^#' | grep -v '^$' | unnamed | head -n 60 || true
+    } >"$out/pick_profile.txt"
+    say "wrote $out/pick_profile.txt"
+fi
+
+# ---------------------------------------------------------------------------------------------
+# The table and the JSON
+
+calc()
+{
+    awk "BEGIN { printf \"%s\", $* }"
+}
+
+ms()
+{
+    awk -v v="$1" 'BEGIN { printf "%.2f ms", v / 1000 }'
+}
+
+# pooled WHICH -> "N FAILURES P50 P90 MAX" over all runs, from the raw flips, with the same
+# interpolation as the probe's.
+pooled()
+{
+    local failed
+    failed=$(grep -c "\"picker\":\"$1\",\"run\":[0-9]*,\"flip\":[0-9]*,\"ok\":false" "$samples" || true)
+    grep "\"picker\":\"$1\",\"run\":[0-9]*,\"flip\":[0-9]*,\"ok\":true" "$samples" \
+        | sed 's/.*"us":\([0-9.]*\).*/\1/' | sort -g \
+        | awk -v failed="$failed" '{ v[NR] = $1 }
+            function q(p,  i, b) { i = (NR - 1) * p; b = int(i); return v[b + 1] + (i - b) * (v[(b + 2 > NR) ? NR : b + 2] - v[b + 1]) }
+            END { if (NR == 0) { print failed, failed, 0, 0, 0; exit } print NR + failed, failed, q(0.5), q(0.9), v[NR] }'
+}
+
+# figure WHICH RUN FIELD: a field of the results (3 flips, 4 failures, 5 p50, 6 p90, 7 max,
+# 8 picker CPU, 9 server CPU); RUN "all" means the runs pooled.
+figure()
+{
+    if [ "$2" = all ]; then
+        local n failures p50 p90 max
+        read -r n failures p50 p90 max < <(pooled "$1")
+        case $3 in
+        3) echo "$n" ;; 4) echo "$failures" ;; 5) echo "$p50" ;; 6) echo "$p90" ;; 7) echo "$max" ;;
+        *) awk -F'\t' -v w="$1" -v f="$3" '$1 == w { s += $f; n++ } END { if (n) printf "%d", s / n }' "$results" ;;
+        esac
+    else
+        awk -F'\t' -v w="$1" -v r="$2" -v f="$3" '$1 == w && $2 == r { print $f }' "$results"
+    fi
+}
+
+measured()
+{
+    grep -q "^$1	" "$results"
+}
+
+qt_version=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null | sed 's/[-+].*//' || true)
+qt5_version=$(dpkg-query -W -f='${Version}' libqt5core5a 2>/dev/null | sed 's/[-+].*//' || true)
+peer_version=$(dpkg-query -W -f='${Version}' kcolorchooser 2>/dev/null || true)
+cpu_model=$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+machine="$(nproc) CPUs, ${cpu_model:-unknown CPU}, Linux $(uname -r), Qt ${qt_version:-?}, Xvfb ${screen_w}x${screen_h}x24 with openbox"
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
+git diff --quiet HEAD 2>/dev/null || commit="$commit+changes"
+
+table=$tmp/table.tsv
+ratios=$tmp/ratios.tsv
+: >"$table"
+: >"$ratios"
+run_list=()
+for ((run = 1; run <= runs; run++)); do
+    run_list+=("$run")
+done
+((runs > 1)) && run_list+=(all)
+for run in "${run_list[@]}"; do
+    for which in tintavo reference kcolorchooser; do
+        measured "$which" || continue
+        shown_run=$run
+        [ "$run" = all ] && shown_run="runs pooled"
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(picker_name "$which")" "$shown_run" "$(figure "$which" "$run" 3)" \
+            "$(figure "$which" "$run" 4)" "$(ms "$(figure "$which" "$run" 5)")" "$(ms "$(figure "$which" "$run" 6)")" \
+            "$(ms "$(figure "$which" "$run" 7)")" \
+            "$(ms "$(figure "$which" "$run" 8)") / $(ms "$(figure "$which" "$run" 9)")" >>"$table"
+    done
+done
+# ratio_row OTHER TARGET: Tintavo's p50 and p90 over OTHER's, each run and pooled.
+ratio_json=()
+ratio_row()
+{
+    local other=$1 target=$2 run p50 p90 verdict shown_run
+    measured "$other" || return 0
+    for run in "${run_list[@]}"; do
+        p50=$(calc "$(figure tintavo "$run" 5) / $(figure "$other" "$run" 5)")
+        p90=$(calc "$(figure tintavo "$run" 6) / $(figure "$other" "$run" 6)")
+        verdict=$(awk -v a="$p50" -v b="$p90" -v t="$target" 'BEGIN { print (a <= t && b <= t) ? "ok" : "MISS" }')
+        shown_run=$run
+        [ "$run" = all ] && shown_run="runs pooled"
+        printf '%s\t%s\t%s\t%s\t%s\t%s\n' "Tintavo / $(picker_name "$other" | sed 's/ (.*//')" "$shown_run" \
+            "$(awk -v v="$p50" 'BEGIN { printf "%.2fx", v }')" "$(awk -v v="$p90" 'BEGIN { printf "%.2fx", v }')" \
+            "<= $(awk -v v="$target" 'BEGIN { printf "%.2fx", v }')" "$verdict" >>"$ratios"
+        ratio_json+=("$(printf '{"tintavo_over":"%s","run":"%s","p50":%s,"p90":%s,"target":%s,"verdict":"%s"}' \
+            "$other" "$run" "$p50" "$p90" "$target" "$verdict")")
+    done
+}
+ratio_row reference 1.2
+ratio_row kcolorchooser 0.8
+
+# markdown HEADERS... < TSV: a table with columns as wide as their widest cell.
+markdown()
+{
+    local headers
+    headers=$(printf '%s\t' "$@")
+    { printf '%s\n' "${headers%$'\t'}"; cat; } | awk -F'\t' '
+        { n++; for (i = 1; i <= NF; i++) { c[n, i] = $i; if (length($i) > w[i]) w[i] = length($i) } if (NF > m) m = NF }
+        function line(j,  i, s) { s = "|"; for (i = 1; i <= m; i++) s = s " " sprintf("%-" w[i] "s", c[j, i]) " |"; print s }
+        END {
+            line(1)
+            s = "|"; for (i = 1; i <= m; i++) { d = ""; for (k = 0; k < w[i] + 2; k++) d = d "-"; s = s d "|" } print s
+            for (j = 2; j <= n; j++) line(j)
+        }'
+}
+
+{
+    echo
+    echo "Pick latency, pointer move to swatch pixels, $(date -u +%Y-%m-%d) at $commit"
+    echo "Machine: $machine; load average $load"
+    echo "$flips flips a run, read every 0.5 ms; CPU per move is the picker's and the X server's CPU time over the flips"
+    [ -n "$peer_note" ] && echo "Not measured: $peer_note"
+    [ -n "$perf_note" ] && echo "No profile: $perf_note"
+    echo
+    markdown Picker Run Flips Failed p50 p90 max "CPU per move (picker / X server)" <"$table"
+    echo
+    markdown Ratio Run p50 p90 Target Verdict <"$ratios"
+} | tee "$out/pick_latency.md"
+
+json_text()
+{
+    sed 's/\\/\\\\/g; s/"/\\"/g' <<<"$1"
+}
+{
+    printf '{\n  "date": "%s",\n  "commit": "%s",\n' "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$commit"
+    printf '  "machine": {"nproc": %s, "cpu": "%s", "kernel": "%s", "qt": "%s", "qt5_for_the_peer": "%s", "kcolorchooser": "%s", "display": "Xvfb %sx%sx24, openbox", "load_average": "%s"},\n' \
+        "$(nproc)" "$(json_text "$cpu_model")" "$(uname -r)" "$qt_version" "$qt5_version" "$peer_version" \
+        "$screen_w" "$screen_h" "$load"
+    printf '  "flips": %s,\n  "runs": %s,\n  "poll_us": 500,\n  "timeout_ms": 200,\n' "$flips" "$runs"
+    printf '  "pointer_start": [%s, %s],\n  "not_measured": "%s",\n' "$start_x" "$start_y" "$(json_text "$peer_note")"
+    printf '  "pickers": [\n'
+    awk -F'\t' '{ printf "%s    {\"picker\":\"%s\",\"run\":%s,\"flips\":%s,\"failures\":%s,\"p50_us\":%s,\"p90_us\":%s,\"max_us\":%s,\"picker_cpu_us_per_move\":%s,\"xserver_cpu_us_per_move\":%s,\"swatch\":[%s,%s]}", (NR > 1 ? ",\n" : ""), $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11 } END { print "" }' \
+        "$results"
+    printf '  ],\n  "pooled": [\n'
+    first=1
+    for which in tintavo reference kcolorchooser; do
+        measured "$which" || continue
+        read -r n failures p50 p90 max < <(pooled "$which")
+        ((first)) || printf ',\n'
+        first=0
+        printf '    {"picker":"%s","flips":%s,"failures":%s,"p50_us":%s,"p90_us":%s,"max_us":%s}' \
+            "$which" "$n" "$failures" "$p50" "$p90" "$max"
+    done
+    printf '\n  ],\n  "ratios": [\n'
+    for ((k = 0; k < ${#ratio_json[@]}; k++)); do
+        ((k == 0)) || printf ',\n'
+        printf '    %s' "${ratio_json[k]}"
+    done
+    printf '\n  ],\n  "samples": "%s"\n}\n' "$samples"
+} >"$out/pick_latency.json"
+say "wrote $out/pick_latency.json, $out/pick_latency.md and $samples"
