@@ -572,3 +572,20 @@ assert_copy()
     click "$1" "$SWATCH_X" "$SWATCH_Y"
     assert_clipboard "$2" "$3"
 }
+
+# ---------------------------------------------------------------------------------------------
+# Other windows of the program, by title
+
+# wait_named_window TITLE_REGEX [TIMEOUT_MS]: waits until a viewable window whose title matches
+# is there and prints its id.
+wait_named_window()
+{
+    local title=$1 timeout_ms=${2:-3000} id=''
+    _named_viewable()
+    {
+        id=$(timeout 5 xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1)
+        [ -n "$id" ]
+    }
+    wait_until "$timeout_ms" "a viewable window titled '$title'" _named_viewable
+    echo "$id"
+}

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void dialogOk();
     void dialogCancelStillWritesCells();
     void dialogShowsTheCellsInTheirRows();
+    void closedMixerStaysClosed();
     void pick_data();
     void pick();
     void failedReadLeavesTheColour();
@@ -612,6 +613,28 @@ void TestForm1::dialogShowsTheCellsInTheirRows()
     QVERIFY2(text.contains(QStringLiteral("05=394500")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("10=591879")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("02=%1").arg(cells[2].red() + 256 * cells[2].green())), qPrintable(text));
+}
+
+void TestForm1::closedMixerStaysClosed()
+{
+    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    QVERIFY(form->isVisible());
+    QVERIFY(form->Menu_WinPos[0]->isChecked()); // on top: the help window's return puts it on top again
+    // A shutdown while the help window is open closes the mixer from inside the help window's loop.
+    form->setHelpFactory([](Form1 *mixer) -> QDialog * { return new QDialog(mixer); });
+    bool helpWasOpen = false;
+    QTimer::singleShot(50, form, [form, &helpWasOpen] {
+        helpWasOpen = QApplication::activeModalWidget() != nullptr;
+        form->close();
+    });
+    form->Menu_HelpForm_Click();
+    QVERIFY(helpWasOpen);
+    QVERIFY(!form->isVisible());
+    QVERIFY(settingsText().contains(QStringLiteral("c=10841658")));
+
+    // Nor does a later copy's hand-over, which may come in while the program ends.
+    form->activateFromHandOver();
+    QVERIFY(!form->isVisible());
 }
 
 void TestForm1::pick_data()
