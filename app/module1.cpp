@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace tintavo {
 
@@ -64,9 +63,12 @@ int Main(int argc, char **argv)
     // The double-click on the swatch ends the program at once: the window goes and the event loop
     // ends without any close handling, so nothing of this run is stored.
     form1.setImmediateEnd([&form1] {
-        form1.hide();
         // Nothing is stored and nothing is closed; only a text just copied goes to the clipboard
-        // manager first, which may take a moment and never more than one second.
+        // manager first, which may take a moment and never more than one second. The bound holds
+        // whatever the manager does: one that floods us with requests starves the event loop, one
+        // that grabs the server stops every request of ours, so it is kept by a thread of its own.
+        platform::exitAfter(std::chrono::milliseconds(1000));
+        form1.hide();
         platform::handOverClipboard(1000, [] { std::_Exit(0); });
     });
 
@@ -76,10 +78,7 @@ int Main(int argc, char **argv)
     const int status = app.exec();
     // What is left after the loop (the clipboard's hand-over to a clipboard manager among it) may
     // wait on other programs; it never keeps the process alive for long.
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        std::_Exit(0);
-    }).detach();
+    platform::exitAfter(std::chrono::milliseconds(1500));
     return status;
 }
 
