@@ -1,10 +1,12 @@
 #include "app/module1.h"
 
+#include "app/scalefactor.h"
 #include "app/settingkeys.h"
 #include "chart/form4.h"
 #include "help/form2.h"
 #include "mixer/form1.h"
 #include "platform/clipboard.h"
+#include "platform/displaycheck.h"
 #include "platform/fonts.h"
 #include "platform/instance.h"
 #include "platform/settingsstore.h"
@@ -15,21 +17,30 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace tintavo {
 
 namespace {
 
-// Qt would abort with a long message when no display can be reached; say it in one line instead.
-bool displayReachable()
+// A scale the toolkit would take but no screen shows usefully (0 and 1e9 gave no window at all,
+// -1 one at a nonsense place) is dropped before the toolkit reads it: the program starts at its
+// own size rather than as a copy nobody can see.
+void dropUnusableScaleFactor()
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return true;
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-#else
-    return true;
-#endif
+    const QString text = qEnvironmentVariable("QT_SCALE_FACTOR");
+    if (text.isEmpty() || usableScaleFactor(text))
+        return;
+    // One line, whatever the variable holds.
+    QString shown = text.left(40);
+    for (QChar &c : shown) {
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    }
+    std::fprintf(stderr, "tintavo: QT_SCALE_FACTOR=%s is ignored: a number from %g to %g is needed\n",
+        qPrintable(shown), kSmallestScaleFactor, kLargestScaleFactor);
+    qunsetenv("QT_SCALE_FACTOR");
 }
 
 } // namespace
@@ -41,10 +52,11 @@ int Main(int argc, char **argv)
     if (!instance.claimOrHandOver())
         return 0;
 
-    if (!displayReachable()) {
-        std::fputs("tintavo: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n", stderr);
+    if (const std::optional<std::string> problem = platform::unreachableDisplay(argc, argv)) {
+        std::fprintf(stderr, "tintavo: %s\n", problem->c_str());
         return 1;
     }
+    dropUnusableScaleFactor();
 
     QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
     QApplication::setDesktopFileName(QStringLiteral("io.github.tintavo.Tintavo"));
