@@ -1,10 +1,12 @@
 #include "app/module1.h"
 
+#include "app/scalefactor.h"
 #include "app/settingkeys.h"
 #include "chart/form4.h"
 #include "help/form2.h"
 #include "mixer/form1.h"
 #include "platform/clipboard.h"
+#include "platform/displaycheck.h"
 #include "platform/fonts.h"
 #include "platform/instance.h"
 #include "platform/settingsstore.h"
@@ -15,22 +17,30 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <optional>
+#include <string>
 
 namespace tintavo {
 
 namespace {
 
-// Qt would abort with a long message when no display can be reached; say it in one line instead.
-bool displayReachable()
+// A scale the toolkit would take but no screen shows usefully (0 and 1e9 gave no window at all,
+// -1 one at a nonsense place) is dropped before the toolkit reads it: the program starts at its
+// own size rather than as a copy nobody can see.
+void dropUnusableScaleFactor()
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return true;
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-#else
-    return true;
-#endif
+    const QString text = qEnvironmentVariable("QT_SCALE_FACTOR");
+    if (text.isEmpty() || usableScaleFactor(text))
+        return;
+    // One line, whatever the variable holds.
+    QString shown = text.left(40);
+    for (QChar &c : shown) {
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    }
+    std::fprintf(stderr, "tintavo: QT_SCALE_FACTOR=%s is ignored: a number from %g to %g is needed\n",
+        qPrintable(shown), kSmallestScaleFactor, kLargestScaleFactor);
+    qunsetenv("QT_SCALE_FACTOR");
 }
 
 } // namespace
@@ -42,10 +52,11 @@ int Main(int argc, char **argv)
     if (const auto start = instance.claimOrHandOver(); start != platform::SingleInstance::Start::Run)
         return start == platform::SingleInstance::Start::HandedOver ? 0 : 1;
 
-    if (!displayReachable()) {
-        std::fputs("tintavo: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n", stderr);
+    if (const std::optional<std::string> problem = platform::unreachableDisplay(argc, argv)) {
+        std::fprintf(stderr, "tintavo: %s\n", problem->c_str());
         return 1;
     }
+    dropUnusableScaleFactor();
 
     QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
     QApplication::setDesktopFileName(QStringLiteral("io.github.tintavo.Tintavo"));
@@ -64,9 +75,12 @@ int Main(int argc, char **argv)
     // The double-click on the swatch ends the program at once: the window goes and the event loop
     // ends without any close handling, so nothing of this run is stored.
     form1.setImmediateEnd([&form1] {
-        form1.hide();
         // Nothing is stored and nothing is closed; only a text just copied goes to the clipboard
-        // manager first, which may take a moment and never more than one second.
+        // manager first, which may take a moment and never more than one second. The bound holds
+        // whatever the manager does: one that floods us with requests starves the event loop, one
+        // that grabs the server stops every request of ours, so it is kept by a thread of its own.
+        platform::exitAfter(std::chrono::milliseconds(1000));
+        form1.hide();
         platform::handOverClipboard(1000, [] { std::_Exit(0); });
     });
 
@@ -76,10 +90,7 @@ int Main(int argc, char **argv)
     const int status = app.exec();
     // What is left after the loop (the clipboard's hand-over to a clipboard manager among it) may
     // wait on other programs; it never keeps the process alive for long.
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        std::_Exit(0);
-    }).detach();
+    platform::exitAfter(std::chrono::milliseconds(1500));
     return status;
 }
 

@@ -537,7 +537,8 @@ void Form1::Menu_HelpForm_Click()
     m_form2 = m_makeHelp(this);
     m_form2->exec();
     delete m_form2.data();
-    if (onTop) {
+    // A shutdown that came while the help window was open has closed the mixer; it stays closed.
+    if (onTop && !m_closed) {
         const QRect r = toPixels(toTwips(platform::outerGeometry(this)));
         SetWinPos(platform::HWND_TOPMOST, r.x(), r.y(), r.width(), r.height());
     }
@@ -545,11 +546,14 @@ void Form1::Menu_HelpForm_Click()
 
 void Form1::activateFromHandOver()
 {
-    platform::restoreAndActivate(this);
+    // A later copy's hand-over that arrives while the mixer closes must not bring it back.
+    if (!m_closed)
+        platform::restoreAndActivate(this);
 }
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    m_closed = true;
     Form_QueryUnload();
     event->accept();
 }

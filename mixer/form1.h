@@ -168,6 +168,8 @@ private:
     std::function<QDialog *(Form1 *)> m_makeHelp;
     QPointer<QWidget> m_form4;
     QPointer<QDialog> m_form2;
+    // Set when the mixer is closed for good: its state is stored and nothing may show it again.
+    bool m_closed = false;
     // The stored position before clamping, kept until the window manager has framed the window
     // so that the clamp can be done again with the real outer size.
     QPointF m_storedPosition;

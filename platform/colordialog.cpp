@@ -22,7 +22,7 @@ int ChooseColorA(CHOOSECOLOR *cc)
     // The toolkit's own dialog, never the desktop's: the desktop choosers ignore the custom
     // colours, which must really pass in and out here.
     for (int i = 0; i < kCustomColours; ++i)
-        QColorDialog::setCustomColor(i, fromPacked(int(cc->lpCustColors[i] & 0xFFFFFF)));
+        QColorDialog::setCustomColor(dialogCustomIndex(i), fromPacked(int(cc->lpCustColors[i] & 0xFFFFFF)));
     QColorDialog dialog(cc->hwndOwner);
     dialog.setObjectName(QStringLiteral("ColorDialog"));
     dialog.setOptions(QColorDialog::DontUseNativeDialog);
@@ -30,7 +30,7 @@ int ChooseColorA(CHOOSECOLOR *cc)
         dialog.setCurrentColor(fromPacked(int(cc->rgbResult & 0xFFFFFF)));
     const bool ok = dialog.exec() == QDialog::Accepted;
     for (int i = 0; i < kCustomColours; ++i)
-        cc->lpCustColors[i] = toPacked(QColorDialog::customColor(i));
+        cc->lpCustColors[i] = toPacked(QColorDialog::customColor(dialogCustomIndex(i)));
     if (ok)
         cc->rgbResult = toPacked(dialog.selectedColor());
     return ok ? 1 : 0;

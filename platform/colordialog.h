@@ -24,8 +24,17 @@ struct CHOOSECOLOR
     quintptr lCustData = 0;
 };
 
+// The dialog's number for custom colour `cell` (0 to 15). The dialog shows its sixteen custom
+// colours in two rows of eight, as the mixer shows its cells, but numbers them down the columns
+// (0 and 1 in its first column), where the cells run along the rows (0 to 7 the upper row).
+constexpr int dialogCustomIndex(int cell)
+{
+    return cell % 8 * 2 + cell / 8;
+}
+
 // Runs the colour dialog modal to its owner. Returns non-zero when the user chose OK; zero when
-// the dialog was cancelled (or could not be shown). The custom colours pass in and out both ways.
+// the dialog was cancelled (or could not be shown). The custom colours pass in and out both ways,
+// each shown in the dialog at the place of its cell.
 int ChooseColorA(CHOOSECOLOR *cc);
 
 } // namespace tintavo::platform

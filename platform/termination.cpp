@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cstdlib>
+#include <thread>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <fcntl.h>
@@ -44,5 +47,13 @@ void onTerminationRequest(std::function<void()> handler)
 #else
 void onTerminationRequest(std::function<void()>) { }
 #endif
+
+void exitAfter(std::chrono::milliseconds delay)
+{
+    std::thread([delay] {
+        std::this_thread::sleep_for(delay);
+        std::_Exit(0);
+    }).detach();
+}
 
 } // namespace tintavo::platform

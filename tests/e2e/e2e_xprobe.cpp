@@ -7,6 +7,12 @@
 //   e2e_xprobe clipmanager save     a clipboard manager: on a SAVE_TARGETS request it fetches the
 //                                   clipboard's text, then owns the clipboard and serves that text
 //   e2e_xprobe clipmanager stall    claims to be the clipboard manager and never answers
+//   e2e_xprobe clipmanager flood    claims to be the clipboard manager; on a SAVE_TARGETS request
+//                                   it asks the clipboard's owner for its targets without pause
+//                                   for as long as that owns the clipboard, and never answers
+//   e2e_xprobe clipmanager grab     claims to be the clipboard manager; on a SAVE_TARGETS request
+//                                   it grabs the server for 20 s (nobody else is served), and
+//                                   never answers
 // The two that stay print "ready" once they are in place, and what they do, one line each.
 // The server is the one $DISPLAY names. Errors go to stderr with a nonzero status.
 
@@ -438,12 +444,82 @@ int clipManager(const std::string &mode)
     }
 }
 
+xcb_window_t selectionOwner(const Server &server, xcb_atom_t selection)
+{
+    auto owner = reply(xcb_get_selection_owner_reply(
+        server.connection, xcb_get_selection_owner(server.connection, selection), nullptr));
+    return owner ? owner->owner : xcb_window_t(XCB_NONE);
+}
+
+// Asks the clipboard's owner for its targets again and again, without waiting for the answers,
+// until it owns the clipboard no more.
+void floodClipboardOwner(const Server &server, const ClipAtoms &atoms, xcb_window_t window)
+{
+    const xcb_window_t owner = selectionOwner(server, atoms.clipboard);
+    long requests = 0;
+    while (owner != XCB_NONE && selectionOwner(server, atoms.clipboard) == owner) {
+        for (int i = 0; i < 200; ++i)
+            xcb_convert_selection(
+                server.connection, window, atoms.clipboard, atoms.targets, atoms.incoming, XCB_CURRENT_TIME);
+        xcb_flush(server.connection);
+        requests += 200;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(server.connection))
+            std::free(event);
+        if (xcb_connection_has_error(server.connection))
+            std::exit(0);
+    }
+    say("flooded the clipboard's owner with " + std::to_string(requests) + " requests until it went");
+}
+
+// The clipboard managers that misbehave when asked to save: flood or grab.
+int misbehavingClipManager(const std::string &mode)
+{
+    const Server server;
+    const ClipAtoms atoms {internAtom(server, "CLIPBOARD_MANAGER"), internAtom(server, "CLIPBOARD"),
+        internAtom(server, "SAVE_TARGETS"), internAtom(server, "TARGETS"), internAtom(server, "UTF8_STRING"),
+        internAtom(server, "TEXT"), internAtom(server, "E2E_CLIPMANAGER_TEXT")};
+    const xcb_window_t window = xcb_generate_id(server.connection);
+    xcb_create_window(server.connection, XCB_COPY_FROM_PARENT, window, server.screen->root, -10, -10, 1, 1, 0,
+        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(server.connection, window, atoms.manager, XCB_CURRENT_TIME);
+    if (selectionOwner(server, atoms.manager) != window)
+        fail("clipmanager: cannot own CLIPBOARD_MANAGER");
+    say("ready");
+
+    for (;;) {
+        xcb_generic_event_t *event = xcb_wait_for_event(server.connection);
+        if (!event)
+            return 0;
+        if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+            const auto request = *reinterpret_cast<xcb_selection_request_event_t *>(event);
+            if (request.selection == atoms.manager && request.target == atoms.saveTargets) {
+                if (mode == "flood") {
+                    say("SAVE_TARGETS answered with a flood of requests");
+                    floodClipboardOwner(server, atoms, window);
+                } else {
+                    xcb_grab_server(server.connection);
+                    xcb_flush(server.connection);
+                    say("SAVE_TARGETS answered with a grab of the server");
+                    ::poll(nullptr, 0, 20000);
+                    xcb_ungrab_server(server.connection);
+                    xcb_flush(server.connection);
+                    say("the server is free again");
+                }
+            } else {
+                notify(server, request, XCB_NONE);
+            }
+        }
+        std::free(event);
+    }
+}
+
 void usage()
 {
     std::fputs("usage: e2e_xprobe pixel X Y\n"
                "       e2e_xprobe shot WINDOW_ID OUT.png\n"
                "       e2e_xprobe window X Y W H RRGGBB\n"
-               "       e2e_xprobe clipmanager save|stall\n",
+               "       e2e_xprobe clipmanager save|stall\n"
+               "       e2e_xprobe clipmanager flood|grab\n",
         stderr);
 }
 
@@ -458,6 +534,8 @@ int main(int argc, char **argv)
         return shot(argv[2], argv[3]);
     if (command == "window" && argc == 7)
         return plainWindow(argv + 2);
+    if (command == "clipmanager" && argc == 3 && (std::string(argv[2]) == "flood" || std::string(argv[2]) == "grab"))
+        return misbehavingClipManager(argv[2]);
     if (command == "clipmanager" && argc == 3)
         return clipManager(argv[2]);
     usage();

@@ -572,3 +572,43 @@ assert_copy()
     click "$1" "$SWATCH_X" "$SWATCH_Y"
     assert_clipboard "$2" "$3"
 }
+
+# ---------------------------------------------------------------------------------------------
+# Other windows of the program, by title
+
+# wait_named_window TITLE_REGEX [TIMEOUT_MS]: waits until a viewable window whose title matches
+# is there and prints its id.
+wait_named_window()
+{
+    local title=$1 timeout_ms=${2:-3000} id=''
+    _named_viewable()
+    {
+        id=$(timeout 5 xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1)
+        [ -n "$id" ]
+    }
+    wait_until "$timeout_ms" "a viewable window titled '$title'" _named_viewable
+    echo "$id"
+}
+
+# ---------------------------------------------------------------------------------------------
+# Input that does not wait for the server: for the moments when a client (a misbehaving clipboard
+# manager) may grab the server halfway through it. The tool finishes once the server is free.
+
+# double_click_in_background WID X Y: the left double-click at the client pixel X, Y, given by an
+# xdotool left running.
+double_click_in_background()
+{
+    local x y
+    read -r x y <<<"$(client_point "$1" "$2" "$3")"
+    pointer_to "$x" "$y"
+    timeout 30 xdotool click --repeat 2 --delay 80 1 &
+    E2E_PIDS+=("$!")
+}
+
+# close_window_in_background WID: Alt+F4 to the window, given by an xdotool left running.
+close_window_in_background()
+{
+    activate "$1"
+    timeout 30 xdotool key --clearmodifiers alt+F4 &
+    E2E_PIDS+=("$!")
+}

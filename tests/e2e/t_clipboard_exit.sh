@@ -60,6 +60,38 @@ for how in close double-click; do
 done
 stop_helper "$E2E_HELPER_PID"
 
+# end_leaving_input HOW BOUND_MS: as end_by, but the close or the double-click is given by a tool
+# left running, since a manager that grabs the server holds that tool up too.
+end_leaving_input()
+{
+    local how=$1 bound_ms=$2 pid=$E2E_LAST_PID asked
+    if [ "$how" = close ]; then
+        close_window_in_background "$wid"
+    else
+        double_click_in_background "$wid" "$SWATCH_X" "$SWATCH_Y"
+    fi
+    asked=$(now_ms)
+    wait_exit "$pid" "$bound_ms"
+    assert_eq "exit status after the $how" 0 "$E2E_STATUS"
+    e2e_note "$how: ended $(($(now_ms) - asked)) ms after it was asked"
+}
+
+# The regular close gives up on the manager 1.5 s after its window has gone, the immediate end 1 s
+# after the double-click, whatever the manager does meanwhile.
+e2e_case "a clipboard manager that floods the program with requests or grabs the server does not hold up the end"
+while read -r mode how bound_ms; do
+    start_helper "clipmanager-$mode" "$E2E_PROBE" clipmanager "$mode"
+    start_and_copy
+    e2e_note "with a manager that answers by $mode:"
+    end_leaving_input "$how" "$bound_ms"
+    stop_helper "$E2E_HELPER_PID"
+done <<'ROWS'
+flood double-click 1500
+flood close 2500
+grab double-click 1500
+grab close 2500
+ROWS
+
 e2e_case "without a clipboard manager the end is prompt"
 start_and_copy
 end_by close 1000

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void cells();
     void dialogOk();
     void dialogCancelStillWritesCells();
+    void dialogShowsTheCellsInTheirRows();
+    void closedMixerStaysClosed();
     void pick_data();
     void pick();
     void failedReadLeavesTheColour();
@@ -334,14 +337,13 @@ void TestForm1::stepArrows()
 
 namespace {
 
-// Answers the next modal colour dialog: sets its custom colours and colour, then OK or cancel.
+// Answers the next modal colour dialog: runs whileOpen on it, sets its colour, then OK or cancel.
 // Fails the test instead of hanging when no dialog appears.
 struct DialogAnswer
 {
     bool accept = true;
     QColor colour;
-    QList<QPair<int, QColor>> custom;
-    QList<QColor> seenCustom;
+    std::function<void(QColorDialog *)> whileOpen;
     QColor seenStart;
     bool seen = false;
 };
@@ -363,10 +365,8 @@ void answerNextDialog(DialogAnswer *answer)
         }
         answer->seen = true;
         answer->seenStart = dialog->currentColor();
-        for (int i = 0; i < 16; ++i)
-            answer->seenCustom << QColorDialog::customColor(i);
-        for (const auto &[index, colour] : std::as_const(answer->custom))
-            QColorDialog::setCustomColor(index, colour);
+        if (answer->whileOpen)
+            answer->whileOpen(dialog);
         if (answer->colour.isValid())
             dialog->setCurrentColor(answer->colour);
         answer->accept ? dialog->accept() : dialog->reject();
@@ -374,6 +374,63 @@ void answerNextDialog(DialogAnswer *answer)
         delete started;
     });
     poll->start(20);
+}
+
+// The dialog's custom colours as the user sees them: of its two wells of colour buttons, the one
+// with two rows (the other holds the basic colours in six). Its cells have one fixed size each.
+struct CustomWell
+{
+    QWidget *well = nullptr;
+    QSize cell;
+
+    explicit CustomWell(QColorDialog *dialog)
+    {
+        for (QWidget *child : dialog->findChildren<QWidget *>()) {
+            if (child->inherits("QWellArray") && (!well || child->height() < well->height()))
+                well = child;
+        }
+        if (well)
+            cell = QSize(well->sizeHint().width() / 8, well->sizeHint().height() / 2);
+    }
+    QPoint centre(int row, int column) const
+    {
+        return QPoint(column * cell.width() + cell.width() / 2, row * cell.height() + cell.height() / 2);
+    }
+    // The painted colours, the upper row left to right, then the lower row.
+    QList<QColor> shown() const
+    {
+        QList<QColor> colours;
+        if (!well)
+            return colours;
+        const QImage image = well->grab().toImage();
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 8; ++column)
+                colours << image.pixelColor(centre(row, column));
+        }
+        return colours;
+    }
+    // What a user does to keep a colour: clicks the custom cell, makes the colour and presses
+    // "Add to Custom Colors", which fills the cell clicked last.
+    void add(QColorDialog *dialog, int row, int column, const QColor &colour) const
+    {
+        if (!well)
+            return;
+        QTest::mouseClick(well, Qt::LeftButton, {}, centre(row, column));
+        dialog->setCurrentColor(colour);
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text().remove(QLatin1Char('&')) == QLatin1String("Add to Custom Colors"))
+                button->click();
+        }
+    }
+};
+
+// What the sixteen cells paint, in index order.
+QList<QColor> paintedCells(Form1 *form)
+{
+    QList<QColor> colours;
+    for (platform::PictureBox *cell : form->cel)
+        colours << cell->grab().toImage().pixelColor(cell->width() / 2, cell->height() / 2);
+    return colours;
 }
 
 } // namespace
@@ -466,14 +523,19 @@ void TestForm1::dialogOk()
     Form1 *form = loadedForm("[Color]\nc=10841658\n00=255\n15=65280\n");
     DialogAnswer answer;
     answer.colour = QColor(10, 20, 30);
-    answer.custom = {{1, QColor(0, 0, 255)}};
+    QList<QColor> shown;
+    answer.whileOpen = [&shown](QColorDialog *dialog) {
+        const CustomWell well(dialog);
+        shown = well.shown();
+        well.add(dialog, 0, 1, QColor(0, 0, 255));
+    };
     answerNextDialog(&answer);
     form->menu_cdialog_Click();
     QVERIFY(answer.seen);
-    // The cells went in, in index order.
-    QCOMPARE(answer.seenCustom.value(0), QColor(255, 0, 0));
-    QCOMPARE(answer.seenCustom.value(15), QColor(0, 255, 0));
-    QCOMPARE(answer.seenCustom.value(5), QColor(Qt::white));
+    QCOMPARE(answer.seenStart, QColor(58, 110, 165));
+    QCOMPARE(shown.value(0), QColor(255, 0, 0));
+    QCOMPARE(shown.value(15), QColor(0, 255, 0));
+    QCOMPARE(shown.value(5), QColor(Qt::white));
     QCOMPARE(form->Label3[0]->text(), QStringLiteral("10"));
     QCOMPARE(form->Label3[1]->text(), QStringLiteral("20"));
     QCOMPARE(form->Label3[2]->text(), QStringLiteral("30"));
@@ -490,7 +552,11 @@ void TestForm1::dialogCancelStillWritesCells()
     DialogAnswer answer;
     answer.accept = false;
     answer.colour = QColor(1, 2, 3);
-    answer.custom = {{4, QColor(1, 2, 3)}, {9, QColor(0, 0, 0)}};
+    answer.whileOpen = [](QColorDialog *dialog) {
+        const CustomWell well(dialog);
+        well.add(dialog, 0, 4, QColor(1, 2, 3));
+        well.add(dialog, 1, 1, QColor(0, 0, 0));
+    };
     answerNextDialog(&answer);
     form->menu_cdialog_Click();
     QVERIFY(answer.seen);
@@ -502,6 +568,73 @@ void TestForm1::dialogCancelStillWritesCells()
     QVERIFY(text.contains(QStringLiteral("04=197121")));
     QVERIFY(text.contains(QStringLiteral("09=0")));
     QVERIFY(text.contains(QStringLiteral("15=16777215")));
+}
+
+void TestForm1::dialogShowsTheCellsInTheirRows()
+{
+    // Sixteen different colours, cells 0 to 7 reddish and 8 to 15 bluish.
+    QByteArray settings("[Color]\nc=10841658\n");
+    QList<QColor> cells;
+    for (int i = 0; i < 16; ++i) {
+        cells << (i < 8 ? QColor(100 + 20 * i, 10 * i, 0) : QColor(0, 10 * i, 100 + 10 * i));
+        settings += QStringLiteral("%1=%2\n")
+                        .arg(i, 2, 10, QLatin1Char('0'))
+                        .arg(cells[i].red() + 256 * cells[i].green() + 65536 * cells[i].blue())
+                        .toLatin1();
+    }
+    Form1 *form = loadedForm(settings);
+    QCOMPARE(paintedCells(form), cells);
+
+    // The user keeps a colour in the upper row's sixth cell and one in the lower row's third.
+    const QColor upper(4, 5, 6);
+    const QColor lower(7, 8, 9);
+    QList<QColor> shownAtOpen;
+    QList<QColor> shownAfterAdding;
+    DialogAnswer answer;
+    answer.accept = false;
+    answer.whileOpen = [&](QColorDialog *dialog) {
+        const CustomWell well(dialog);
+        shownAtOpen = well.shown();
+        well.add(dialog, 0, 5, upper);
+        well.add(dialog, 1, 2, lower);
+        shownAfterAdding = well.shown();
+    };
+    answerNextDialog(&answer);
+    form->menu_cdialog_Click();
+    QVERIFY(answer.seen);
+    QCOMPARE(shownAtOpen, cells);
+
+    QList<QColor> expected = cells;
+    expected[5] = upper;
+    expected[8 + 2] = lower;
+    QCOMPARE(shownAfterAdding, expected);
+    QCOMPARE(paintedCells(form), expected);
+    const QString text = settingsText();
+    QVERIFY2(text.contains(QStringLiteral("05=394500")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("10=591879")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("02=%1").arg(cells[2].red() + 256 * cells[2].green())), qPrintable(text));
+}
+
+void TestForm1::closedMixerStaysClosed()
+{
+    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    QVERIFY(form->isVisible());
+    QVERIFY(form->Menu_WinPos[0]->isChecked()); // on top: the help window's return puts it on top again
+    // A shutdown while the help window is open closes the mixer from inside the help window's loop.
+    form->setHelpFactory([](Form1 *mixer) -> QDialog * { return new QDialog(mixer); });
+    bool helpWasOpen = false;
+    QTimer::singleShot(50, form, [form, &helpWasOpen] {
+        helpWasOpen = QApplication::activeModalWidget() != nullptr;
+        form->close();
+    });
+    form->Menu_HelpForm_Click();
+    QVERIFY(helpWasOpen);
+    QVERIFY(!form->isVisible());
+    QVERIFY(settingsText().contains(QStringLiteral("c=10841658")));
+
+    // Nor does a later copy's hand-over, which may come in while the program ends.
+    form->activateFromHandOver();
+    QVERIFY(!form->isVisible());
 }
 
 void TestForm1::pick_data()
