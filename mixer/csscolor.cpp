@@ -300,14 +300,14 @@ std::optional<Channels> parseCssRgb(QStringView text)
     const auto parts = components(text, u"rgb");
     if (!parts)
         return std::nullopt;
-    std::array<double, 3> value;
+    std::array<int, 3> value;
     for (int i = 0; i < 3; ++i) {
         const std::optional<double> v = finiteNumber((*parts)[i]);
         if (!v)
             return std::nullopt;
-        value[i] = *v / 255;
+        value[i] = int(std::clamp(std::floor(*v + 0.5), 0.0, 255.0));
     }
-    return bytesOf({value[0], value[1], value[2]});
+    return Channels {value[0], value[1], value[2]};
 }
 
 std::optional<Channels> parseCssHsl(QStringView text)
