@@ -96,7 +96,7 @@ std::optional<std::array<QStringView, 3>> components(QStringView text, QStringVi
     text = text.trimmed();
     if (!text.startsWith(name, Qt::CaseInsensitive) || !text.endsWith(u')'))
         return std::nullopt;
-    text = text.sliced(name.size(), text.size() - name.size() - 1).trimmed();
+    text = text.sliced(name.size(), text.size() - name.size() - 1);
     if (!text.startsWith(u'('))
         return std::nullopt;
     const QList<QStringView> parts = text.sliced(1).split(u' ', Qt::SkipEmptyParts);

@@ -198,6 +198,7 @@ void TestCssColor::parsing_data()
     QTest::newRow("rgb as written") << "rgb" << "rgb(58 110 165)" << "58 110 165";
     QTest::newRow("rgb with blanks and capitals") << "rgb" << "  RGB(  58 110   165 ) " << "58 110 165";
     QTest::newRow("rgb clamps and rounds halves up") << "rgb" << "rgb(300 -4 126.5)" << "255 0 127";
+    QTest::newRow("rgb with a blank before the parenthesis") << "rgb" << "rgb (58 110 165)" << "nothing";
     QTest::newRow("rgb with commas") << "rgb" << "rgb(58,110,165)" << "nothing";
     QTest::newRow("rgb with two channels") << "rgb" << "rgb(58 110)" << "nothing";
     QTest::newRow("rgb with an alpha") << "rgb" << "rgb(58 110 165 1)" << "nothing";
