@@ -68,7 +68,9 @@ RgbChannels hslToRgb(const HslColor &hsl);
 int channelByte(double channel);
 
 // Fewest decimals per component that bring every one of the 16,777,216 colours back exactly from
-// the text (tests/reference/roundtrip/ finds and checks them).
+// the text (scripts/css-roundtrip.sh finds and checks them). Chroma needs five: with four,
+// rgb(3 197 208) misses even with lightness and hue unrounded: a step of red there moves the
+// chroma by only 0.00009, less than twice the 0.00005 that four decimals can be off.
 inline constexpr int kHslHueDecimals = 1;
 inline constexpr int kHslPercentDecimals = 1;
 inline constexpr int kOklchLightnessDecimals = 2;
