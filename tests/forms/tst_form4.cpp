@@ -46,6 +46,16 @@ ChartCell *cellShowing(const std::vector<ChartCell *> &cells, const QString &tex
     return nullptr;
 }
 
+// The window as it is on the screen once the repaints it has asked for are done: on the offscreen
+// platform, the screen's picture of a window is its backing store. QWidget::grab() would not do:
+// it paints every widget afresh, and so shows the cells right even where the window never
+// repainted them.
+QImage shownOnScreen(QWidget *window)
+{
+    QCoreApplication::processEvents();
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
+
 } // namespace
 
 class TestForm4 : public QObject
@@ -62,6 +72,7 @@ private Q_SLOTS:
     void opensCentredOnTheMixer();
     void sortButtons_data();
     void sortButtons();
+    void everySortRepaintsEveryCell();
     void textColours_data();
     void textColours();
     void webSafeGrid();
@@ -259,6 +270,38 @@ void TestForm4::sortButtons()
         const ColorRecord &r = form->colorTable()[k];
         QCOMPARE(form->cs[k]->text(), r.ColorName);
         QCOMPARE(form->cs[k]->backColor(), QColor(r.Red, r.Green, r.Blue));
+    }
+}
+
+void TestForm4::everySortRepaintsEveryCell()
+{
+    Form4 *form = openChart();
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    // Each order after the other, so that every cell changes colour at each sort.
+    for (int order : {2, 1, 0}) {
+        QTest::mouseClick(form->SortColor[order], Qt::LeftButton);
+        const QImage shown = shownOnScreen(form);
+        const QRect viewport = form->Picture1->geometry() & form->rect();
+        int looked = 0;
+        for (int k = 0; k < 140; ++k) {
+            // Inside the 2-pixel edge, in the face's top row, which the centred text leaves bare.
+            const QPoint face = form->cs[k]->mapTo(form, QPoint(2, 2));
+            if (!viewport.contains(face))
+                continue;
+            const ColorRecord &r = form->colorTable()[k];
+            QVERIFY2(shown.pixelColor(face) == QColor(r.Red, r.Green, r.Blue),
+                qPrintable(QStringLiteral("order %1, cell %2 (%3) shows %4")
+                               .arg(order)
+                               .arg(k)
+                               .arg(r.ColorName, shown.pixelColor(face).name())));
+            ++looked;
+        }
+        QCOMPARE(looked, 72); // the 18 rows of four that the window shows
+        // The third cell, where aqua stood in name order, gives the colour it shows.
+        QTest::mouseClick(form->cs[2], Qt::LeftButton, {}, QPoint(2, 2));
+        const QColor third = shown.pixelColor(form->cs[2]->mapTo(form, QPoint(2, 2)));
+        QCOMPARE(m_mixer->Picture1->backColor(), third.red() + 256 * third.green() + 65536 * third.blue());
     }
 }
 
