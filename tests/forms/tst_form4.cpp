@@ -68,8 +68,8 @@ private Q_SLOTS:
     void geometry_data();
     void geometry();
     void opensAsDesigned();
-    void opensCentredOnTheMixer_data();
-    void opensCentredOnTheMixer();
+    void opensClearOfTheMixer_data();
+    void opensClearOfTheMixer();
     void sortButtons_data();
     void sortButtons();
     void everySortRepaintsEveryCell();
@@ -199,31 +199,48 @@ void TestForm4::opensAsDesigned()
     QCOMPARE(form->VScroll1->pageStep(), 2835);
 }
 
-void TestForm4::opensCentredOnTheMixer_data()
+void TestForm4::opensClearOfTheMixer_data()
 {
-    QTest::addColumn<bool>("nearRightEdge");
-    QTest::newRow("mixer in the middle of the screen") << false;
-    QTest::newRow("mixer at the screen's right edge") << true;
+    // Where the mixer's frame stands on the screen, and whether the chart fits beside it there.
+    QTest::addColumn<Qt::Alignment>("corner");
+    QTest::addColumn<bool>("roomBeside");
+    QTest::newRow("mixer top right, as on a first run") << Qt::Alignment(Qt::AlignTop | Qt::AlignRight) << true;
+    QTest::newRow("mixer bottom left") << Qt::Alignment(Qt::AlignBottom | Qt::AlignLeft) << true;
+    QTest::newRow("mixer in the middle, no room beside it") << Qt::Alignment(Qt::AlignCenter) << false;
 }
 
-void TestForm4::opensCentredOnTheMixer()
+void TestForm4::opensClearOfTheMixer()
 {
-    QFETCH(bool, nearRightEdge);
+    QFETCH(Qt::Alignment, corner);
+    QFETCH(bool, roomBeside);
     const QRect screen = m_mixer->screen()->availableGeometry();
     QRect mixer = m_mixer->frameGeometry();
     mixer.moveCenter(screen.center());
-    if (nearRightEdge)
+    if (corner & Qt::AlignTop)
+        mixer.moveTop(screen.top());
+    if (corner & Qt::AlignBottom)
+        mixer.moveBottom(screen.bottom());
+    if (corner & Qt::AlignLeft)
+        mixer.moveLeft(screen.left());
+    if (corner & Qt::AlignRight)
         mixer.moveRight(screen.right());
     m_mixer->move(mixer.topLeft());
     m_mixer->show();
+    QCOMPARE(m_mixer->frameGeometry(), mixer);
     Form4 *form = openChart();
     QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
     const QRect chart = form->frameGeometry();
-    if (nearRightEdge) {
-        QCOMPARE(chart.right(), screen.right());
-        QCOMPARE(chart.center().y(), m_mixer->frameGeometry().center().y());
+    QVERIFY2(screen.contains(chart),
+        qPrintable(
+            QStringLiteral("chart %1,%2 %3x%4").arg(chart.x()).arg(chart.y()).arg(chart.width()).arg(chart.height())));
+    if (roomBeside) {
+        QVERIFY(!chart.intersects(mixer));
+        // Level with the mixer as far as the screen allows: its top or bottom edge the mixer's.
+        QVERIFY(chart.top() == mixer.top() || chart.bottom() == mixer.bottom());
     } else {
-        QCOMPARE(chart.center(), m_mixer->frameGeometry().center());
+        QVERIFY(std::abs(chart.center().x() - mixer.center().x()) <= 1);
+        QVERIFY(std::abs(chart.center().y() - mixer.center().y()) <= 1);
     }
 }
 
