@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWindow>
@@ -358,6 +359,23 @@ void benchPreview(tintavo::Form1 &mixer, int reps)
 #endif
 
 #ifdef TINTAVO_BENCH_CHART
+// Whether the chart on the screen shows each named cell it lets be seen in the colour of the
+// record the cell holds: read from the X server, a point of each cell's face that no text covers.
+bool chartShowsItsTable(tintavo::Form4 *chart)
+{
+    const QImage screen = chart->screen()->grabWindow(chart->winId()).toImage();
+    const QRect viewport = chart->Picture1->geometry() & chart->rect();
+    for (int k = 0; k < tintavo::ColorTable::kCount; ++k) {
+        const QPoint face = chart->cs[size_t(k)]->mapTo(chart, QPoint(2, 2));
+        if (!viewport.contains(face))
+            continue;
+        const tintavo::ColorRecord &r = chart->colorTable()[k];
+        if (screen.pixelColor(face) != QColor(r.Red, r.Green, r.Blue))
+            return false;
+    }
+    return true;
+}
+
 void benchChart(tintavo::Form1 &mixer, int reps)
 {
     using tintavo::Form4;
@@ -380,27 +398,43 @@ void benchChart(tintavo::Form1 &mixer, int reps)
     print("chart_open_drawn", drawn);
 
     auto *chart = new Form4(&mixer);
+    // Below the scene and left of the mixer, so that no window of ours covers the cells that the
+    // check after the sorts reads from the screen.
+    chart->move(0, 320);
     chart->show();
     if (!waitExposed(chart, 5000))
         note("chart_sort", "the chart window was not exposed within 5 s; sorts timed unexposed");
-    // Through the buttons, as a click does: the handlers are the window's own.
+    // Let the window manager frame and place it before anything is read from the screen.
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(4);
+    }
+    // Through the buttons, as a click does: the handlers are the window's own. The repaint timed
+    // is the one the sort asks for, run as the event loop runs it next; a window-wide repaint()
+    // would leave out whatever Qt leaves out of it, and once timed a repaint that drew no cell.
     std::vector<double> sort[3], sortPainted[3];
+    bool shown[3] = {true, true, true};
     for (int i = 0; i < reps; ++i) {
         for (int order : {1, 2, 0}) {
             const auto t0 = Clock::now();
             chart->SortColor[size_t(order)]->click();
             const auto t1 = Clock::now();
-            chart->repaint();
+            QCoreApplication::sendPostedEvents(chart, QEvent::UpdateRequest);
             const auto t2 = Clock::now();
             sort[order].push_back(microseconds(t0, t1));
             sortPainted[order].push_back(microseconds(t0, t2));
             settle();
+            if (i == 0 || i == reps - 1)
+                shown[order] = shown[order] && chartShowsItsTable(chart);
         }
     }
     for (int order = 0; order < 3; ++order) {
         const std::string name = "chart_sort_" + std::to_string(order);
         print(name.c_str(), sort[order]);
-        print((name + "_painted").c_str(), sortPainted[order]);
+        if (shown[order])
+            print((name + "_painted").c_str(), sortPainted[order]);
+        else
+            note((name + "_painted").c_str(), "after the sort the screen did not show the cells in their new order");
     }
 
     std::vector<double> toWeb, toNamed, toWebPainted, toNamedPainted;
@@ -409,7 +443,7 @@ void benchChart(tintavo::Form1 &mixer, int reps)
             const auto t0 = Clock::now();
             chart->Command2->click();
             const auto t1 = Clock::now();
-            chart->repaint();
+            QCoreApplication::sendPostedEvents(chart, QEvent::UpdateRequest);
             const auto t2 = Clock::now();
             (leg == 0 ? toWeb : toNamed).push_back(microseconds(t0, t1));
             (leg == 0 ? toWebPainted : toNamedPainted).push_back(microseconds(t0, t2));

@@ -504,9 +504,21 @@ fi
 timed preview_show "Preview window shown (Menu_Float_Click)"
 timed chart_open "Chart open: new Form4, table and 356 cells" 16000
 timed chart_open_drawn "Chart open and its first frame drawn"
+# painted ID FIGURE: a repaint's figure, or a failing row where the harness found that the screen
+# did not show what the repaint was to draw (a repaint that draws nothing is quick).
+painted()
+{
+    local id=$1 figure=$2 text
+    text=$(sed -n "s/.*\"figure\":\"$id\",\"note\":\"\(.*\)\".*/\1/p" "$tmp/inproc.jsonl")
+    if [ -n "$text" ]; then
+        row "$id" "$figure" us "" "" "" "on the screen" miss "not timed: $text" ""
+    else
+        timed "$id" "$figure"
+    fi
+}
 for order in 0 1 2; do
     timed "chart_sort_$order" "Chart sort $order" 5000
-    timed "chart_sort_${order}_painted" "Chart sort $order with its repaint"
+    painted "chart_sort_${order}_painted" "Chart sort $order with its repaint"
 done
 timed chart_grid_to_web "Chart grid switch to the 216 web colours"
 timed chart_grid_to_web_painted "Chart grid switch to web colours, repainted"

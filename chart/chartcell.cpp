@@ -22,7 +22,8 @@ constexpr int kBorder = 2;
 ChartCell::ChartCell(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not marked opaque, though the cell paints every pixel of itself: Qt leaves opaque children
+    // out of their container's repaint, and a sort repaints the container.
 }
 
 void ChartCell::setText(const QString &text)

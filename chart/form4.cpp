@@ -1,8 +1,10 @@
 #include "chart/form4.h"
 
 #include "app/units.h"
+#include "chart/chartplacement.h"
 #include "mixer/form1.h"
 #include "platform/fonts.h"
+#include "platform/windowpos.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -10,8 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-
-#include <algorithm>
 
 namespace tintavo {
 
@@ -43,6 +43,15 @@ int packed(const QColor &color)
     return color.red() + 256 * color.green() + 65536 * color.blue();
 }
 
+// The frame the window manager put around a window; none before it has framed it.
+QMargins frameMargins(const QWidget *window)
+{
+    const QRect inner = window->geometry();
+    const QRect outer = platform::outerGeometry(window);
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+        outer.bottom() - inner.bottom()};
+}
+
 } // namespace
 
 Form4::Form4(Form1 *mixer, QWidget *parent)
@@ -56,7 +65,8 @@ Form4::Form4(Form1 *mixer, QWidget *parent)
     // The design's outer size, taken as the client size: the frame is the window manager's.
     setFixedSize(twips(kFormWidth), twips(kFormHeight));
     buildControls();
-    placeNearMixer();
+    if (m_mixer)
+        placeBesideMixer(frameMargins(m_mixer));
     Form_Load();
 }
 
@@ -133,24 +143,32 @@ ChartCell *Form4::makeCell(
     return cell;
 }
 
-void Form4::placeNearMixer()
+void Form4::placeBesideMixer(const QMargins &frame)
 {
-    // Centred on the mixer, within the mixer's screen. Our own frame is not known before the
-    // window manager has framed the window; the mixer's is the best guess.
+    // The mixer stays on top of the chart, so the chart opens where the mixer leaves it in view.
     if (!m_mixer)
         return;
-    const QRect inner = m_mixer->geometry();
-    const QRect outer = m_mixer->frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-        outer.bottom() - inner.bottom());
-    QRect r(QPoint(), size().grownBy(frame));
-    r.moveCenter(m_mixer->frameGeometry().center());
-    if (const QScreen *screen = m_mixer->screen()) {
-        const QRect available = screen->availableGeometry();
-        r.moveLeft(std::max(available.x(), std::min(r.x(), available.x() + available.width() - r.width())));
-        r.moveTop(std::max(available.y(), std::min(r.y(), available.y() + available.height() - r.height())));
+    const QScreen *screen = m_mixer->screen();
+    if (!screen)
+        return;
+    const QRect placed
+        = chartPlacement(size().grownBy(frame), platform::outerGeometry(m_mixer), screen->availableGeometry());
+    if (platform::outerGeometry(this).topLeft() != placed.topLeft())
+        move(placed.topLeft());
+}
+
+bool Form4::event(QEvent *e)
+{
+    const QEvent::Type type = e->type();
+    const bool handled = QWidget::event(e);
+    // Placed first with the mixer's frame for its own, which is not known before the window
+    // manager has framed the window; once it is, the place is worked out again with it.
+    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) && !m_placedWithOwnFrame && isVisible()
+        && frameGeometry() != geometry()) {
+        m_placedWithOwnFrame = true;
+        placeBesideMixer(frameMargins(this));
     }
-    move(r.topLeft());
+    return handled;
 }
 
 void Form4::Form_Load()

@@ -40,12 +40,14 @@ public:
     QScrollBar *VScroll1 = nullptr;
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();
     ChartCell *makeCell(QWidget *container, const QString &name, int index, QSize sizeTwips, void (Form4::*click)(int));
-    void placeNearMixer();
+    // Opens beside the mixer, given the frame the window manager puts around the chart.
+    void placeBesideMixer(const QMargins &frame);
 
     // Handlers, named after control and event.
     void Form_Load();
@@ -61,6 +63,7 @@ private:
 
     Form1 *m_mixer;
     ColorTable m_table;
+    bool m_placedWithOwnFrame = false;
 };
 
 } // namespace tintavo

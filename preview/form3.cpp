@@ -59,6 +59,9 @@ Form3::Form3(QWidget *parent)
     // The background is painted from the colour itself rather than set through the palette,
     // which would be handed down to all eighteen labels at every colour change.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Qt shows tooltips only in the active window, and the preview never becomes active: it is
+    // shown without the focus, which stays with the mixer.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     const QFont font = platform::designFont(QStringLiteral("MS UI Gothic"), 9.75);
     for (int i = 0; i < 18; ++i) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The chart opens from the mixer's button; a click on a named cell and on a web-safe cell makes
-# that cell's colour the mixer's (read back through the copy); Esc switches the grids, Enter
-# closes the chart.
+# On a first run the chart opens from the mixer's button wholly on the screen and clear of the
+# mixer, which stays on top; a sort shows the new order at once; a click on a named cell and on a
+# web-safe cell makes the colour it shows the mixer's (read back through the copy); Esc switches
+# the grids, Enter closes the chart.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_begin
@@ -11,12 +12,12 @@ chart_window()
     timeout 5 xdotool search --onlyvisible --name '^HTML Color' 2>/dev/null | head -n 1
 }
 
-printf '[Color]\nc=0\n[Exec]\nCtype=0\nnLeft=0\nnTop=9000\n' | write_settings
+# No settings file: the mixer stands at the top right corner, black, copying in #RRGGBB.
 start_tintavo
 mixer=$(wait_window)
-wait_settled "$mixer" >/dev/null
+read -r mx my mw mh <<<"$(wait_settled "$mixer")"
 
-e2e_case "the chart opens from the mixer's button"
+e2e_case "the chart opens from the mixer's button, on the screen and clear of the mixer"
 click "$mixer" 14 12
 chart=''
 _chart_shown()
@@ -25,7 +26,12 @@ _chart_shown()
     [ -n "$chart" ]
 }
 wait_until 3000 "the chart window" _chart_shown
-wait_settled "$chart" >/dev/null
+read -r cx cy cw ch <<<"$(wait_settled "$chart")"
+chart_frame="chart frame $cx $cy ${cw}x$ch, mixer frame $mx $my ${mw}x$mh"
+((cx >= 0 && cy >= 0 && cx + cw <= E2E_SCREEN_W && cy + ch <= E2E_SCREEN_H)) ||
+    e2e_fail "the chart is not wholly on the screen: $chart_frame"
+((cx + cw <= mx || mx + mw <= cx || cy + ch <= my || my + mh <= cy)) ||
+    e2e_fail "the chart and the mixer overlap: $chart_frame"
 
 # copy_colour: the mixer's colour as its copy puts it on the clipboard.
 copy_colour()
@@ -42,6 +48,17 @@ click "$chart" $((2 * 129 + 64)) $((22 + 10))
 assert_eq "copied after a click on aqua" "#00FFFF" "$(copy_colour)"
 click "$chart" 64 $((22 + 21 + 10)) # row 2, column 1: azure
 assert_eq "copied after a click on azure" "#F0FFFF" "$(copy_colour)"
+
+e2e_case "the hue sort shows its order at once, and its cells give the colours they show"
+# The sort buttons stand in the 21-pixel row above the cells, 129 pixels apart.
+click "$chart" $((2 * 129 + 64)) 10
+# A point of a cell's face above its text, 2 pixels inside its edge: black, dimgray, gray lead.
+read -r px py <<<"$(client_point "$chart" $((2 * 129 + 2)) $((22 + 2)))"
+assert_pixel "third cell after the hue sort" "$px" "$py" "128 128 128"
+read -r px py <<<"$(client_point "$chart" 2 $((22 + 2)))"
+assert_pixel "first cell after the hue sort" "$px" "$py" "0 0 0"
+click "$chart" $((2 * 129 + 64)) $((22 + 10))
+assert_eq "copied after a click on the third cell" "#808080" "$(copy_colour)"
 
 e2e_case "Esc switches to the web-safe grid, whose cells give the colour written in them"
 activate "$chart"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The preview window opens left of the mixer, above the others, in the current colour and follows
-# it; the help window opens centred and modal, Esc closes it, and an always-on-top mixer is on top
-# again afterwards.
+# it, and its samples' tooltips show while the mixer stays the active window; the help window
+# opens centred and modal, Esc closes it, and an always-on-top mixer is on top again afterwards.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_begin
@@ -51,6 +51,31 @@ click "$mixer" 38 12
 wait_until 3000 "the preview to show again" is_viewable "$preview"
 read -r _ _ cw2 ch2 <<<"$(client_geometry "$preview")"
 assert_eq "preview size after hide and show" "${cw}x${ch}" "${cw2}x${ch2}"
+
+e2e_case "a sample's tooltip shows on hover, though the mixer is the active window"
+# A tooltip is a window of the program's with the tooltip type, shown just below the pointer.
+tooltip_at_pointer()
+{
+    local w tx ty X Y SCREEN WINDOW
+    eval "$(timeout 5 xdotool getmouselocation --shell)"
+    for w in $(timeout 5 xdotool search --onlyvisible --pid "$E2E_LAST_PID" 2>/dev/null); do
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP || continue
+        read -r tx ty _ _ <<<"$(client_geometry "$w")"
+        ((tx >= X - 40 && tx <= X + 40 && ty >= Y && ty <= Y + 40)) && return 0
+    done
+    return 1
+}
+activate "$mixer"
+# First the bare background, which has no tooltip, then the blue sample at the top of the middle
+# column.
+read -r x y <<<"$(client_point "$preview" $((cw - 3)) $((ch - 3)))"
+pointer_to "$x" "$y"
+sleep 1
+tooltip_at_pointer && e2e_fail "a tooltip shows over the bare preview"
+read -r x y <<<"$(client_point "$preview" 50 18)"
+pointer_to "$x" "$y"
+wait_until 3000 "the sample's tooltip at the pointer" tooltip_at_pointer
+is_active "$mixer" || e2e_fail "the mixer is no longer the active window"
 
 e2e_case "the help window opens centred and modal; Esc closes it; the mixer is on top again"
 has_above "$mixer" || e2e_fail "the mixer should start on top"

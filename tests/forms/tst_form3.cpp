@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using namespace tintavo;
 using platform::SettingsStore;
@@ -21,6 +22,7 @@ class TestForm3 : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void tooltipsCarryContrast();
+    void tooltipShowsWhileTheMixerIsActive();
     void init();
     void cleanup();
     void design_data();
@@ -310,6 +312,24 @@ void TestForm3::tooltipsCarryContrast()
     preview.setBackColor(0);
     QCOMPARE(preview.Label1[0]->toolTip().section(u'\n', 1), QStringLiteral("1.00:1"));
     QCOMPARE(preview.Label1[5]->toolTip().section(u'\n', 1), QStringLiteral("21.00:1 AAA"));
+}
+
+void TestForm3::tooltipShowsWhileTheMixerIsActive()
+{
+    // The preview never takes the focus, so the mixer stays the active window while the user
+    // hovers the samples.
+    Form1 *mixer = loadedMixer();
+    mixer->show();
+    Form3 *preview = shownPreview();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    mixer->activateWindow();
+    QTRY_VERIFY(mixer->isActiveWindow());
+    QVERIFY(!preview->isActiveWindow());
+    QLabel *sample = preview->Label1[8];
+    QTest::mouseMove(sample, sample->rect().center());
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 3000);
+    QCOMPARE(QToolTip::text(), sample->toolTip());
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestForm3)

@@ -46,6 +46,16 @@ ChartCell *cellShowing(const std::vector<ChartCell *> &cells, const QString &tex
     return nullptr;
 }
 
+// The window as it is on the screen once the repaints it has asked for are done: on the offscreen
+// platform, the screen's picture of a window is its backing store. QWidget::grab() would not do:
+// it paints every widget afresh, and so shows the cells right even where the window never
+// repainted them.
+QImage shownOnScreen(QWidget *window)
+{
+    QCoreApplication::processEvents();
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
+
 } // namespace
 
 class TestForm4 : public QObject
@@ -58,10 +68,11 @@ private Q_SLOTS:
     void geometry_data();
     void geometry();
     void opensAsDesigned();
-    void opensCentredOnTheMixer_data();
-    void opensCentredOnTheMixer();
+    void opensClearOfTheMixer_data();
+    void opensClearOfTheMixer();
     void sortButtons_data();
     void sortButtons();
+    void everySortRepaintsEveryCell();
     void textColours_data();
     void textColours();
     void webSafeGrid();
@@ -188,31 +199,48 @@ void TestForm4::opensAsDesigned()
     QCOMPARE(form->VScroll1->pageStep(), 2835);
 }
 
-void TestForm4::opensCentredOnTheMixer_data()
+void TestForm4::opensClearOfTheMixer_data()
 {
-    QTest::addColumn<bool>("nearRightEdge");
-    QTest::newRow("mixer in the middle of the screen") << false;
-    QTest::newRow("mixer at the screen's right edge") << true;
+    // Where the mixer's frame stands on the screen, and whether the chart fits beside it there.
+    QTest::addColumn<Qt::Alignment>("corner");
+    QTest::addColumn<bool>("roomBeside");
+    QTest::newRow("mixer top right, as on a first run") << Qt::Alignment(Qt::AlignTop | Qt::AlignRight) << true;
+    QTest::newRow("mixer bottom left") << Qt::Alignment(Qt::AlignBottom | Qt::AlignLeft) << true;
+    QTest::newRow("mixer in the middle, no room beside it") << Qt::Alignment(Qt::AlignCenter) << false;
 }
 
-void TestForm4::opensCentredOnTheMixer()
+void TestForm4::opensClearOfTheMixer()
 {
-    QFETCH(bool, nearRightEdge);
+    QFETCH(Qt::Alignment, corner);
+    QFETCH(bool, roomBeside);
     const QRect screen = m_mixer->screen()->availableGeometry();
     QRect mixer = m_mixer->frameGeometry();
     mixer.moveCenter(screen.center());
-    if (nearRightEdge)
+    if (corner & Qt::AlignTop)
+        mixer.moveTop(screen.top());
+    if (corner & Qt::AlignBottom)
+        mixer.moveBottom(screen.bottom());
+    if (corner & Qt::AlignLeft)
+        mixer.moveLeft(screen.left());
+    if (corner & Qt::AlignRight)
         mixer.moveRight(screen.right());
     m_mixer->move(mixer.topLeft());
     m_mixer->show();
+    QCOMPARE(m_mixer->frameGeometry(), mixer);
     Form4 *form = openChart();
     QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
     const QRect chart = form->frameGeometry();
-    if (nearRightEdge) {
-        QCOMPARE(chart.right(), screen.right());
-        QCOMPARE(chart.center().y(), m_mixer->frameGeometry().center().y());
+    QVERIFY2(screen.contains(chart),
+        qPrintable(
+            QStringLiteral("chart %1,%2 %3x%4").arg(chart.x()).arg(chart.y()).arg(chart.width()).arg(chart.height())));
+    if (roomBeside) {
+        QVERIFY(!chart.intersects(mixer));
+        // Level with the mixer as far as the screen allows: its top or bottom edge the mixer's.
+        QVERIFY(chart.top() == mixer.top() || chart.bottom() == mixer.bottom());
     } else {
-        QCOMPARE(chart.center(), m_mixer->frameGeometry().center());
+        QVERIFY(std::abs(chart.center().x() - mixer.center().x()) <= 1);
+        QVERIFY(std::abs(chart.center().y() - mixer.center().y()) <= 1);
     }
 }
 
@@ -259,6 +287,38 @@ void TestForm4::sortButtons()
         const ColorRecord &r = form->colorTable()[k];
         QCOMPARE(form->cs[k]->text(), r.ColorName);
         QCOMPARE(form->cs[k]->backColor(), QColor(r.Red, r.Green, r.Blue));
+    }
+}
+
+void TestForm4::everySortRepaintsEveryCell()
+{
+    Form4 *form = openChart();
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    // Each order after the other, so that every cell changes colour at each sort.
+    for (int order : {2, 1, 0}) {
+        QTest::mouseClick(form->SortColor[order], Qt::LeftButton);
+        const QImage shown = shownOnScreen(form);
+        const QRect viewport = form->Picture1->geometry() & form->rect();
+        int looked = 0;
+        for (int k = 0; k < 140; ++k) {
+            // Inside the 2-pixel edge, in the face's top row, which the centred text leaves bare.
+            const QPoint face = form->cs[k]->mapTo(form, QPoint(2, 2));
+            if (!viewport.contains(face))
+                continue;
+            const ColorRecord &r = form->colorTable()[k];
+            QVERIFY2(shown.pixelColor(face) == QColor(r.Red, r.Green, r.Blue),
+                qPrintable(QStringLiteral("order %1, cell %2 (%3) shows %4")
+                               .arg(order)
+                               .arg(k)
+                               .arg(r.ColorName, shown.pixelColor(face).name())));
+            ++looked;
+        }
+        QCOMPARE(looked, 72); // the 18 rows of four that the window shows
+        // The third cell, where aqua stood in name order, gives the colour it shows.
+        QTest::mouseClick(form->cs[2], Qt::LeftButton, {}, QPoint(2, 2));
+        const QColor third = shown.pixelColor(form->cs[2]->mapTo(form, QPoint(2, 2)));
+        QCOMPARE(m_mixer->Picture1->backColor(), third.red() + 256 * third.green() + 65536 * third.blue());
     }
 }
 
