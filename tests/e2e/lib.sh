@@ -532,6 +532,14 @@ show_colour()
     start_helper "window-$5" "$E2E_PROBE" window "$@"
 }
 
+# show_drawn_colour X Y W H RRGGBB: the same, drawn by its program whenever the server asks, as
+# most programs' windows are: an area of it uncovered shows what lay on it until then.
+show_drawn_colour()
+{
+    start_helper "drawn-window-$5" "$E2E_PROBE" drawnwindow "$@"
+}
+
+
 # ---------------------------------------------------------------------------------------------
 # The clipboard, as another program sees it
 

@@ -1,4 +1,4 @@
-// The picker's dark test and its six-digit sample text.
+// The picker's dark test, its six-digit sample text, and the loupe's place, block and trail.
 #include "mixer/loupe.h"
 #include "mixer/picker.h"
 
@@ -18,6 +18,8 @@ private Q_SLOTS:
     void loupePlacement();
     void loupeBlock_data();
     void loupeBlock();
+    void loupeTrail_data();
+    void loupeTrail();
 };
 
 void TestPicker::dark_data()
@@ -110,6 +112,32 @@ void TestPicker::loupeBlock()
     QCOMPARE(block.rect, rect);
     QCOMPARE(block.centre, centre);
     QCOMPARE(block.rect.topLeft() + block.centre, hotSpot);
+}
+
+void TestPicker::loupeTrail_data()
+{
+    // The loupe left 100, 100 (122 x 138) at 1000 ms and 400, 100 at 1030 ms; a 15 x 15 block is read.
+    QTest::addColumn<QPoint>("block");
+    QTest::addColumn<int>("now");
+    QTest::addColumn<int>("wait");
+    // clang-format off
+    QTest::newRow("inside the first place 10 ms after the second left") << QPoint(150, 150) << 1040 << 10;
+    QTest::newRow("overlapping its bottom right corner") << QPoint(215, 230) << 1040 << 10;
+    QTest::newRow("just beside it") << QPoint(222, 150) << 1040 << 0;
+    QTest::newRow("inside the second place") << QPoint(450, 150) << 1040 << 40;
+    QTest::newRow("the first place once its program has had the time to draw") << QPoint(150, 150) << 1050 << 0;
+    // clang-format on
+}
+
+void TestPicker::loupeTrail()
+{
+    QFETCH(QPoint, block);
+    QFETCH(int, now);
+    QFETCH(int, wait);
+    LoupeTrail trail;
+    trail.left(QRect(100, 100, 122, 138), 1000);
+    trail.left(QRect(400, 100, 122, 138), 1030);
+    QCOMPARE(trail.waitBeforeReading(QRect(block, QSize(15, 15)), now), qint64(wait));
 }
 
 QTEST_APPLESS_MAIN(TestPicker)
