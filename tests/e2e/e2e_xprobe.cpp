@@ -108,9 +108,10 @@ PixelLayout pixelLayout(const Server &server, uint8_t depth)
             }
         }
     }
-    if ((layout.bitsPerPixel != 24 && layout.bitsPerPixel != 32) || !layout.masks[0])
-        fail("unsupported pixel format: depth " + std::to_string(depth) + ", " + std::to_string(layout.bitsPerPixel)
-            + " bits per pixel (a TrueColor screen of depth 24 is needed)");
+    const int bits = layout.bitsPerPixel;
+    if ((bits != 16 && bits != 24 && bits != 32) || !layout.masks[0])
+        fail("unsupported pixel format: depth " + std::to_string(depth) + ", " + std::to_string(bits)
+            + " bits per pixel (a TrueColor screen of depth 15, 16 or 24 is needed)");
     return layout;
 }
 

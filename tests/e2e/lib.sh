@@ -8,6 +8,7 @@ set -euo pipefail
 
 E2E_SCREEN_W=1280
 E2E_SCREEN_H=1024
+E2E_SCREEN_DEPTH=24 # e2e_begin --depth D changes it
 E2E_TITLE='^Tintavo$'
 E2E_PIDS=()      # the X server and window manager
 E2E_COPY_PIDS=() # copies of the program
@@ -168,8 +169,15 @@ e2e_show_logs()
 # ---------------------------------------------------------------------------------------------
 # The desktop: one X server and window manager of our own, whatever DISPLAY the caller has.
 
+# e2e_begin [--depth D]: the X server's screen has D bits a pixel (24 unless told).
 e2e_begin()
 {
+    while [ $# -gt 0 ]; do
+        case $1 in
+        --depth) E2E_SCREEN_DEPTH=$2; shift 2 ;;
+        *) e2e_fail "e2e_begin: unknown option $1" ;;
+        esac
+    done
     : "${TINTAVO_BIN:?TINTAVO_BIN must name the tintavo binary}"
     : "${E2E_PROBE:?E2E_PROBE must name the e2e_xprobe binary}"
     # The socket path of the single-instance hand-over must stay short, so no long TMPDIR here.
@@ -204,7 +212,7 @@ e2e_start_x()
     local fdfile=$E2E_TMP/display
     : >"$fdfile"
     # -displayfd lets the server pick a free display number itself: no race with other servers.
-    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x${E2E_SCREEN_DEPTH}" -nolisten tcp -noreset \
         3>"$fdfile" >"$E2E_TMP/logs/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     E2E_PIDS+=("$E2E_XVFB_PID")
@@ -538,7 +546,6 @@ show_drawn_colour()
 {
     start_helper "drawn-window-$5" "$E2E_PROBE" drawnwindow "$@"
 }
-
 
 # ---------------------------------------------------------------------------------------------
 # The clipboard, as another program sees it
