@@ -10,6 +10,8 @@
 
 #ifdef TINTAVO_HAVE_XCB
 #include <xcb/xcb.h>
+// Last, for its macros: only DefaultScreen is used, which reads the display's structure.
+#include <X11/Xlib.h>
 #endif
 
 namespace tintavo::platform {
@@ -41,9 +43,28 @@ xcb_connection_t *x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-const xcb_screen_t *firstScreen(xcb_connection_t *connection)
+// The number of the X screen the toolkit opened its windows on: the default screen of its display
+// name (-display or DISPLAY), which Xlib has parsed; without Xlib, DISPLAY read as xcb_connect reads it.
+int ownScreenNumber()
 {
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (Display *display = x11 ? x11->display() : nullptr)
+        return DefaultScreen(display);
+    int screen = 0;
+    char *host = nullptr;
+    int number = 0;
+    if (xcb_parse_display(nullptr, &host, &number, &screen) == 0)
+        screen = 0;
+    std::free(host);
+    return screen;
+}
+
+const xcb_screen_t *ownScreen(xcb_connection_t *connection)
+{
+    auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = ownScreenNumber(); i > 0 && roots.rem; --i)
+        xcb_screen_next(&roots);
+    return roots.rem ? roots.data : nullptr;
 }
 
 PixelLayout pixelLayoutOf(xcb_connection_t *connection, const xcb_screen_t *screen)
@@ -119,7 +140,7 @@ HWND GetDesktopWindow()
 {
 #ifdef TINTAVO_HAVE_XCB
     if (xcb_connection_t *connection = x11Connection()) {
-        const xcb_screen_t *screen = firstScreen(connection);
+        const xcb_screen_t *screen = ownScreen(connection);
         return screen ? HWND(screen->root) : 0;
     }
 #endif
@@ -131,7 +152,7 @@ HDC GetDC(HWND window)
     auto *dc = new DesktopDC;
 #ifdef TINTAVO_HAVE_XCB
     xcb_connection_t *connection = x11Connection();
-    const xcb_screen_t *screen = connection ? firstScreen(connection) : nullptr;
+    const xcb_screen_t *screen = connection ? ownScreen(connection) : nullptr;
     if (screen && window == screen->root) {
         dc->connection = connection;
         dc->root = quint32(window);
@@ -167,16 +188,20 @@ bool GetCursorPos(POINT *point)
     }
 #ifdef TINTAVO_HAVE_XCB
     if (xcb_connection_t *connection = x11Connection()) {
-        const xcb_screen_t *screen = firstScreen(connection);
+        const xcb_screen_t *screen = ownScreen(connection);
+        if (!screen)
+            return false;
         xcb_generic_error_t *error = nullptr;
         xcb_query_pointer_reply_t *reply
             = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), &error);
         std::free(error);
         if (!reply)
             return false;
+        // On another X screen of the server the place is on that screen's root, not ours.
+        const bool ours = reply->same_screen;
         *point = {reply->root_x, reply->root_y};
         std::free(reply);
-        return true;
+        return ours;
     }
 #endif
     const QPoint p = QCursor::pos();

@@ -9,7 +9,8 @@
 
 namespace tintavo::platform {
 
-// A handle to the whole desktop: the root window of the X screen, or 0 where there is none.
+// A handle to the whole desktop: the root window of the X screen the program runs on (the screen
+// its display name names, ":0.1" is screen 1), or 0 where there is none.
 using HWND = quintptr;
 
 // How an X screen stores one pixel in the images it sends: the pixel's size, the byte order and,
@@ -40,7 +41,8 @@ bool convertScreenPixels(const uchar *data, qsizetype length, qsizetype stride, 
     const PixelLayout &layout, QImage *dest, int x, int y);
 
 // The desktop's device context: what screen pixels are read through. On X11 it holds the
-// application's own connection and the root window with its pixel layout, found once.
+// application's own connection and the root window of the X screen the program runs on, with its
+// pixel layout, found once.
 struct DesktopDC
 {
     void *connection = nullptr;

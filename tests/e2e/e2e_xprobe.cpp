@@ -111,7 +111,7 @@ PixelLayout pixelLayout(const Server &server, uint8_t depth)
     const int bits = layout.bitsPerPixel;
     if ((bits != 16 && bits != 24 && bits != 32) || !layout.masks[0])
         fail("unsupported pixel format: depth " + std::to_string(depth) + ", " + std::to_string(bits)
-            + " bits per pixel (a TrueColor screen of depth 15, 16 or 24 is needed)");
+            + " bits per pixel (a TrueColor screen of depth 15, 16, 24 or 30 is needed)");
     return layout;
 }
 
