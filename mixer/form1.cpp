@@ -796,8 +796,12 @@ void Form1::Label2_MouseMove()
 
 void Form1::Label2_MouseUp()
 {
-    if (!PeekOn)
+    if (!platform::screenReadable(hDesktopDC))
         return; // the portal's pick, which ends in the portal's answer
+    // Every release ends a pick, as every press starts one: with two buttons held, the second
+    // release samples and adopts again where it is.
+    if (m_waitingRelease)
+        endPick();
     PeekOn = false;
     Label2->releaseKeyboard();
     if (m_loupe && m_loupe->isVisible()) {
