@@ -3,8 +3,9 @@
 # magnified, never under the hot spot, flipped at the screen's edges, and hidden at the release;
 # the arrow keys nudge the pointer a device pixel at a time (ten with Shift) and the release still
 # adopts the pixel under it. A flick onto the place where the loupe stood samples what lies there,
-# never the loupe: over the desktop, over a window the server draws and over one whose program
-# draws it, while the button is held and at a release right after the flick.
+# never the loupe: over the desktop, over a window the server draws, over one whose program
+# draws it and over the mixer's own palette, while the button is held and at a release right
+# after the flick.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 command -v xsetroot >/dev/null || e2e_fail "xsetroot is missing (scripts/setup.sh test installs it)"
@@ -120,3 +121,24 @@ desktop 123456
 plain A95B9C
 drawn 3A6EA5
 ROWS
+
+e2e_case "a flick onto the mixer's own palette where the loupe stood samples the palette"
+# The palette covers the bottom strip from 1, 84 while the pick lasts; its pixel at 100, 101 is
+# read while the loupe is away, then the pointer rests at 50, 71 with the loupe over that pixel,
+# and jumps onto it.
+read -r tx ty <<<"$(client_point "$wid" 100 101)"
+before=$("$E2E_PROBE" pixel "$tx" "$ty")
+press_peek
+palette=''
+_palette_drawn()
+{
+    palette=$("$E2E_PROBE" pixel "$tx" "$ty")
+    [ "$palette" != "$before" ]
+}
+wait_until 2000 "the palette to cover the strip" _palette_drawn
+timeout 5 xdotool mousemove --sync $((tx - 50)) $((ty - 30))
+assert_pixel "the loupe over the palette" $((tx - 26)) $((ty - 6)) "0 0 0"
+timeout 5 xdotool mousemove --sync "$tx" "$ty"
+swatch_pixel "the palette, a flick by 50,30" "$palette"
+timeout 5 xdotool mouseup 1
+wait_until 3000 "the loupe to hide at the release" _loupe_hidden
