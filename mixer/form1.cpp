@@ -639,8 +639,8 @@ void Form1::GetColor()
             m_loupe->showBlock(m_loupeBlock, block.centre,
                 *codeLabelText(CodeType == 1 ? 1 : 0, Channels {sample.red(), sample.green(), sample.blue()}));
         }
-        // Read where the loupe has just left, the block may still hold its pixels: read again once
-        // the windows there have been drawn.
+        // Where the loupe has just left a window that its program draws, the block may still hold
+        // the loupe's pixels until that program has drawn again: it is read again after that.
         if (const qint64 wait = m_loupeTrail.waitBeforeReading(block.rect, monotonicMs()))
             readAgainAfter(wait);
     } else {
@@ -675,8 +675,10 @@ void Form1::readAgainAfter(qint64 milliseconds)
         m_redrawWait->setSingleShot(true);
         m_redrawWait->setTimerType(Qt::PreciseTimer);
         connect(m_redrawWait, &QTimer::timeout, this, [this] {
+            if (!hDesktopDC)
+                return; // the mixer has closed meanwhile
             if (m_waitingRelease)
-                endPick();
+                finishWaitingRelease();
             else if (PeekOn)
                 GetColor();
         });
@@ -762,7 +764,7 @@ void Form1::Label2_MouseDown()
         return;
     }
     if (m_waitingRelease)
-        endPick(); // an earlier button's release, waiting for a redraw, ends before this press
+        finishWaitingRelease(); // an earlier button's release, waiting for a redraw, ends before this press
     PeekOn = true;
     Label2->setCursor(m_peekIcon);
     // The arrow keys nudge the pointer while the button is held, whichever window has the focus.
@@ -801,7 +803,7 @@ void Form1::Label2_MouseUp()
     // Every release ends a pick, as every press starts one: with two buttons held, the second
     // release samples and adopts again where it is.
     if (m_waitingRelease)
-        endPick();
+        finishWaitingRelease();
     PeekOn = false;
     Label2->releaseKeyboard();
     if (m_loupe && m_loupe->isVisible()) {
@@ -824,9 +826,9 @@ void Form1::Label2_MouseUp()
     Cmap->hide();
 }
 
-void Form1::endPick()
+void Form1::finishWaitingRelease()
 {
-    // The sample at the release's place, wherever the pointer has gone since.
+    // The last sample is taken at the release's place, wherever the pointer has gone since.
     const QPoint release = *m_waitingRelease;
     m_waitingRelease.reset();
     m_redrawWait->stop();

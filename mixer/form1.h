@@ -158,10 +158,10 @@ private:
     void showLoupe(const QPoint &devicePointer);
     // Notes the loupe's place as one it leaves now.
     void leaveLoupePlace();
-    // Samples again after that many ms, or ends the pick whose release waits.
+    // Samples again after that many ms, or then finishes the release that waits.
     void readAgainAfter(qint64 milliseconds);
-    // The end of a pick whose release waited for the windows under the loupe to be drawn again.
-    void endPick();
+    // The last steps of a release that waited for the windows the loupe left to be drawn again.
+    void finishWaitingRelease();
     void portalPick();
     std::optional<QPoint> devicePointer(const QPointF &global) const;
     bool nudgePick(int key, Qt::KeyboardModifiers modifiers);
