@@ -26,6 +26,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -675,11 +676,7 @@ void Form1::readAgainAfter(qint64 milliseconds)
         m_redrawWait->setSingleShot(true);
         m_redrawWait->setTimerType(Qt::PreciseTimer);
         connect(m_redrawWait, &QTimer::timeout, this, [this] {
-            if (!hDesktopDC)
-                return; // the mixer has closed meanwhile
-            if (m_waitingRelease)
-                finishWaitingRelease();
-            else if (PeekOn)
+            if (PeekOn && hDesktopDC)
                 GetColor();
         });
     }
@@ -763,8 +760,6 @@ void Form1::Label2_MouseDown()
         portalPick();
         return;
     }
-    if (m_waitingRelease)
-        finishWaitingRelease(); // an earlier button's release, waiting for a redraw, ends before this press
     PeekOn = true;
     Label2->setCursor(m_peekIcon);
     // The arrow keys nudge the pointer while the button is held, whichever window has the focus.
@@ -802,8 +797,6 @@ void Form1::Label2_MouseUp()
         return; // the portal's pick, which ends in the portal's answer
     // Every release ends a pick, as every press starts one: with two buttons held, the second
     // release samples and adopts again where it is.
-    if (m_waitingRelease)
-        finishWaitingRelease();
     PeekOn = false;
     Label2->releaseKeyboard();
     if (m_loupe && m_loupe->isVisible()) {
@@ -813,28 +806,17 @@ void Form1::Label2_MouseUp()
     Label2->unsetCursor();
     platform::POINT pointer;
     platform::GetCursorPos(&pointer);
-    const QPoint release(pointer.x, pointer.y);
-    // Released where the loupe has just been, the last sample waits until the windows there are
-    // drawn again, so that the colour adopted is theirs and not the loupe's.
-    if (const qint64 wait = m_loupeTrail.waitBeforeReading(QRect(release, QSize(1, 1)), monotonicMs())) {
-        m_waitingRelease = release;
-        readAgainAfter(wait);
-        return;
+    // Released where the loupe has just been, the windows there get the time to draw again before
+    // the last sample, so that the colour adopted is theirs and not the loupe's. The user's input
+    // waits meanwhile: a click that follows finds the pick ended.
+    if (const qint64 wait = m_loupeTrail.waitBeforeReading(QRect(pointer.x, pointer.y, 1, 1), monotonicMs())) {
+        QEventLoop redrawn;
+        QTimer::singleShot(int(wait), Qt::PreciseTimer, &redrawn, &QEventLoop::quit);
+        redrawn.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!hDesktopDC)
+            return; // the mixer has closed meanwhile
     }
     GetColor();
-    SetColor();
-    Cmap->hide();
-}
-
-void Form1::finishWaitingRelease()
-{
-    // The last sample is taken at the release's place, wherever the pointer has gone since.
-    const QPoint release = *m_waitingRelease;
-    m_waitingRelease.reset();
-    m_redrawWait->stop();
-    platform::trackPointer(release);
-    GetColor();
-    platform::trackPointer(std::nullopt);
     SetColor();
     Cmap->hide();
 }

@@ -158,10 +158,8 @@ private:
     void showLoupe(const QPoint &devicePointer);
     // Notes the loupe's place as one it leaves now.
     void leaveLoupePlace();
-    // Samples again after that many ms, or then finishes the release that waits.
+    // Samples again after that many ms if the pick still lasts.
     void readAgainAfter(qint64 milliseconds);
-    // The last steps of a release that waited for the windows the loupe left to be drawn again.
-    void finishWaitingRelease();
     void portalPick();
     std::optional<QPoint> devicePointer(const QPointF &global) const;
     bool nudgePick(int key, Qt::KeyboardModifiers modifiers);
@@ -192,8 +190,6 @@ private:
     // The places the loupe has just left; a read there waits until they are drawn again.
     LoupeTrail m_loupeTrail;
     QTimer *m_redrawWait = nullptr;
-    // The place of a release whose last sample waits for that.
-    std::optional<QPoint> m_waitingRelease;
     // Where the screen cannot be read, the desktop's portal picks instead.
     platform::ColorPortal *m_portal = nullptr;
 };
