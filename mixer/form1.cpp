@@ -23,13 +23,16 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -610,6 +613,13 @@ void Form1::Image2_Click()
     SetColor();
 }
 
+namespace {
+qint64 monotonicMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
+} // namespace
+
 void Form1::GetColor()
 {
     platform::POINT pointer;
@@ -617,13 +627,27 @@ void Form1::GetColor()
     m_swatchSurface.fill(platform::fromPacked(Picture1->backColor()));
     if (PeekOn && hDesktopDC && hDesktopDC->x11) {
         // While picking, the loupe's block is read in the same single request as the sample:
-        // the sample is its middle pixel.
-        const LoupeBlock block = loupeBlock({pointer.x, pointer.y}, QRect(0, 0, hDesktopDC->width, hDesktopDC->height));
+        // the sample is its middle pixel. A flick can bring the pointer onto the place where the
+        // loupe stands, so the loupe goes beside the new place first: the server carries out our
+        // requests in order, and the read sees the screen without it.
+        const QPoint hotSpot(pointer.x, pointer.y);
+        const LoupeBlock block = loupeBlock(hotSpot, QRect(0, 0, hDesktopDC->width, hDesktopDC->height));
+        const bool shown = m_loupe && m_loupe->isVisible();
+        if (shown)
+            showLoupe(hotSpot);
         if (platform::BitBlt(&m_loupeBlock, 0, 0, kLoupePixels, kLoupePixels, hDesktopDC, block.rect.x(),
                 block.rect.y(), platform::SRCCOPY)) {
             m_swatchSurface.setPixel(0, 0, m_loupeBlock.pixel(block.centre));
-            showLoupe({pointer.x, pointer.y}, block.centre);
+            const QColor sample = m_loupeBlock.pixelColor(block.centre);
+            if (!shown)
+                showLoupe(hotSpot);
+            m_loupe->showBlock(m_loupeBlock, block.centre,
+                *codeLabelText(CodeType == 1 ? 1 : 0, Channels {sample.red(), sample.green(), sample.blue()}));
         }
+        // Where the loupe has just left a window that its program draws, the block may still hold
+        // the loupe's pixels until that program has drawn again: it is read again after that.
+        if (const qint64 wait = m_loupeTrail.waitBeforeReading(block.rect, monotonicMs()))
+            readAgainAfter(wait);
     } else {
         platform::BitBlt(&m_swatchSurface, 0, 0, 1, 1, hDesktopDC, pointer.x, pointer.y, platform::SRCCOPY);
     }
@@ -649,6 +673,20 @@ void Form1::GetColor()
         Label3[i]->setText(QString::number(values[i]));
 }
 
+void Form1::readAgainAfter(qint64 milliseconds)
+{
+    if (!m_redrawWait) {
+        m_redrawWait = new QTimer(this);
+        m_redrawWait->setSingleShot(true);
+        m_redrawWait->setTimerType(Qt::PreciseTimer);
+        connect(m_redrawWait, &QTimer::timeout, this, [this] {
+            if (PeekOn && hDesktopDC)
+                GetColor();
+        });
+    }
+    m_redrawWait->start(int(milliseconds));
+}
+
 std::optional<QPoint> Form1::devicePointer(const QPointF &global) const
 {
     // An event's global place is the pointer's own pixel only where the toolkit does not scale:
@@ -663,7 +701,7 @@ std::optional<QPoint> Form1::devicePointer(const QPointF &global) const
     return global.toPoint();
 }
 
-void Form1::showLoupe(const QPoint &devicePointer, const QPoint &centre)
+void Form1::showLoupe(const QPoint &devicePointer)
 {
     if (!m_loupe)
         m_loupe = std::make_unique<LoupeWindow>();
@@ -678,12 +716,21 @@ void Form1::showLoupe(const QPoint &devicePointer, const QPoint &centre)
     }
     const qreal dpr = screen->devicePixelRatio();
     const QPoint logical = (QPointF(devicePointer) / dpr).toPoint();
-    const QColor sample = m_loupeBlock.pixelColor(centre);
-    const QString code = *codeLabelText(CodeType == 1 ? 1 : 0, Channels {sample.red(), sample.green(), sample.blue()});
-    m_loupe->showBlock(m_loupeBlock, centre, code);
-    m_loupe->move(loupePlacement(logical, m_loupe->size(), screen->geometry(), 24).topLeft());
-    if (!m_loupe->isVisible())
+    const QPoint place = loupePlacement(logical, m_loupe->size(), screen->geometry(), 24).topLeft();
+    if (!m_loupe->isVisible()) {
+        m_loupe->move(place);
         m_loupe->show();
+    } else if (place != m_loupe->pos()) {
+        leaveLoupePlace();
+        m_loupe->move(place);
+    }
+}
+
+void Form1::leaveLoupePlace()
+{
+    const QRect g = m_loupe->geometry();
+    const qreal dpr = m_loupe->devicePixelRatioF();
+    m_loupeTrail.left(QRectF(QPointF(g.topLeft()) * dpr, QSizeF(g.size()) * dpr).toAlignedRect(), monotonicMs());
 }
 
 bool Form1::nudgePick(int key, Qt::KeyboardModifiers modifiers)
@@ -750,13 +797,29 @@ void Form1::Label2_MouseMove()
 
 void Form1::Label2_MouseUp()
 {
-    if (!PeekOn)
+    if (!platform::screenReadable(hDesktopDC))
         return; // the portal's pick, which ends in the portal's answer
+    // Every release ends a pick, as every press starts one: with two buttons held, the second
+    // release samples and adopts again where it is.
     PeekOn = false;
     Label2->releaseKeyboard();
-    if (m_loupe)
+    if (m_loupe && m_loupe->isVisible()) {
+        leaveLoupePlace();
         m_loupe->hide();
+    }
     Label2->unsetCursor();
+    platform::POINT pointer;
+    platform::GetCursorPos(&pointer);
+    // Released where the loupe has just been, the windows there get the time to draw again before
+    // the last sample, so that the colour adopted is theirs and not the loupe's. The user's input
+    // waits meanwhile: a click that follows finds the pick ended.
+    if (const qint64 wait = m_loupeTrail.waitBeforeReading(QRect(pointer.x, pointer.y, 1, 1), monotonicMs())) {
+        QEventLoop redrawn;
+        QTimer::singleShot(int(wait), Qt::PreciseTimer, &redrawn, &QEventLoop::quit);
+        redrawn.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!hDesktopDC)
+            return; // the mixer has closed meanwhile
+    }
     GetColor();
     SetColor();
     Cmap->hide();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mixer/loupe.h"
 #include "mixer/notation.h"
 #include "platform/colorportal.h"
 #include "platform/controls.h"
@@ -21,6 +22,7 @@ class QComboBox;
 class QDialog;
 class QLabel;
 class QMenu;
+class QTimer;
 class QToolButton;
 
 namespace tintavo {
@@ -152,7 +154,12 @@ private:
     void Label2_MouseDown();
     void Label2_MouseMove();
     void Label2_MouseUp();
-    void showLoupe(const QPoint &devicePointer, const QPoint &centre);
+    // Puts the loupe beside the pointer (device pixels), showing it if it is hidden.
+    void showLoupe(const QPoint &devicePointer);
+    // Notes the loupe's place as one it leaves now.
+    void leaveLoupePlace();
+    // Samples again after that many ms if the pick still lasts.
+    void readAgainAfter(qint64 milliseconds);
     void portalPick();
     std::optional<QPoint> devicePointer(const QPointF &global) const;
     bool nudgePick(int key, Qt::KeyboardModifiers modifiers);
@@ -182,6 +189,9 @@ private:
     // The screen around the hot spot during a pick, and the window that shows it magnified.
     QImage m_loupeBlock {15, 15, QImage::Format_RGB32};
     std::unique_ptr<LoupeWindow> m_loupe;
+    // The places the loupe has just left; a read there waits until they are drawn again.
+    LoupeTrail m_loupeTrail;
+    QTimer *m_redrawWait = nullptr;
     // Where the screen cannot be read, the desktop's portal picks instead.
     platform::ColorPortal *m_portal = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "mixer/loupe.h"
 
+#include <algorithm>
+
 namespace tintavo {
 
 QRect loupePlacement(const QPoint &hotSpot, const QSize &loupe, const QRect &screen, int gap)
@@ -28,6 +30,22 @@ LoupeBlock loupeBlock(const QPoint &hotSpot, const QRect &screen)
             rect.moveBottom(screen.bottom());
     }
     return {rect, hotSpot - rect.topLeft()};
+}
+
+void LoupeTrail::left(const QRect &place, qint64 now)
+{
+    std::erase_if(m_places, [now](const Place &p) { return now - p.leftAt >= kRedrawMilliseconds; });
+    m_places.push_back({place, now});
+}
+
+qint64 LoupeTrail::waitBeforeReading(const QRect &rect, qint64 now) const
+{
+    qint64 wait = 0;
+    for (const Place &p : m_places) {
+        if (p.rect.intersects(rect))
+            wait = std::max(wait, p.leftAt + kRedrawMilliseconds - now);
+    }
+    return wait;
 }
 
 } // namespace tintavo

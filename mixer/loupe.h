@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <vector>
+
 namespace tintavo {
 
 // The loupe shows this many screen pixels on a side around the hot spot, each drawn this many
@@ -24,5 +26,29 @@ struct LoupeBlock
     QPoint centre;
 };
 LoupeBlock loupeBlock(const QPoint &hotSpot, const QRect &screen);
+
+// Where the loupe moves off a window that draws itself (most programs' windows, ours too), the
+// screen keeps the loupe's pixels until that window's program has drawn it again; the server draws
+// only the desktop and plain windows at once. A program asked to draw answers within this time.
+inline constexpr int kRedrawMilliseconds = 50;
+
+// The places the loupe has left in the last kRedrawMilliseconds (device pixels, times in ms from
+// any fixed start), so that a read there can wait until the windows under them are drawn again.
+class LoupeTrail
+{
+public:
+    void left(const QRect &place, qint64 now);
+    // How many ms a read of `rect` at `now` waits for the windows the loupe lately covered there;
+    // 0 where it never stood or left long enough ago.
+    qint64 waitBeforeReading(const QRect &rect, qint64 now) const;
+
+private:
+    struct Place
+    {
+        QRect rect;
+        qint64 leftAt;
+    };
+    std::vector<Place> m_places;
+};
 
 } // namespace tintavo

@@ -5,10 +5,13 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <bit>
 #include <cstdlib>
 
 #ifdef TINTAVO_HAVE_XCB
 #include <xcb/xcb.h>
+// Last, for its macros: only DefaultScreen is used, which reads the display's structure.
+#include <X11/Xlib.h>
 #endif
 
 namespace tintavo::platform {
@@ -40,33 +43,104 @@ xcb_connection_t *x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-const xcb_screen_t *firstScreen(xcb_connection_t *connection)
+// The number of the X screen the toolkit opened its windows on: the default screen of its display
+// name (-display or DISPLAY), which Xlib has parsed; without Xlib, DISPLAY read as xcb_connect reads it.
+int ownScreenNumber()
 {
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (Display *display = x11 ? x11->display() : nullptr)
+        return DefaultScreen(display);
+    int screen = 0;
+    char *host = nullptr;
+    int number = 0;
+    if (xcb_parse_display(nullptr, &host, &number, &screen) == 0)
+        screen = 0;
+    std::free(host);
+    return screen;
 }
 
-// One channel of a pixel value, by its mask, brought to 0..255.
+const xcb_screen_t *ownScreen(xcb_connection_t *connection)
+{
+    auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = ownScreenNumber(); i > 0 && roots.rem; --i)
+        xcb_screen_next(&roots);
+    return roots.rem ? roots.data : nullptr;
+}
+
+PixelLayout pixelLayoutOf(xcb_connection_t *connection, const xcb_screen_t *screen)
+{
+    PixelLayout layout;
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    layout.mostSignificantByteFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats)) {
+        if (formats.data->depth == screen->root_depth)
+            layout.bitsPerPixel = formats.data->bits_per_pixel;
+    }
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+            if (visuals.data->visual_id == screen->root_visual) {
+                layout.trueColor = visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR;
+                layout.redMask = visuals.data->red_mask;
+                layout.greenMask = visuals.data->green_mask;
+                layout.blueMask = visuals.data->blue_mask;
+            }
+        }
+    }
+    return layout;
+}
+#endif
+
+// One channel of a pixel value, by its mask, brought to 0..255 with rounding.
 int channel(quint32 pixel, quint32 mask)
 {
     if (mask == 0)
         return 0;
-    int shift = 0;
-    while (!(mask & 1u)) {
-        mask >>= 1;
-        ++shift;
-    }
-    const quint32 value = (pixel >> shift) & mask;
-    return mask == 255 ? int(value) : int(value * 255 / mask);
+    const int shift = std::countr_zero(mask);
+    const quint32 full = mask >> shift;
+    const quint32 value = (pixel & mask) >> shift;
+    return full == 255 ? int(value) : int((quint64(value) * 255 + full / 2) / full);
 }
-#endif
 
 } // namespace
+
+bool readableLayout(const PixelLayout &layout)
+{
+    const int bits = layout.bitsPerPixel;
+    return layout.trueColor && (bits == 8 || bits == 16 || bits == 24 || bits == 32) && layout.redMask
+        && layout.greenMask && layout.blueMask;
+}
+
+QRgb colourOfPixel(quint32 value, const PixelLayout &layout)
+{
+    return qRgb(channel(value, layout.redMask), channel(value, layout.greenMask), channel(value, layout.blueMask));
+}
+
+bool convertScreenPixels(const uchar *data, qsizetype length, qsizetype stride, int cx, int cy,
+    const PixelLayout &layout, QImage *dest, int x, int y)
+{
+    if (!data || !dest || !readableLayout(layout) || cx <= 0 || cy <= 0)
+        return false;
+    const int bytes = layout.bitsPerPixel / 8;
+    if (stride < qsizetype(cx) * bytes || length < stride * (cy - 1) + qsizetype(cx) * bytes)
+        return false;
+    for (int row = 0; row < cy; ++row) {
+        const uchar *line = data + qsizetype(row) * stride;
+        for (int col = 0; col < cx; ++col) {
+            const uchar *p = line + qsizetype(col) * bytes;
+            quint32 value = 0;
+            for (int i = 0; i < bytes; ++i)
+                value |= quint32(p[layout.mostSignificantByteFirst ? bytes - 1 - i : i]) << (8 * i);
+            dest->setPixel(x + col, y + row, colourOfPixel(value, layout));
+        }
+    }
+    return true;
+}
 
 HWND GetDesktopWindow()
 {
 #ifdef TINTAVO_HAVE_XCB
     if (xcb_connection_t *connection = x11Connection()) {
-        const xcb_screen_t *screen = firstScreen(connection);
+        const xcb_screen_t *screen = ownScreen(connection);
         return screen ? HWND(screen->root) : 0;
     }
 #endif
@@ -78,22 +152,14 @@ HDC GetDC(HWND window)
     auto *dc = new DesktopDC;
 #ifdef TINTAVO_HAVE_XCB
     xcb_connection_t *connection = x11Connection();
-    const xcb_screen_t *screen = connection ? firstScreen(connection) : nullptr;
+    const xcb_screen_t *screen = connection ? ownScreen(connection) : nullptr;
     if (screen && window == screen->root) {
         dc->connection = connection;
         dc->root = quint32(window);
         dc->x11 = true;
+        dc->pixels = pixelLayoutOf(connection, screen);
         dc->width = screen->width_in_pixels;
         dc->height = screen->height_in_pixels;
-        for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
-            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
-                if (visuals.data->visual_id == screen->root_visual) {
-                    dc->redMask = visuals.data->red_mask;
-                    dc->greenMask = visuals.data->green_mask;
-                    dc->blueMask = visuals.data->blue_mask;
-                }
-            }
-        }
     }
 #else
     Q_UNUSED(window)
@@ -122,16 +188,20 @@ bool GetCursorPos(POINT *point)
     }
 #ifdef TINTAVO_HAVE_XCB
     if (xcb_connection_t *connection = x11Connection()) {
-        const xcb_screen_t *screen = firstScreen(connection);
+        const xcb_screen_t *screen = ownScreen(connection);
+        if (!screen)
+            return false;
         xcb_generic_error_t *error = nullptr;
         xcb_query_pointer_reply_t *reply
             = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), &error);
         std::free(error);
         if (!reply)
             return false;
+        // On another X screen of the server the place is on that screen's root, not ours.
+        const bool ours = reply->same_screen;
         *point = {reply->root_x, reply->root_y};
         std::free(reply);
-        return true;
+        return ours;
     }
 #endif
     const QPoint p = QCursor::pos();
@@ -156,6 +226,8 @@ bool BitBlt(QImage *dest, int x, int y, int cx, int cy, HDC src, int sx, int sy,
     }
 #ifdef TINTAVO_HAVE_XCB
     if (src->x11) {
+        if (!readableLayout(src->pixels))
+            return false;
         auto *connection = static_cast<xcb_connection_t *>(src->connection);
         // One request for the whole block: on X11 a read costs about one round trip, whatever its size.
         // A point off the screen answers with an error, taken here so that it is not logged.
@@ -167,22 +239,10 @@ bool BitBlt(QImage *dest, int x, int y, int cx, int cy, HDC src, int sx, int sy,
         std::free(error);
         if (!reply)
             return false;
-        const int length = xcb_get_image_data_length(reply);
-        const uint8_t *data = xcb_get_image_data(reply);
-        const bool ok = reply->depth >= 24 && length >= cx * cy * 4;
-        if (ok) {
-            const int stride = length / cy;
-            for (int row = 0; row < cy; ++row) {
-                for (int col = 0; col < cx; ++col) {
-                    const uint8_t *p = data + qsizetype(row) * stride + qsizetype(col) * 4;
-                    const quint32 pixel
-                        = quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-                    dest->setPixel(x + col, y + row,
-                        qRgb(channel(pixel, src->redMask), channel(pixel, src->greenMask),
-                            channel(pixel, src->blueMask)));
-                }
-            }
-        }
+        // Rows come padded to the server's scanline unit, so a row's length is the data's over cy.
+        const qsizetype length = xcb_get_image_data_length(reply);
+        const bool ok
+            = convertScreenPixels(xcb_get_image_data(reply), length, length / cy, cx, cy, src->pixels, dest, x, y);
         std::free(reply);
         return ok;
     }
@@ -207,8 +267,10 @@ bool screenReadable(HDC dc)
 {
     if (!dc)
         return false;
-    if (dc->x11 || fakePixel())
+    if (fakePixel())
         return true;
+    if (dc->x11)
+        return readableLayout(dc->pixels);
     const QString platform = QGuiApplication::platformName();
     return !platform.startsWith(QLatin1String("wayland")) && platform != QLatin1String("offscreen");
 }

@@ -3,7 +3,12 @@
 //   e2e_xprobe shot WINDOW OUT.png  saves the top-level frame holding WINDOW (decimal or 0x hex id)
 //   e2e_xprobe window X Y W H RRGGBB
 //                                   shows a plain window of that colour there, above the others and
-//                                   left alone by the window manager, until killed
+//                                   left alone by the window manager, until killed; the server
+//                                   draws it (a background colour)
+//   e2e_xprobe drawnwindow X Y W H RRGGBB
+//                                   the same, but with no background: the probe draws it itself
+//                                   each time the server asks (Expose), as toolkits' windows are
+//                                   drawn, so an area uncovered shows what lay on it until then
 //   e2e_xprobe clipmanager save     a clipboard manager: on a SAVE_TARGETS request it fetches the
 //                                   clipboard's text, then owns the clipboard and serves that text
 //   e2e_xprobe clipmanager stall    claims to be the clipboard manager and never answers
@@ -109,9 +114,10 @@ PixelLayout pixelLayout(const Server &server, uint8_t depth)
             }
         }
     }
-    if ((layout.bitsPerPixel != 24 && layout.bitsPerPixel != 32) || !layout.masks[0])
-        fail("unsupported pixel format: depth " + std::to_string(depth) + ", " + std::to_string(layout.bitsPerPixel)
-            + " bits per pixel (a TrueColor screen of depth 24 is needed)");
+    const int bits = layout.bitsPerPixel;
+    if ((bits != 16 && bits != 24 && bits != 32) || !layout.masks[0])
+        fail("unsupported pixel format: depth " + std::to_string(depth) + ", " + std::to_string(bits)
+            + " bits per pixel (a TrueColor screen of depth 15, 16, 24 or 30 is needed)");
     return layout;
 }
 
@@ -257,7 +263,7 @@ uint32_t pixelValue(const Server &server, QRgb rgb)
     }
 }
 
-int plainWindow(char **args)
+int plainWindow(char **args, bool drawnByUs)
 {
     const auto x = parseNumber(args[0]);
     const auto y = parseNumber(args[1]);
@@ -272,18 +278,47 @@ int plainWindow(char **args)
         fail("window: X Y W H must be whole numbers (W and H above 0), the colour six hex digits as RRGGBB");
     const Server server;
     const xcb_window_t window = xcb_generate_id(server.connection);
+    const uint32_t pixel = pixelValue(server, QRgb(*colour));
     // Override-redirect: the window manager neither frames nor moves it, and it is mapped on top.
-    const uint32_t values[] = {pixelValue(server, QRgb(*colour)), 1};
-    xcb_create_window(server.connection, XCB_COPY_FROM_PARENT, window, server.screen->root, int16_t(*x), int16_t(*y),
-        uint16_t(*width), uint16_t(*height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, server.screen->root_visual,
-        XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    if (drawnByUs) {
+        const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1, XCB_EVENT_MASK_EXPOSURE};
+        xcb_create_window(server.connection, XCB_COPY_FROM_PARENT, window, server.screen->root, int16_t(*x),
+            int16_t(*y), uint16_t(*width), uint16_t(*height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+            server.screen->root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    } else {
+        const uint32_t values[] = {pixel, 1};
+        xcb_create_window(server.connection, XCB_COPY_FROM_PARENT, window, server.screen->root, int16_t(*x),
+            int16_t(*y), uint16_t(*width), uint16_t(*height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+            server.screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    }
     xcb_map_window(server.connection, window);
     auto attributes = reply(xcb_get_window_attributes_reply(
         server.connection, xcb_get_window_attributes(server.connection, window), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         fail("window: the window did not become viewable");
-    say("ready " + std::to_string(window));
-    stayUntilKilled(server);
+    if (!drawnByUs) {
+        say("ready " + std::to_string(window));
+        stayUntilKilled(server);
+    }
+    const xcb_gcontext_t gc = xcb_generate_id(server.connection);
+    xcb_create_gc(server.connection, gc, window, XCB_GC_FOREGROUND, &pixel);
+    bool ready = false;
+    for (;;) {
+        xcb_generic_event_t *event = xcb_wait_for_event(server.connection);
+        if (!event)
+            return 0;
+        if ((event->response_type & 0x7f) == XCB_EXPOSE) {
+            const auto *expose = reinterpret_cast<xcb_expose_event_t *>(event);
+            const xcb_rectangle_t area {int16_t(expose->x), int16_t(expose->y), expose->width, expose->height};
+            xcb_poly_fill_rectangle(server.connection, window, gc, 1, &area);
+            xcb_flush(server.connection);
+            if (!ready && expose->count == 0) {
+                ready = true;
+                say("ready " + std::to_string(window));
+            }
+        }
+        std::free(event);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -518,6 +553,7 @@ void usage()
     std::fputs("usage: e2e_xprobe pixel X Y\n"
                "       e2e_xprobe shot WINDOW_ID OUT.png\n"
                "       e2e_xprobe window X Y W H RRGGBB\n"
+               "       e2e_xprobe drawnwindow X Y W H RRGGBB\n"
                "       e2e_xprobe clipmanager save|stall\n"
                "       e2e_xprobe clipmanager flood|grab\n",
         stderr);
@@ -533,7 +569,9 @@ int main(int argc, char **argv)
     if (command == "shot" && argc == 4)
         return shot(argv[2], argv[3]);
     if (command == "window" && argc == 7)
-        return plainWindow(argv + 2);
+        return plainWindow(argv + 2, false);
+    if (command == "drawnwindow" && argc == 7)
+        return plainWindow(argv + 2, true);
     if (command == "clipmanager" && argc == 3 && (std::string(argv[2]) == "flood" || std::string(argv[2]) == "grab"))
         return misbehavingClipManager(argv[2]);
     if (command == "clipmanager" && argc == 3)

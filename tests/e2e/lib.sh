@@ -8,6 +8,8 @@ set -euo pipefail
 
 E2E_SCREEN_W=1280
 E2E_SCREEN_H=1024
+E2E_SCREEN_DEPTH=24 # e2e_begin --depth D changes it
+E2E_SECOND_SCREEN=  # e2e_begin --second-screen sets it: the scenario runs on screen 1 of two
 E2E_TITLE='^Tintavo$'
 E2E_PIDS=()      # the X server and window manager
 E2E_COPY_PIDS=() # copies of the program
@@ -168,8 +170,18 @@ e2e_show_logs()
 # ---------------------------------------------------------------------------------------------
 # The desktop: one X server and window manager of our own, whatever DISPLAY the caller has.
 
+# e2e_begin [--depth D] [--second-screen]: the X server's screen has D bits a pixel (24 unless
+# told); with --second-screen it has two screens of that size and depth, and DISPLAY (the window
+# manager, the program, the tools) names screen 1, E2E_FIRST_SCREEN names screen 0.
 e2e_begin()
 {
+    while [ $# -gt 0 ]; do
+        case $1 in
+        --depth) E2E_SCREEN_DEPTH=$2; shift 2 ;;
+        --second-screen) E2E_SECOND_SCREEN=1; shift ;;
+        *) e2e_fail "e2e_begin: unknown option $1" ;;
+        esac
+    done
     : "${TINTAVO_BIN:?TINTAVO_BIN must name the tintavo binary}"
     : "${E2E_PROBE:?E2E_PROBE must name the e2e_xprobe binary}"
     # The socket path of the single-instance hand-over must stay short, so no long TMPDIR here.
@@ -204,7 +216,9 @@ e2e_start_x()
     local fdfile=$E2E_TMP/display
     : >"$fdfile"
     # -displayfd lets the server pick a free display number itself: no race with other servers.
-    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp -noreset \
+    local screens=(-screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x${E2E_SCREEN_DEPTH}")
+    [ -z "$E2E_SECOND_SCREEN" ] || screens+=(-screen 1 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x${E2E_SCREEN_DEPTH}")
+    Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp -noreset \
         3>"$fdfile" >"$E2E_TMP/logs/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     E2E_PIDS+=("$E2E_XVFB_PID")
@@ -217,6 +231,10 @@ e2e_start_x()
     DISPLAY=:$(head -n 1 "$fdfile")
     export DISPLAY
     wait_until 10000 "the X server on $DISPLAY to answer xdpyinfo" xdpyinfo_answers
+    if [ -n "$E2E_SECOND_SCREEN" ]; then
+        E2E_FIRST_SCREEN=$DISPLAY.0
+        DISPLAY=$DISPLAY.1
+    fi
 }
 
 xdpyinfo_answers()
@@ -530,6 +548,13 @@ stop_helper()
 show_colour()
 {
     start_helper "window-$5" "$E2E_PROBE" window "$@"
+}
+
+# show_drawn_colour X Y W H RRGGBB: the same, drawn by its program whenever the server asks, as
+# most programs' windows are: an area of it uncovered shows what lay on it until then.
+show_drawn_colour()
+{
+    start_helper "drawn-window-$5" "$E2E_PROBE" drawnwindow "$@"
 }
 
 # ---------------------------------------------------------------------------------------------

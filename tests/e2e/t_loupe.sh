@@ -2,7 +2,10 @@
 # While a pick is in progress a loupe beside the pointer shows the screen around the hot spot
 # magnified, never under the hot spot, flipped at the screen's edges, and hidden at the release;
 # the arrow keys nudge the pointer a device pixel at a time (ten with Shift) and the release still
-# adopts the pixel under it.
+# adopts the pixel under it. A flick onto the place where the loupe stood samples what lies there,
+# never the loupe: over the desktop, over a window the server draws, over one whose program
+# draws it and over the mixer's own palette, while the button is held and at a release right
+# after the flick.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 command -v xsetroot >/dev/null || e2e_fail "xsetroot is missing (scripts/setup.sh test installs it)"
@@ -72,5 +75,70 @@ timeout 5 xdotool mousemove --sync 1270 1015
 wait_until 3000 "the loupe" _loupe_shown
 read -r lx ly <<<"$loupe"
 assert_eq "loupe flipped above and left" "$((1270 - 24 - 122)) $((1015 - 24 - 138))" "$lx $ly"
+timeout 5 xdotool mouseup 1
+wait_until 3000 "the loupe to hide at the release" _loupe_hidden
+
+e2e_case "a flick onto the loupe's place samples the screen there, not the loupe, while the button is held"
+# The pointer rests at 1000, 600 with the loupe beside it at 1024, 624, then jumps in one move onto
+# a place the loupe covered: into its code strip (84, 154) and onto its framed middle (80, 80).
+# Under the loupe lie in turn the desktop, a window the server draws, one its program draws.
+swatch_pixel()
+{
+    read -r x y <<<"$(client_point "$wid" "$SWATCH_X" "$SWATCH_Y")"
+    assert_pixel "$1 (the swatch)" "$x" "$y" "$2"
+}
+while read -r surface colour; do
+    helper=''
+    case $surface in
+    plain) show_colour 900 500 380 524 "$colour" && helper=$E2E_HELPER_PID ;;
+    drawn) show_drawn_colour 900 500 380 524 "$colour" && helper=$E2E_HELPER_PID ;;
+    esac
+    expected=$(printf '%d %d %d' "0x${colour:0:2}" "0x${colour:2:2}" "0x${colour:4:2}")
+    for flick in 84,154 80,80; do
+        press_peek
+        timeout 5 xdotool mousemove --sync 1000 600
+        # The loupe is drawn: its black frame's corner.
+        assert_pixel "the loupe at 1024, 624" 1024 624 "0 0 0"
+        timeout 5 xdotool mousemove --sync $((1000 + ${flick%,*})) $((600 + ${flick#*,}))
+        swatch_pixel "over the $surface, a flick by $flick" "$expected"
+        timeout 5 xdotool mouseup 1
+        wait_until 3000 "the loupe to hide at the release" _loupe_hidden
+        assert_copy "$wid" "the $surface's colour adopted after a flick by $flick" "#$colour"
+        # A flick and the release at once: the release adopts what lies under the loupe's place.
+        press_peek
+        timeout 5 xdotool mousemove --sync 1000 600
+        assert_pixel "the loupe at 1024, 624" 1024 624 "0 0 0"
+        timeout 5 xdotool mousemove --sync $((1000 + ${flick%,*})) $((600 + ${flick#*,})) mouseup 1
+        wait_until 3000 "the loupe to hide at the release" _loupe_hidden
+        # Away from the swatch first: two copies in a row would make a double-click.
+        pointer_to 1200 100
+        assert_copy "$wid" "the $surface's colour adopted at a release right after a flick by $flick" "#$colour"
+        pointer_to 1200 150
+    done
+    [ -z "$helper" ] || stop_helper "$helper"
+done <<'ROWS'
+desktop 123456
+plain A95B9C
+drawn 3A6EA5
+ROWS
+
+e2e_case "a flick onto the mixer's own palette where the loupe stood samples the palette"
+# The palette covers the bottom strip from 1, 84 while the pick lasts; its pixel at 100, 101 is
+# read while the loupe is away, then the pointer rests at 50, 71 with the loupe over that pixel,
+# and jumps onto it.
+read -r tx ty <<<"$(client_point "$wid" 100 101)"
+before=$("$E2E_PROBE" pixel "$tx" "$ty")
+press_peek
+palette=''
+_palette_drawn()
+{
+    palette=$("$E2E_PROBE" pixel "$tx" "$ty")
+    [ "$palette" != "$before" ]
+}
+wait_until 2000 "the palette to cover the strip" _palette_drawn
+timeout 5 xdotool mousemove --sync $((tx - 50)) $((ty - 30))
+assert_pixel "the loupe over the palette" $((tx - 26)) $((ty - 6)) "0 0 0"
+timeout 5 xdotool mousemove --sync "$tx" "$ty"
+swatch_pixel "the palette, a flick by 50,30" "$palette"
 timeout 5 xdotool mouseup 1
 wait_until 3000 "the loupe to hide at the release" _loupe_hidden

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A drag that starts on "peek" adopts the colour of the screen pixel under the pointer at the
 # release, wherever that is: the desktop, another program's window, the mixer itself; with any
-# button; also on a scaled display. The adopted colour is read back through the copy as #RRGGBB.
+# button, with each release of a chord; also on a scaled display. The adopted colour is read back
+# through the copy as #RRGGBB.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 command -v xsetroot >/dev/null || e2e_fail "xsetroot is missing (scripts/setup.sh test installs it)"
@@ -58,6 +59,13 @@ done <<'ROWS'
 3 700,700;400,475 #A95B9C
 2 700,700;300,549 #A95B9C
 ROWS
+
+e2e_case "with two buttons held each release adopts the pixel under it, the last one last"
+read -r x y <<<"$(scaled_point 160 104)"
+pointer_to "$x" "$y"
+timeout 5 xdotool mousedown 1 mousemove --sync 400 475 mousedown 3 mouseup 1
+timeout 5 xdotool mousemove --sync 700 700 mouseup 3
+copy_reads "left pressed, right pressed, left released on the window, right on the desktop" "#123456"
 
 e2e_case "a release inside the mixer adopts the pixel there"
 # While the pick lasts the palette covers "peek": a release where the press was takes its pixel.

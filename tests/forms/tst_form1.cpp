@@ -51,6 +51,7 @@ private Q_SLOTS:
     void closedMixerStaysClosed();
     void pick_data();
     void pick();
+    void chordPickAdoptsAtEachRelease();
     void failedReadLeavesTheColour();
 
 private:
@@ -678,6 +679,40 @@ void TestForm1::pick()
     QCOMPARE(form->Label2->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(form->Label3[0]->text(), QStringLiteral("169"));
     QCOMPARE(form->Label1->text(), QStringLiteral("A95B9C"));
+}
+
+void TestForm1::chordPickAdoptsAtEachRelease()
+{
+    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    // Left of x 500 the screen is (169,91,156), right of it (255,128,0).
+    QPoint pointer(10, 10);
+    platform::setFakeScreen([&pointer] { return pointer; },
+        [](QPoint p) -> std::optional<int> {
+            return p.x() < 500 ? packedColor(169, 91, 156) : packedColor(255, 128, 0);
+        });
+    const auto swatchPixel
+        = [form] { return form->Picture1->grab().toImage().pixelColor(8, form->Picture1->height() / 2); };
+    QTest::mousePress(form->Label2, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mousePress(form->Label2, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(form->Label2, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!form->PeekOn);
+    QVERIFY(!form->Cmap->isVisible());
+    QCOMPARE(form->Label1->text(), QStringLiteral("A95B9C"));
+    // Between the releases no pick is in progress: a move samples nothing.
+    pointer = QPoint(900, 10);
+    QTest::mouseMove(form->Label2, QPoint(6, 6));
+    QCOMPARE(form->Label3[0]->text(), QStringLiteral("169"));
+    QCOMPARE(swatchPixel(), QColor(169, 91, 156));
+    // The right button's release samples and adopts again, where the pointer is then.
+    QTest::mouseRelease(form->Label2, Qt::RightButton, {}, QPoint(6, 6));
+    platform::setFakeScreen({}, {});
+    QVERIFY(!form->PeekOn);
+    QCOMPARE(form->Label3[0]->text(), QStringLiteral("255"));
+    QCOMPARE(form->Label3[1]->text(), QStringLiteral("128"));
+    QCOMPARE(form->Label3[2]->text(), QStringLiteral("0"));
+    QCOMPARE(form->Label1->text(), QStringLiteral("FF8000"));
+    QCOMPARE(swatchPixel(), QColor(255, 128, 0));
+    QCOMPARE(form->Label2->cursor().shape(), Qt::ArrowCursor);
 }
 
 void TestForm1::failedReadLeavesTheColour()

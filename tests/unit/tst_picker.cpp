@@ -1,7 +1,10 @@
-// The picker's dark test and its six-digit sample text.
+// The picker's dark test, its six-digit sample text, the loupe's place, block and trail, and the reading
+// of screen pixels stored in any TrueColor layout.
 #include "mixer/loupe.h"
 #include "mixer/picker.h"
+#include "platform/screendc.h"
 
+#include <QColor>
 #include <QTest>
 
 using namespace tintavo;
@@ -18,6 +21,11 @@ private Q_SLOTS:
     void loupePlacement();
     void loupeBlock_data();
     void loupeBlock();
+    void loupeTrail_data();
+    void loupeTrail();
+    void screenPixel_data();
+    void screenPixel();
+    void screenBlockRows();
 };
 
 void TestPicker::dark_data()
@@ -110,6 +118,106 @@ void TestPicker::loupeBlock()
     QCOMPARE(block.rect, rect);
     QCOMPARE(block.centre, centre);
     QCOMPARE(block.rect.topLeft() + block.centre, hotSpot);
+}
+
+void TestPicker::loupeTrail_data()
+{
+    // The loupe left 100, 100 (122 x 138) at 1000 ms and 400, 100 at 1030 ms; a 15 x 15 block is read.
+    QTest::addColumn<QPoint>("block");
+    QTest::addColumn<int>("now");
+    QTest::addColumn<int>("wait");
+    // clang-format off
+    QTest::newRow("inside the first place 10 ms after the second left") << QPoint(150, 150) << 1040 << 10;
+    QTest::newRow("overlapping its bottom right corner") << QPoint(215, 230) << 1040 << 10;
+    QTest::newRow("just beside it") << QPoint(222, 150) << 1040 << 0;
+    QTest::newRow("inside the second place") << QPoint(450, 150) << 1040 << 40;
+    QTest::newRow("the first place once its program has had the time to draw") << QPoint(150, 150) << 1050 << 0;
+    // clang-format on
+}
+
+void TestPicker::loupeTrail()
+{
+    QFETCH(QPoint, block);
+    QFETCH(int, now);
+    QFETCH(int, wait);
+    LoupeTrail trail;
+    trail.left(QRect(100, 100, 122, 138), 1000);
+    trail.left(QRect(400, 100, 122, 138), 1030);
+    QCOMPARE(trail.waitBeforeReading(QRect(block, QSize(15, 15)), now), qint64(wait));
+}
+
+void TestPicker::screenPixel_data()
+{
+    QTest::addColumn<bool>("trueColor");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("msbFirst");
+    QTest::addColumn<uint>("red");
+    QTest::addColumn<uint>("green");
+    QTest::addColumn<uint>("blue");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QColor>("expected"); // invalid: the layout is not read
+    const QColor notRead;
+    // clang-format off
+    QTest::newRow("24 bits in 32") << true << 32 << false << 0xFF0000u << 0xFF00u << 0xFFu << QByteArray("\x9c\x5b\xa9\x00", 4) << QColor(169, 91, 156);
+    QTest::newRow("24 bits in 32, high byte first") << true << 32 << true << 0xFF0000u << 0xFF00u << 0xFFu << QByteArray("\x00\xa9\x5b\x9c", 4) << QColor(169, 91, 156);
+    QTest::newRow("24 bits in 3 bytes") << true << 24 << false << 0xFF0000u << 0xFF00u << 0xFFu << QByteArray("\x9c\x5b\xa9", 3) << QColor(169, 91, 156);
+    QTest::newRow("565: full channels read 255") << true << 16 << false << 0xF800u << 0x07E0u << 0x001Fu << QByteArray("\xff\xff", 2) << QColor(255, 255, 255);
+    QTest::newRow("565: empty channels read 0") << true << 16 << false << 0xF800u << 0x07E0u << 0x001Fu << QByteArray("\x00\x00", 2) << QColor(0, 0, 0);
+    QTest::newRow("565: 21, 22, 19 read 173, 89, 156") << true << 16 << false << 0xF800u << 0x07E0u << 0x001Fu << QByteArray("\xd3\xaa", 2) << QColor(173, 89, 156);
+    QTest::newRow("565: red 16 of 31 rounds up to 132") << true << 16 << false << 0xF800u << 0x07E0u << 0x001Fu << QByteArray("\x00\x80", 2) << QColor(132, 0, 0);
+    QTest::newRow("565, high byte first") << true << 16 << true << 0xF800u << 0x07E0u << 0x001Fu << QByteArray("\xaa\xd3", 2) << QColor(173, 89, 156);
+    QTest::newRow("555: 31, 0, 1 read 255, 0, 8") << true << 16 << false << 0x7C00u << 0x03E0u << 0x001Fu << QByteArray("\x01\x7c", 2) << QColor(255, 0, 8);
+    QTest::newRow("30 bits: 1023, 512, 0 read 255, 128, 0") << true << 32 << false << 0x3FF00000u << 0x000FFC00u << 0x3FFu << QByteArray("\x00\x00\xf8\x3f", 4) << QColor(255, 128, 0);
+    QTest::newRow("332 in 8 bits: 2, 2, 1 read 73, 73, 85") << true << 8 << false << 0xE0u << 0x1Cu << 0x03u << QByteArray("\x49", 1) << QColor(73, 73, 85);
+    QTest::newRow("a colour map index is not read") << false << 8 << false << 0u << 0u << 0u << QByteArray("\x49", 1) << notRead;
+    QTest::newRow("4 bits a pixel are not read") << true << 4 << false << 0x8u << 0x4u << 0x3u << QByteArray("\x49", 1) << notRead;
+    QTest::newRow("too few bytes for the pixel") << true << 32 << false << 0xFF0000u << 0xFF00u << 0xFFu << QByteArray("\x9c\x5b\xa9", 3) << notRead;
+    // clang-format on
+}
+
+void TestPicker::screenPixel()
+{
+    QFETCH(bool, trueColor);
+    QFETCH(int, bits);
+    QFETCH(bool, msbFirst);
+    QFETCH(uint, red);
+    QFETCH(uint, green);
+    QFETCH(uint, blue);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QColor, expected);
+    const platform::PixelLayout layout {trueColor, bits, msbFirst, red, green, blue};
+    const QColor untouched(1, 2, 3);
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.fill(untouched);
+    const bool read = platform::convertScreenPixels(
+        reinterpret_cast<const uchar *>(bytes.constData()), bytes.size(), bytes.size(), 1, 1, layout, &image, 0, 0);
+    QCOMPARE(read, expected.isValid());
+    QCOMPARE(image.pixelColor(0, 0), expected.isValid() ? expected : untouched);
+}
+
+void TestPicker::screenBlockRows()
+{
+    // A 3 x 2 block of 16-bit pixels whose rows are padded to 8 bytes, put at 1, 1 of a larger image.
+    const platform::PixelLayout layout {true, 16, false, 0xF800u, 0x07E0u, 0x001Fu};
+    const QByteArray rows("\x00\x00\x1f\x00\xe0\x07\xee\xee"
+                          "\x00\xf8\xff\xff\xd3\xaa\xee\xee",
+        16);
+    QImage image(5, 4, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QVERIFY(platform::convertScreenPixels(
+        reinterpret_cast<const uchar *>(rows.constData()), rows.size(), 8, 3, 2, layout, &image, 1, 1));
+    QCOMPARE(image.pixelColor(1, 1), QColor(0, 0, 0));
+    QCOMPARE(image.pixelColor(2, 1), QColor(0, 0, 255));
+    QCOMPARE(image.pixelColor(3, 1), QColor(0, 255, 0));
+    QCOMPARE(image.pixelColor(1, 2), QColor(255, 0, 0));
+    QCOMPARE(image.pixelColor(2, 2), QColor(255, 255, 255));
+    QCOMPARE(image.pixelColor(3, 2), QColor(173, 89, 156));
+    QCOMPARE(image.pixelColor(4, 2), QColor(Qt::gray));
+    // The last row cut short: nothing is written.
+    image.fill(Qt::gray);
+    QVERIFY(!platform::convertScreenPixels(
+        reinterpret_cast<const uchar *>(rows.constData()), 13, 8, 3, 2, layout, &image, 1, 1));
+    QCOMPARE(image.pixelColor(1, 1), QColor(Qt::gray));
 }
 
 QTEST_APPLESS_MAIN(TestPicker)
