@@ -1,6 +1,6 @@
-#include "app/module1.h"
+#include "app/startup.h"
 
 int main(int argc, char **argv)
 {
-    return tintavo::Main(argc, argv);
+    return tintavo::runApplication(argc, argv);
 }

@@ -3,15 +3,15 @@
 // Prints one JSON object a line: {"figure": ..., "unit": "us", "n": ..., "median": ..., "p99": ...}
 // and for figures with a reference its figures as "ref_median" and "ref_p99". Each figure is
 // many repetitions of one call on a shown, exposed mixer, with a settings home of its own.
-#include "mixer/form1.h"
+#include "mixer/mixerwindow.h"
 #include "platform/screendc.h"
 #include "platform/settingsstore.h"
 
 #ifdef TINTAVO_BENCH_CHART
-#include "chart/form4.h"
+#include "chart/chartwindow.h"
 #endif
 #ifdef TINTAVO_BENCH_HELP
-#include "help/form2.h"
+#include "help/helpwindow.h"
 #endif
 
 #include <QApplication>
@@ -179,21 +179,21 @@ struct X11
     }
 };
 
-void setChannels(tintavo::Form1 &mixer, int i)
+void setChannels(tintavo::MixerWindow &mixer, int i)
 {
     mixer.Label3[0]->setText(QString::number(i & 255));
     mixer.Label3[1]->setText(QString::number((i * 7) & 255));
     mixer.Label3[2]->setText(QString::number((i * 13) & 255));
 }
 
-void benchSetColor(tintavo::Form1 &mixer, int reps)
+void benchSetColor(tintavo::MixerWindow &mixer, int reps)
 {
     std::vector<double> samples;
     samples.reserve(size_t(reps));
     for (int i = 0; i < reps; ++i) {
         setChannels(mixer, i);
         const auto t0 = Clock::now();
-        mixer.SetColor();
+        mixer.showColor();
         const auto t1 = Clock::now();
         samples.push_back(microseconds(t0, t1));
         if (i % 16 == 0)
@@ -206,7 +206,7 @@ void benchSetColor(tintavo::Form1 &mixer, int reps)
     for (int i = 0; i < reps / 10; ++i) {
         setChannels(mixer, i + 1);
         const auto t0 = Clock::now();
-        mixer.SetColor();
+        mixer.showColor();
         mixer.repaint();
         const auto t1 = Clock::now();
         samples.push_back(microseconds(t0, t1));
@@ -214,7 +214,7 @@ void benchSetColor(tintavo::Form1 &mixer, int reps)
     print("set_color_painted", samples);
 }
 
-void benchBarDrag(tintavo::Form1 &mixer, int reps)
+void benchBarDrag(tintavo::MixerWindow &mixer, int reps)
 {
     QLabel *bar = mixer.Label3[0];
     const qreal y = bar->height() / 2.0;
@@ -252,7 +252,7 @@ void benchBarDrag(tintavo::Form1 &mixer, int reps)
     settle();
 }
 
-void benchPick(tintavo::Form1 &mixer, const X11 &x11, QPoint scene, int reps, double rateSeconds)
+void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int reps, double rateSeconds)
 {
     std::function<QPoint(int)> place = [&](int i) {
         const QPoint p = scene + QPoint((i * 37) & 255, (i * 11) & 255);
@@ -340,16 +340,16 @@ void benchPick(tintavo::Form1 &mixer, const X11 &x11, QPoint scene, int reps, do
 }
 
 #ifdef TINTAVO_BENCH_PREVIEW
-void benchPreview(tintavo::Form1 &mixer, int reps)
+void benchPreview(tintavo::MixerWindow &mixer, int reps)
 {
     std::vector<double> show, hide;
     for (int i = 0; i < reps; ++i) {
         auto t0 = Clock::now();
-        mixer.Menu_Float_Click();
+        mixer.togglePreview();
         show.push_back(microseconds(t0, Clock::now()));
         settle();
         t0 = Clock::now();
-        mixer.Menu_Float_Click();
+        mixer.togglePreview();
         hide.push_back(microseconds(t0, Clock::now()));
         settle();
     }
@@ -361,7 +361,7 @@ void benchPreview(tintavo::Form1 &mixer, int reps)
 #ifdef TINTAVO_BENCH_CHART
 // Whether the chart on the screen shows each named cell it lets be seen in the colour of the
 // record the cell holds: read from the X server, a point of each cell's face that no text covers.
-bool chartShowsItsTable(tintavo::Form4 *chart)
+bool chartShowsItsTable(tintavo::ChartWindow *chart)
 {
     const QImage screen = chart->screen()->grabWindow(chart->winId()).toImage();
     const QRect viewport = chart->Picture1->geometry() & chart->rect();
@@ -376,13 +376,13 @@ bool chartShowsItsTable(tintavo::Form4 *chart)
     return true;
 }
 
-void benchChart(tintavo::Form1 &mixer, int reps)
+void benchChart(tintavo::MixerWindow &mixer, int reps)
 {
-    using tintavo::Form4;
+    using tintavo::ChartWindow;
     std::vector<double> open, drawn;
     for (int i = 0; i < reps; ++i) {
         auto t0 = Clock::now();
-        auto *chart = new Form4(&mixer);
+        auto *chart = new ChartWindow(&mixer);
         const auto t1 = Clock::now();
         open.push_back(microseconds(t0, t1));
         // The first frame, drawn off the screen so that no window manager latency is in it.
@@ -397,7 +397,7 @@ void benchChart(tintavo::Form1 &mixer, int reps)
     print("chart_open", open);
     print("chart_open_drawn", drawn);
 
-    auto *chart = new Form4(&mixer);
+    auto *chart = new ChartWindow(&mixer);
     // Below the scene and left of the mixer, so that no window of ours covers the cells that the
     // check after the sorts reads from the screen.
     chart->move(0, 320);
@@ -460,12 +460,12 @@ void benchChart(tintavo::Form1 &mixer, int reps)
 #endif
 
 #ifdef TINTAVO_BENCH_HELP
-void benchHelp(tintavo::Form1 &mixer, int reps)
+void benchHelp(tintavo::MixerWindow &mixer, int reps)
 {
     std::vector<double> open;
     for (int i = 0; i < reps; ++i) {
         const auto t0 = Clock::now();
-        auto *help = new tintavo::Form2(&mixer);
+        auto *help = new tintavo::HelpWindow(&mixer);
         help->show();
         QCoreApplication::sendPostedEvents();
         open.push_back(microseconds(t0, Clock::now()));
@@ -499,8 +499,8 @@ int main(int argc, char **argv)
     scene.move(40, 40);
     scene.show();
 
-    tintavo::Form1 mixer(store);
-    mixer.Form_Load();
+    tintavo::MixerWindow mixer(store);
+    mixer.restoreFromSettings();
     mixer.show();
     if (!waitExposed(&mixer, 5000) || !waitExposed(&scene, 5000)) {
         std::fprintf(stderr, "bench_inproc: the windows were not exposed within 5 s\n");

@@ -501,8 +501,8 @@ if has pick_rate; then
     row pick_rate "Picker drag, samples per second with repaints" per_s "$rate" "" "" "" info \
         "$(fmt "$rate" 0) /s" "" "$(grep '"figure":"pick_rate"' "$tmp/inproc.jsonl")"
 fi
-timed preview_show "Preview window shown (Menu_Float_Click)"
-timed chart_open "Chart open: new Form4, table and 356 cells" 16000
+timed preview_show "Preview window shown (togglePreview)"
+timed chart_open "Chart open: new ChartWindow, table and 356 cells" 16000
 timed chart_open_drawn "Chart open and its first frame drawn"
 # painted ID FIGURE: a repaint's figure, or a failing row where the harness found that the screen
 # did not show what the repaint was to draw (a repaint that draws nothing is quick).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/settingkeys.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -42,6 +44,10 @@ public:
     // read (writing then would lose the values in it), or the value would make the file larger
     // than kMaxFileSize.
     bool write(const char *section, const char *key, const QString &value);
+
+    // The same through a row of the settings table, so that no caller spells a section or key.
+    std::optional<QString> value(const SettingKey &key) const { return read(key.section, key.key); }
+    bool write(const SettingKey &key, const QString &value) { return write(key.section, key.key, value); }
 
 private:
     enum class FileState { Missing, Read, NotAFile, TooLarge, Unreadable };

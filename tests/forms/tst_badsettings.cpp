@@ -2,7 +2,7 @@
 // that was well formed. Cases come from a seeded generator and from a corpus of files that once
 // broke something (tests/corpus/settings). TINTAVO_FUZZ_CASES raises the number of generated cases.
 #include "app/settingkeys.h"
-#include "mixer/form1.h"
+#include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
 #include "platform/settingsstore.h"
 
@@ -155,8 +155,8 @@ void TestBadSettings::startsSoundly()
         f.write(file);
     }
     SettingsStore store(path);
-    Form1 form(store);
-    form.Form_Load();
+    MixerWindow form(store);
+    form.restoreFromSettings();
 
     for (QLabel *caption : form.Label3) {
         bool whole = false;

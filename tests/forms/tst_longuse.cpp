@@ -1,8 +1,8 @@
 // Long use: many colour changes, picks and window openings leave the resident memory where it was
 // after warm-up. TINTAVO_SOAK=1 runs the long form (100,000 changes, 2,000 picks, 500 openings).
-#include "chart/form4.h"
-#include "help/form2.h"
-#include "mixer/form1.h"
+#include "chart/chartwindow.h"
+#include "help/helpwindow.h"
+#include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
 #include "platform/screendc.h"
 #include "platform/settingsstore.h"
@@ -55,10 +55,10 @@ void TestLongUse::memoryStaysFlat()
 
     QTemporaryDir home;
     platform::SettingsStore store(home.filePath(QStringLiteral("Tintavo/Tintavo.conf")));
-    Form1 form(store);
-    form.setChartFactory([](Form1 *mixer) -> QWidget * { return new Form4(mixer); });
-    form.setHelpFactory([](Form1 *mixer) -> QDialog * { return new Form2(mixer); });
-    form.Form_Load();
+    MixerWindow form(store);
+    form.setChartFactory([](MixerWindow *mixer) -> QWidget * { return new ChartWindow(mixer); });
+    form.setHelpFactory([](MixerWindow *mixer) -> QDialog * { return new HelpWindow(mixer); });
+    form.restoreFromSettings();
     int pixel = 0;
     platform::setFakeScreen([] { return QPoint(3, 3); }, [&pixel](QPoint) { return std::optional<int>(pixel); });
 
@@ -71,8 +71,8 @@ void TestLongUse::memoryStaysFlat()
     const auto round = [&](int n, int picksHere, int openingsHere) {
         for (int i = 0; i < n; ++i) {
             if (i % 100 == 0) {
-                QTest::mouseClick(form.findChild<QWidget *>(QStringLiteral("Image1")), Qt::LeftButton);
-                QTest::mouseClick(form.findChild<QWidget *>(QStringLiteral("Image2")), Qt::LeftButton);
+                QTest::mouseClick(form.findChild<QWidget *>(QStringLiteral("stepUp")), Qt::LeftButton);
+                QTest::mouseClick(form.findChild<QWidget *>(QStringLiteral("stepDown")), Qt::LeftButton);
             }
             if (i % 50 == 0)
                 QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(i % 255, 5));
@@ -89,12 +89,12 @@ void TestLongUse::memoryStaysFlat()
         const QByteArray only = qgetenv("TINTAVO_SOAK_ONLY");
         for (int i = 0; i < openingsHere; ++i) {
             if (only.isEmpty() || only == "preview") {
-                form.Menu_Float_Click();
-                form.Menu_Float_Click();
+                form.togglePreview();
+                form.togglePreview();
             }
             if (only.isEmpty() || only == "chart") {
-                form.menu_mijhon_Click();
-                if (QWidget *chart = form.form4())
+                form.openChart();
+                if (QWidget *chart = form.chart())
                     chart->close();
             }
             if (!only.isEmpty() && only != "help") {
@@ -106,7 +106,7 @@ void TestLongUse::memoryStaysFlat()
                 if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
                     dialog->reject();
             });
-            form.Menu_HelpForm_Click();
+            form.openHelp();
             settle();
         }
     };

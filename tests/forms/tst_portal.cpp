@@ -1,7 +1,7 @@
 // Where the screen cannot be read, a press on "peek" asks the desktop's colour portal, here a
 // stand-in on a private session bus: its answer is adopted, a cancel changes nothing, and without
 // a portal the label says so in its tooltip.
-#include "mixer/form1.h"
+#include "mixer/mixerwindow.h"
 #include "platform/settingsstore.h"
 
 #include <QComboBox>
@@ -99,7 +99,7 @@ private:
     std::unique_ptr<PortalStandIn> m_portal;
     QTemporaryDir m_home;
     std::unique_ptr<platform::SettingsStore> m_store;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MixerWindow> m_form;
 };
 
 void TestPortal::initTestCase()
@@ -133,12 +133,12 @@ void TestPortal::cleanupTestCase()
 void TestPortal::init()
 {
     m_store = std::make_unique<platform::SettingsStore>(m_home.filePath(QStringLiteral("Tintavo/Tintavo.conf")));
-    m_form = std::make_unique<Form1>(*m_store);
-    m_form->Form_Load();
+    m_form = std::make_unique<MixerWindow>(*m_store);
+    m_form->restoreFromSettings();
     m_form->Label3[0]->setText(QStringLiteral("58"));
     m_form->Label3[1]->setText(QStringLiteral("110"));
     m_form->Label3[2]->setText(QStringLiteral("165"));
-    m_form->SetColor();
+    m_form->showColor();
 }
 
 void TestPortal::cleanup()

@@ -1,11 +1,11 @@
 // The preview window on the offscreen platform, driven through the mixer's toggle.
 #include "app/units.h"
-#include "mixer/form1.h"
+#include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
 #include "platform/settingsstore.h"
 #include "platform/windowpos.h"
-#include "preview/form3.h"
 #include "preview/layout.h"
+#include "preview/previewwindow.h"
 
 #include <QAction>
 #include <QLabel>
@@ -17,7 +17,7 @@
 using namespace tintavo;
 using platform::SettingsStore;
 
-class TestForm3 : public QObject
+class TestPreviewWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -38,47 +38,47 @@ private Q_SLOTS:
     void resizeLaysOut();
 
 private:
-    Form1 *loadedMixer();
-    Form3 *shownPreview();
+    MixerWindow *loadedMixer();
+    PreviewWindow *shownPreview();
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<SettingsStore> m_store;
-    std::unique_ptr<Form1> m_mixer;
+    std::unique_ptr<MixerWindow> m_mixer;
 };
 
-void TestForm3::init()
+void TestPreviewWindow::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
 }
 
-void TestForm3::cleanup()
+void TestPreviewWindow::cleanup()
 {
     m_mixer.reset();
     m_store.reset();
     m_home.reset();
 }
 
-Form1 *TestForm3::loadedMixer()
+MixerWindow *TestPreviewWindow::loadedMixer()
 {
     m_store = std::make_unique<SettingsStore>(m_home->filePath(QStringLiteral("Tintavo/Tintavo.conf")));
-    m_mixer = std::make_unique<Form1>(*m_store);
-    m_mixer->Form_Load();
+    m_mixer = std::make_unique<MixerWindow>(*m_store);
+    m_mixer->restoreFromSettings();
     return m_mixer.get();
 }
 
-Form3 *TestForm3::shownPreview()
+PreviewWindow *TestPreviewWindow::shownPreview()
 {
-    Form1 *mixer = m_mixer ? m_mixer.get() : loadedMixer();
-    mixer->Menu_Float_Click();
-    Form3 *preview = mixer->form3();
+    MixerWindow *mixer = m_mixer ? m_mixer.get() : loadedMixer();
+    mixer->togglePreview();
+    PreviewWindow *preview = mixer->preview();
     return preview;
 }
 
 namespace {
 
 // Labels the window would show, whether or not the window itself is on screen now.
-int shownLabels(const Form3 *preview)
+int shownLabels(const PreviewWindow *preview)
 {
     int shown = 0;
     for (const QLabel *label : preview->Label1)
@@ -94,7 +94,7 @@ void runDeferredDeletes()
 
 } // namespace
 
-void TestForm3::design_data()
+void TestPreviewWindow::design_data()
 {
     // A few labels in pixels: the corners of the grid and the two that stand out of it.
     QTest::addColumn<int>("index");
@@ -108,10 +108,10 @@ void TestForm3::design_data()
     QTest::newRow("olive stands to the right") << 17 << QColor(128, 128, 0) << QPoint(84, 92);
 }
 
-void TestForm3::design()
+void TestPreviewWindow::design()
 {
     QFETCH(int, index);
-    Form3 preview;
+    PreviewWindow preview;
     const QLabel *label = preview.Label1[index];
     QCOMPARE(label->objectName(), QStringLiteral("Label1_%1").arg(index));
     QCOMPARE(label->text(), QStringLiteral("Color"));
@@ -124,9 +124,9 @@ void TestForm3::design()
     QVERIFY(!label->autoFillBackground());
 }
 
-void TestForm3::window()
+void TestPreviewWindow::window()
 {
-    Form3 preview;
+    PreviewWindow preview;
     QCOMPARE(preview.windowTitle(), QStringLiteral("ドラッグで広がります"));
     QCOMPARE(preview.size(), QSize(twips(1755), twips(1755)));
     const Qt::WindowFlags flags = preview.windowFlags();
@@ -137,11 +137,11 @@ void TestForm3::window()
     QVERIFY(preview.testAttribute(Qt::WA_DeleteOnClose));
 }
 
-void TestForm3::toggleKeepsSizeAndLabels()
+void TestPreviewWindow::toggleKeepsSizeAndLabels()
 {
-    Form1 *mixer = loadedMixer();
+    MixerWindow *mixer = loadedMixer();
     QVERIFY(!mixer->Menu_Float->isChecked());
-    Form3 *preview = shownPreview();
+    PreviewWindow *preview = shownPreview();
     QVERIFY(mixer->Menu_Float->isChecked());
     QVERIFY(preview->isVisible());
 
@@ -149,38 +149,38 @@ void TestForm3::toggleKeepsSizeAndLabels()
     QTest::mouseDClick(preview->Label1[3], Qt::LeftButton);
     QCOMPARE(shownLabels(preview), 0);
 
-    mixer->Menu_Float_Click();
+    mixer->togglePreview();
     QVERIFY(!mixer->Menu_Float->isChecked());
     QVERIFY(!preview->isVisible());
-    QCOMPARE(mixer->form3(), preview); // hidden, not unloaded
+    QCOMPARE(mixer->preview(), preview); // hidden, not unloaded
 
-    mixer->Menu_Float_Click();
+    mixer->togglePreview();
     QVERIFY(mixer->Menu_Float->isChecked());
-    QCOMPARE(mixer->form3(), preview);
+    QCOMPARE(mixer->preview(), preview);
     QVERIFY(preview->isVisible());
     QCOMPARE(preview->size(), QSize(240, 180));
     QCOMPARE(shownLabels(preview), 0);
 }
 
-void TestForm3::showsLeftOfTheMixer()
+void TestPreviewWindow::showsLeftOfTheMixer()
 {
     // The place itself (and a mixer at the left edge, which puts it off the screen) is worked out
     // in the unit test; here it is the frame the window manager gives the preview only once shown.
-    Form1 *mixer = loadedMixer();
+    MixerWindow *mixer = loadedMixer();
     for (int showing = 1; showing <= 2; ++showing) {
-        Form3 *preview = shownPreview();
+        PreviewWindow *preview = shownPreview();
         QTRY_COMPARE(preview->frameGeometry().right() + 1, mixer->frameGeometry().left());
         QCOMPARE(preview->frameGeometry().top(), mixer->frameGeometry().top());
         QCOMPARE(preview->size(), QSize(twips(1755), twips(1755)));
         QVERIFY(platform::isTopmost(preview));
-        mixer->Menu_Float_Click();
+        mixer->togglePreview();
     }
 }
 
-void TestForm3::framedOncePerShowing()
+void TestPreviewWindow::framedOncePerShowing()
 {
-    Form3 preview;
-    QSignalSpy framed(&preview, &Form3::framed);
+    PreviewWindow preview;
+    QSignalSpy framed(&preview, &PreviewWindow::framed);
     preview.show();
     QTRY_COMPARE(framed.count(), 1);
     QVERIFY(preview.frameGeometry() != preview.geometry());
@@ -193,10 +193,10 @@ void TestForm3::framedOncePerShowing()
     QTRY_COMPARE(framed.count(), 2);
 }
 
-void TestForm3::closeBoxThenShowStartsAfresh()
+void TestPreviewWindow::closeBoxThenShowStartsAfresh()
 {
-    Form1 *mixer = loadedMixer();
-    Form3 *preview = shownPreview();
+    MixerWindow *mixer = loadedMixer();
+    PreviewWindow *preview = shownPreview();
     // Shown, the labels stand at their design places until the size changes.
     const QPoint designPlace(twips(1260), twips(1380));
     QCOMPARE(preview->Label1[17]->pos(), designPlace);
@@ -205,16 +205,16 @@ void TestForm3::closeBoxThenShowStartsAfresh()
     QTest::mouseDClick(preview, Qt::LeftButton, {}, QPoint(1, 1));
     QCOMPARE(shownLabels(preview), 0);
 
-    QPointer<Form3> closed = preview;
-    QSignalSpy unloaded(preview, &Form3::unloaded);
+    QPointer<PreviewWindow> closed = preview;
+    QSignalSpy unloaded(preview, &PreviewWindow::unloaded);
     QVERIFY(preview->close());
     runDeferredDeletes();
     QCOMPARE(unloaded.count(), 1);
     QVERIFY(closed.isNull());
-    QVERIFY(!mixer->isForm3Loaded());
+    QVERIFY(!mixer->isPreviewLoaded());
     QVERIFY(!mixer->Menu_Float->isChecked());
 
-    Form3 *again = shownPreview();
+    PreviewWindow *again = shownPreview();
     QVERIFY(mixer->Menu_Float->isChecked());
     QVERIFY(again->isVisible());
     QCOMPARE(again->size(), QSize(twips(1755), twips(1755)));
@@ -222,10 +222,10 @@ void TestForm3::closeBoxThenShowStartsAfresh()
     QCOMPARE(again->Label1[17]->pos(), designPlace);
 }
 
-void TestForm3::doubleClickTogglesAll()
+void TestPreviewWindow::doubleClickTogglesAll()
 {
-    Form3 *preview = shownPreview();
-    QSignalSpy unloaded(preview, &Form3::unloaded);
+    PreviewWindow *preview = shownPreview();
+    QSignalSpy unloaded(preview, &PreviewWindow::unloaded);
 
     // A double-click on one label hides all eighteen, not only that one, and only once.
     QTest::mouseDClick(preview->Label1[11], Qt::LeftButton);
@@ -245,14 +245,14 @@ void TestForm3::doubleClickTogglesAll()
     QCOMPARE(unloaded.count(), 0);
 }
 
-void TestForm3::backgroundFollowsTheColour()
+void TestPreviewWindow::backgroundFollowsTheColour()
 {
-    Form1 *mixer = loadedMixer();
-    Form3 *preview = shownPreview();
+    MixerWindow *mixer = loadedMixer();
+    PreviewWindow *preview = shownPreview();
     mixer->Label3[0]->setText(QStringLiteral("58"));
     mixer->Label3[1]->setText(QStringLiteral("110"));
     mixer->Label3[2]->setText(QStringLiteral("165"));
-    mixer->SetColor();
+    mixer->showColor();
     QCOMPARE(preview->backColor(), packedColor(58, 110, 165));
     // The bare window between the labels is painted in it.
     QTest::mouseDClick(preview, Qt::LeftButton, {}, QPoint(2, 2));
@@ -260,16 +260,16 @@ void TestForm3::backgroundFollowsTheColour()
     QCOMPARE(shot.pixelColor(shot.rect().center()), QColor(58, 110, 165));
 
     // Hidden, it keeps following, and shows the latest colour when it comes back.
-    mixer->Menu_Float_Click();
+    mixer->togglePreview();
     mixer->Label3[0]->setText(QStringLiteral("200"));
-    mixer->SetColor();
+    mixer->showColor();
     QCOMPARE(preview->backColor(), packedColor(200, 110, 165));
-    mixer->Menu_Float_Click();
+    mixer->togglePreview();
     const QImage again = preview->grab().toImage();
     QCOMPARE(again.pixelColor(again.rect().center()), QColor(200, 110, 165));
 }
 
-void TestForm3::resizeLaysOut_data()
+void TestPreviewWindow::resizeLaysOut_data()
 {
     // Client size in pixels; the layout works on the outer size, frame included.
     QTest::addColumn<QSize>("client");
@@ -278,10 +278,10 @@ void TestForm3::resizeLaysOut_data()
     QTest::newRow("taller than 16 bits of twips hold") << QSize(300, 3000);
 }
 
-void TestForm3::resizeLaysOut()
+void TestPreviewWindow::resizeLaysOut()
 {
     QFETCH(QSize, client);
-    Form3 *preview = shownPreview();
+    PreviewWindow *preview = shownPreview();
     const QSize frame = preview->frameGeometry().size() - preview->size();
     preview->resize(client);
     const QSize outer = (client + frame) * kTwipsPerPixel;
@@ -302,9 +302,9 @@ void TestForm3::resizeLaysOut()
     QVERIFY(preview->Label1[5]->geometry().bottom() < client.height());
 }
 
-void TestForm3::tooltipsCarryContrast()
+void TestPreviewWindow::tooltipsCarryContrast()
 {
-    Form3 preview;
+    PreviewWindow preview;
     preview.setBackColor(0xFFFFFF);
     QCOMPARE(preview.Label1[0]->toolTip(), QStringLiteral("ダブルクリックで表示・非表示切り替え\n21.00:1 AAA"));
     QCOMPARE(preview.Label1[5]->toolTip().section(u'\n', 1), QStringLiteral("1.00:1"));
@@ -314,13 +314,13 @@ void TestForm3::tooltipsCarryContrast()
     QCOMPARE(preview.Label1[5]->toolTip().section(u'\n', 1), QStringLiteral("21.00:1 AAA"));
 }
 
-void TestForm3::tooltipShowsWhileTheMixerIsActive()
+void TestPreviewWindow::tooltipShowsWhileTheMixerIsActive()
 {
     // The preview never takes the focus, so the mixer stays the active window while the user
     // hovers the samples.
-    Form1 *mixer = loadedMixer();
+    MixerWindow *mixer = loadedMixer();
     mixer->show();
-    Form3 *preview = shownPreview();
+    PreviewWindow *preview = shownPreview();
     QVERIFY(QTest::qWaitForWindowExposed(preview));
     mixer->activateWindow();
     QTRY_VERIFY(mixer->isActiveWindow());
@@ -332,5 +332,5 @@ void TestForm3::tooltipShowsWhileTheMixerIsActive()
     QToolTip::hideText();
 }
 
-QTEST_MAIN(TestForm3)
-#include "tst_form3.moc"
+QTEST_MAIN(TestPreviewWindow)
+#include "tst_previewwindow.moc"

@@ -1,9 +1,9 @@
-#include "help/form2.h"
+#include "help/helpwindow.h"
 
 #include "app/units.h"
 #include "app/version.h"
 #include "help/bounce.h"
-#include "mixer/form1.h"
+#include "mixer/mixerwindow.h"
 #include "mixer/placement.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
@@ -97,15 +97,12 @@ QImage mixerWindowPicture()
 {
     // An empty path names no file; nothing here reads or writes a setting anyway.
     platform::SettingsStore noSettings {QString()};
-    Form1 mixer(noSettings);
-    mixer.Label3[0]->setText(QStringLiteral("169"));
-    mixer.Label3[1]->setText(QStringLiteral("91"));
-    mixer.Label3[2]->setText(QStringLiteral("156"));
+    MixerWindow mixer(noSettings);
     static constexpr int kCells[5] = {0x9C5BA9, 0x2A7FFF, 0x3CB371, 0x00D7FF, 0x8B3D48};
     for (int i = 0; i < 5; ++i)
-        mixer.cel[i]->setBackColor(kCells[i]);
-    mixer.Combo1->setCurrentIndex(0);
-    mixer.SetColor();
+        mixer.setCellColor(i, kCells[i]);
+    mixer.setNotationIndex(0);
+    mixer.setChannels({169, 91, 156});
     const QPixmap client = mixer.grab();
 
     QImage picture(kPictureSize, QImage::Format_RGB32);
@@ -163,12 +160,12 @@ const TipArea kTipAreas[] = {
 
 } // namespace
 
-Form2::Form2(QWidget *parent)
+HelpWindow::HelpWindow(QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Tintavo - Help"));
     setFixedSize(twips(4185), twips(4620));
     const QFont gothic = platform::designFont(QStringLiteral("ＭＳ Ｐゴシック"), 9);
@@ -221,15 +218,15 @@ Form2::Form2(QWidget *parent)
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setFont(gothic);
     placeTwips(Command1, 1620, 4860, 1095, 315);
-    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    connect(Command1, &QPushButton::clicked, this, &HelpWindow::Command1_Click);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &Form2::Timer1_Timer);
+    connect(Timer1, &QTimer::timeout, this, &HelpWindow::Timer1_Timer);
 }
 
-void Form2::setVisible(bool visible)
+void HelpWindow::setVisible(bool visible)
 {
     // The Load handler runs before the window first appears, so that it appears where it is put.
     if (visible && !m_loaded) {
@@ -239,14 +236,14 @@ void Form2::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
-void Form2::Form_Load()
+void HelpWindow::Form_Load()
 {
     move(centredPosition());
     Timer1->start();
     BounceStep = 75;
 }
 
-QSize Form2::outerSize() const
+QSize HelpWindow::outerSize() const
 {
     const QRect outer = platform::outerGeometry(this);
     if (outer.size() != size() || !parentWidget())
@@ -256,7 +253,7 @@ QSize Form2::outerSize() const
     return size() + (platform::outerGeometry(mixer).size() - mixer->size());
 }
 
-QPoint Form2::centredPosition() const
+QPoint HelpWindow::centredPosition() const
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -268,7 +265,7 @@ QPoint Form2::centredPosition() const
     return area.topLeft() + QPoint(twipsToPixels(left), twipsToPixels(top));
 }
 
-bool Form2::event(QEvent *e)
+bool HelpWindow::event(QEvent *e)
 {
     const QEvent::Type type = e->type();
     if (type != QEvent::Move && type != QEvent::Resize)
@@ -285,7 +282,7 @@ bool Form2::event(QEvent *e)
     return handled;
 }
 
-void Form2::Timer1_Timer()
+void HelpWindow::Timer1_Timer()
 {
     const Bounce next = bounceTick({m_image3Place.x(), m_image3Place.y(), BounceStep});
     BounceStep = next.step;
@@ -293,7 +290,7 @@ void Form2::Timer1_Timer()
     platform::moveTwips(Image3, next.left, next.top);
 }
 
-void Form2::keyPressEvent(QKeyEvent *event)
+void HelpWindow::keyPressEvent(QKeyEvent *event)
 {
     // Command1 is the cancel button: Esc presses it.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -303,20 +300,20 @@ void Form2::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void Form2::Command1_Click()
+void HelpWindow::Command1_Click()
 {
     Timer1->stop();
     reject();
 }
 
-void Form2::done(int result)
+void HelpWindow::done(int result)
 {
     // Every way out comes here: the close box, Esc, and the mixer's close.
     Form_QueryUnload();
     QDialog::done(result);
 }
 
-void Form2::Form_QueryUnload()
+void HelpWindow::Form_QueryUnload()
 {
     Timer1->stop();
 }

@@ -4,6 +4,6 @@ namespace tintavo {
 
 // The start-up procedure: hands over to a running copy, or shows the mixer window and runs
 // until it closes. Returns the process exit status.
-int Main(int argc, char **argv);
+int runApplication(int argc, char **argv);
 
 } // namespace tintavo

@@ -13,11 +13,11 @@ namespace tintavo {
 // The help window: a picture of the mixer window whose parts explain themselves in tooltips, the
 // picker's palette and an eyedropper gliding between the two. Made for each opening, shown
 // modally and destroyed when closed; its animation runs only while it is open.
-class Form2 : public QDialog
+class HelpWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Form2(QWidget *parent);
+    explicit HelpWindow(QWidget *parent);
 
     // Where the eyedropper picture stands now, in twips of the client area.
     QPoint image3Place() const { return m_image3Place; }

@@ -1,10 +1,10 @@
-#include "app/module1.h"
+#include "app/startup.h"
 
 #include "app/scalefactor.h"
 #include "app/settingkeys.h"
-#include "chart/form4.h"
-#include "help/form2.h"
-#include "mixer/form1.h"
+#include "chart/chartwindow.h"
+#include "help/helpwindow.h"
+#include "mixer/mixerwindow.h"
 #include "platform/clipboard.h"
 #include "platform/displaycheck.h"
 #include "platform/fonts.h"
@@ -45,7 +45,7 @@ void dropUnusableScaleFactor()
 
 } // namespace
 
-int Main(int argc, char **argv)
+int runApplication(int argc, char **argv)
 {
     // A later copy hands over before it creates any window or touches any setting.
     platform::SingleInstance instance;
@@ -64,10 +64,11 @@ int Main(int argc, char **argv)
     platform::installFontSubstitutes();
 
     platform::SettingsStore store(platform::SettingsStore::defaultFilePath(QString::fromLatin1(kApplicationName)));
-    Form1 form1(store);
-    form1.setChartFactory([](Form1 *mixer) -> QWidget * { return new Form4(mixer); });
-    form1.setHelpFactory([](Form1 *mixer) -> QDialog * { return new Form2(mixer); });
-    QObject::connect(&instance, &platform::SingleInstance::activateRequested, &form1, &Form1::activateFromHandOver);
+    MixerWindow form1(store);
+    form1.setChartFactory([](MixerWindow *mixer) -> QWidget * { return new ChartWindow(mixer); });
+    form1.setHelpFactory([](MixerWindow *mixer) -> QDialog * { return new HelpWindow(mixer); });
+    QObject::connect(
+        &instance, &platform::SingleInstance::activateRequested, &form1, &MixerWindow::activateFromHandOver);
     instance.listen();
     // A shutdown or a closed session ends the program as the close box does, storing its state.
     platform::onTerminationRequest([&form1] { form1.close(); });
@@ -84,7 +85,7 @@ int Main(int argc, char **argv)
         platform::handOverClipboard(1000, [] { std::_Exit(0); });
     });
 
-    form1.Form_Load();
+    form1.restoreFromSettings();
     form1.show();
     form1.activateWindow();
     const int status = app.exec();

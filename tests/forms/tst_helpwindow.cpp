@@ -2,8 +2,8 @@
 // animation and the ways it closes.
 #include "app/units.h"
 #include "app/version.h"
-#include "help/form2.h"
-#include "mixer/form1.h"
+#include "help/helpwindow.h"
+#include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
 #include "platform/settingsstore.h"
 
@@ -22,7 +22,7 @@
 using namespace tintavo;
 using platform::SettingsStore;
 
-class TestForm2 : public QObject
+class TestHelpWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -38,11 +38,11 @@ private Q_SLOTS:
     void everyWayOutStopsTheTimer();
 
 private:
-    Form1 *loadedMixer();
+    MixerWindow *loadedMixer();
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<SettingsStore> m_store;
-    std::unique_ptr<Form1> m_mixer;
+    std::unique_ptr<MixerWindow> m_mixer;
 };
 
 namespace {
@@ -50,13 +50,13 @@ namespace {
 // Runs `act` on the help window once it is up as the modal window. Fails the test if none comes
 // within five seconds, and rejects a window that is still open ten seconds later, so that a
 // broken close fails instead of hanging.
-void whenModal(std::function<void(Form2 *)> act)
+void whenModal(std::function<void(HelpWindow *)> act)
 {
     auto *poll = new QTimer;
     auto *started = new QElapsedTimer;
     started->start();
     QObject::connect(poll, &QTimer::timeout, [poll, started, act] {
-        auto *help = qobject_cast<Form2 *>(QApplication::activeModalWidget());
+        auto *help = qobject_cast<HelpWindow *>(QApplication::activeModalWidget());
         if (!help) {
             if (started->elapsed() > 5000) {
                 poll->deleteLater();
@@ -67,7 +67,7 @@ void whenModal(std::function<void(Form2 *)> act)
         }
         poll->deleteLater();
         delete started;
-        QPointer<Form2> watched = help;
+        QPointer<HelpWindow> watched = help;
         QTimer::singleShot(10000, [watched] {
             if (watched && watched->isVisible()) {
                 watched->reject();
@@ -87,32 +87,32 @@ QImage region(const QImage &image, const QRect &r)
 
 } // namespace
 
-void TestForm2::init()
+void TestHelpWindow::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
 }
 
-void TestForm2::cleanup()
+void TestHelpWindow::cleanup()
 {
     m_mixer.reset();
     m_store.reset();
     m_home.reset();
 }
 
-Form1 *TestForm2::loadedMixer()
+MixerWindow *TestHelpWindow::loadedMixer()
 {
     m_store = std::make_unique<SettingsStore>(m_home->filePath(QStringLiteral("Tintavo/Tintavo.conf")));
-    m_mixer = std::make_unique<Form1>(*m_store);
-    m_mixer->Form_Load();
-    m_mixer->setHelpFactory([](Form1 *mixer) { return new Form2(mixer); });
+    m_mixer = std::make_unique<MixerWindow>(*m_store);
+    m_mixer->restoreFromSettings();
+    m_mixer->setHelpFactory([](MixerWindow *mixer) { return new HelpWindow(mixer); });
     return m_mixer.get();
 }
 
-void TestForm2::window()
+void TestHelpWindow::window()
 {
-    Form1 *mixer = loadedMixer();
-    Form2 help(mixer);
+    MixerWindow *mixer = loadedMixer();
+    HelpWindow help(mixer);
     QCOMPARE(help.windowTitle(), QStringLiteral("Tintavo - Help"));
     QCOMPARE(help.size(), QSize(twips(4185), twips(4620)));
     QCOMPARE(help.minimumSize(), help.maximumSize());
@@ -146,45 +146,45 @@ void TestForm2::window()
     QCOMPARE(help.Timer1->interval(), 100);
 }
 
-void TestForm2::tips_data()
+void TestHelpWindow::tips_data()
 {
     // Each tip area lies over its part of the mixer in the picture: the real mixer's control at
     // the same place (the picture's client area starts 4 pixels in and 27 down) is that part.
     QTest::addColumn<int>("tip");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
-    QTest::newRow("chart button") << 0 << "Command1"
+    QTest::newRow("chart button") << 0 << "chartButton"
                                   << "固定色選択画面を表示します。";
-    QTest::newRow("code text") << 1 << "Label1"
+    QTest::newRow("code text") << 1 << "codeLabel"
                                << "作成中の色コードです。";
-    QTest::newRow("the arrows") << 2 << "Image1"
+    QTest::newRow("the arrows") << 2 << "stepUp"
                                 << "RGB各色を16ずつ加減します。";
-    QTest::newRow("preview button") << 3 << "Command2"
+    QTest::newRow("preview button") << 3 << "previewButton"
                                     << "作成した色を背景色としてテスト表示します。";
-    QTest::newRow("dialog button") << 4 << "Command3"
+    QTest::newRow("dialog button") << 4 << "dialogButton"
                                    << "システムの色ダイアログを表示します。";
-    QTest::newRow("TOP box") << 5 << "Check1"
+    QTest::newRow("TOP box") << 5 << "topBox"
                              << "画面の最上位に表示されるようになります。";
-    QTest::newRow("notation list, no full stop") << 6 << "Combo1"
+    QTest::newRow("notation list, no full stop") << 6 << "notationList"
                                                  << "クリップボードに出力する形式を指定します";
-    QTest::newRow("cells") << 9 << "cel_"
+    QTest::newRow("cells") << 9 << "cell"
                            << "色ダイアログで保存された色です。クリックで選択、右クリックで現在の色を記憶します。";
-    QTest::newRow("help button") << 10 << "Command6"
+    QTest::newRow("help button") << 10 << "helpButton"
                                  << "この画面を表示します。";
-    QTest::newRow("bars") << 11 << "Label3_"
+    QTest::newRow("bars") << 11 << "channelValue"
                           << "RGB各色の割合を変更します。";
-    QTest::newRow("peek") << 12 << "Label2"
+    QTest::newRow("peek") << 12 << "peekLabel"
                           << "ここからドラッグを開始すると、色パレットや画面から色を抽出することができます。";
-    QTest::newRow("swatch, two full stops") << 13 << "Picture1"
+    QTest::newRow("swatch, two full stops") << 13 << "swatch"
                                             << "現在作成中の色です。右クリックすると色ダイアログを開きます。。";
 }
 
-void TestForm2::tips()
+void TestHelpWindow::tips()
 {
     QFETCH(int, tip);
     QFETCH(QString, control);
-    Form1 *mixer = loadedMixer();
-    Form2 help(mixer);
+    MixerWindow *mixer = loadedMixer();
+    HelpWindow help(mixer);
     const QLabel *area = help.Tip[tip];
     QVERIFY(area);
     QCOMPARE(area->objectName(), QStringLiteral("Tip_%1").arg(tip));
@@ -202,22 +202,22 @@ void TestForm2::tips()
     QVERIFY2(part != mixer, qPrintable(under->objectName()));
 }
 
-void TestForm2::mixerPicture()
+void TestHelpWindow::mixerPicture()
 {
-    Form1 *mixer = loadedMixer();
-    Form2 help(mixer);
+    MixerWindow *mixer = loadedMixer();
+    HelpWindow help(mixer);
     const QImage picture = help.Image1->pixmap().toImage();
     QCOMPARE(picture.size(), QSize(271, 149));
 
     // The client area is the real mixer in the pictured state, pixel for pixel.
-    Form1 *pictured = mixer;
+    MixerWindow *pictured = mixer;
     pictured->Label3[0]->setText(QStringLiteral("169"));
     pictured->Label3[1]->setText(QStringLiteral("91"));
     pictured->Label3[2]->setText(QStringLiteral("156"));
-    pictured->SetColor();
+    pictured->showColor();
     const QImage client = pictured->grab().toImage();
     const QPoint origin(4, 27);
-    for (const char *name : {"fRGB_0", "fRGB_1", "fRGB_2", "Picture1", "Label1"}) {
+    for (const char *name : {"channelTrack0", "channelTrack1", "channelTrack2", "swatch", "codeLabel"}) {
         const QWidget *part = pictured->findChild<QWidget *>(QString::fromLatin1(name));
         const QRect r = QRect(part->mapTo(pictured, QPoint()), part->size()).intersected(pictured->rect());
         QVERIFY2(region(picture, r.translated(origin)) == region(client, r), name);
@@ -235,30 +235,30 @@ void TestForm2::mixerPicture()
     QVERIFY(picture.pixelColor(20, 10) != picture.pixelColor(20, 40));
 }
 
-void TestForm2::opensCentred()
+void TestHelpWindow::opensCentred()
 {
-    Form1 *mixer = loadedMixer();
+    MixerWindow *mixer = loadedMixer();
     QRect outer;
-    whenModal([&outer](Form2 *help) {
+    whenModal([&outer](HelpWindow *help) {
         outer = help->frameGeometry();
         help->reject();
     });
-    mixer->Menu_HelpForm_Click();
+    mixer->openHelp();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QVERIFY(outer.isValid());
     QVERIFY2(qAbs(outer.center().x() - screen.center().x()) <= 1, qPrintable(QString::number(outer.x())));
     QVERIFY2(qAbs(outer.center().y() - screen.center().y()) <= 1, qPrintable(QString::number(outer.y())));
 }
 
-void TestForm2::animationRunsOnlyWhileOpen()
+void TestHelpWindow::animationRunsOnlyWhileOpen()
 {
-    Form1 *mixer = loadedMixer();
+    MixerWindow *mixer = loadedMixer();
     QList<QPoint> places;
-    QPointer<Form2> made;
+    QPointer<HelpWindow> made;
     bool idleBeforeOpening = false;
     bool closedIdle = false;
-    mixer->setHelpFactory([&](Form1 *m) {
-        auto *help = new Form2(m);
+    mixer->setHelpFactory([&](MixerWindow *m) {
+        auto *help = new HelpWindow(m);
         made = help;
         idleBeforeOpening = !help->Timer1->isActive();
         // Connected after the window's own handler, so it sees each tick's result.
@@ -275,8 +275,8 @@ void TestForm2::animationRunsOnlyWhileOpen()
     const QList<QPoint> firstThree {{2745, 3025}, {2670, 3175}, {2595, 3250}};
     for (int opening = 1; opening <= 2; ++opening) {
         idleBeforeOpening = closedIdle = false;
-        whenModal([](Form2 *help) { QVERIFY(help->Timer1->isActive()); });
-        mixer->Menu_HelpForm_Click();
+        whenModal([](HelpWindow *help) { QVERIFY(help->Timer1->isActive()); });
+        mixer->openHelp();
         QVERIFY(idleBeforeOpening);
         QVERIFY(closedIdle);
         QVERIFY(made.isNull()); // destroyed with the closing
@@ -284,7 +284,7 @@ void TestForm2::animationRunsOnlyWhileOpen()
     }
 }
 
-void TestForm2::everyWayOutStopsTheTimer_data()
+void TestHelpWindow::everyWayOutStopsTheTimer_data()
 {
     QTest::addColumn<QString>("way");
     QTest::newRow("Esc") << "esc";
@@ -292,15 +292,15 @@ void TestForm2::everyWayOutStopsTheTimer_data()
     QTest::newRow("mixer closes") << "mixer";
 }
 
-void TestForm2::everyWayOutStopsTheTimer()
+void TestHelpWindow::everyWayOutStopsTheTimer()
 {
     QFETCH(QString, way);
-    Form1 *mixer = loadedMixer();
+    MixerWindow *mixer = loadedMixer();
     bool closedIdle = false;
     int result = -1;
-    QPointer<Form2> made;
-    mixer->setHelpFactory([&](Form1 *m) {
-        auto *help = new Form2(m);
+    QPointer<HelpWindow> made;
+    mixer->setHelpFactory([&](MixerWindow *m) {
+        auto *help = new HelpWindow(m);
         made = help;
         QObject::connect(help, &QDialog::finished, help, [help, &closedIdle, &result](int r) {
             closedIdle = !help->Timer1->isActive();
@@ -308,7 +308,7 @@ void TestForm2::everyWayOutStopsTheTimer()
         });
         return help;
     });
-    whenModal([way, mixer](Form2 *help) {
+    whenModal([way, mixer](HelpWindow *help) {
         QVERIFY(help->Timer1->isActive());
         if (way == QLatin1String("esc"))
             QTest::keyClick(help, Qt::Key_Escape);
@@ -317,11 +317,11 @@ void TestForm2::everyWayOutStopsTheTimer()
         else
             mixer->close();
     });
-    mixer->Menu_HelpForm_Click();
+    mixer->openHelp();
     QVERIFY(closedIdle);
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(made.isNull());
 }
 
-QTEST_MAIN(TestForm2)
-#include "tst_form2.moc"
+QTEST_MAIN(TestHelpWindow)
+#include "tst_helpwindow.moc"

@@ -31,29 +31,36 @@ namespace platform {
 class SettingsStore;
 }
 
-class Form3;
+class PreviewWindow;
 class LoupeWindow;
 
 // The mixer window. The colour state of the whole program is the text of the three channel
 // labels Label3[0..2]; SetColor derives the bars, the swatch, the preview and the code from them.
-class Form1 : public QWidget
+class MixerWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Form1(platform::SettingsStore &store, QWidget *parent = nullptr);
-    ~Form1() override;
+    explicit MixerWindow(platform::SettingsStore &store, QWidget *parent = nullptr);
+    ~MixerWindow() override;
 
     // The load handler: restores position, on-top state, cells, notation and colour.
-    void Form_Load();
+    void restoreFromSettings();
 
-    void SetColor();
+    // Derives the bars, the swatch, the preview and the code text from the three channel values.
+    void showColor();
+    // Makes these channel values the current colour, as a chosen colour is adopted.
+    void setChannels(const Channels &channels);
+    // Gives custom cell `index` (0..15) a packed colour without storing it (pictures of the window).
+    void setCellColor(int index, int packed);
+    // Shows notation `index` in the list and the code text without storing it.
+    void setNotationIndex(int index);
     // Samples the pixel under the pointer and shows it; the code label waits for SetColor.
     void GetColor();
     void SetWinPos(int zOrder, int left, int top, int width, int height);
 
     // Names the preview window, loading it hidden if it is not loaded.
-    Form3 *form3();
-    bool isForm3Loaded() const { return !m_form3.isNull(); }
+    PreviewWindow *preview();
+    bool isPreviewLoaded() const { return !m_preview.isNull(); }
 
     // What the double-click on the swatch does: end the process at once, storing nothing.
     void setImmediateEnd(std::function<void()> end) { m_immediateEnd = std::move(end); }
@@ -64,14 +71,14 @@ public:
     // The chart and help windows are made by whoever wires the program together, so that the
     // mixer knows them only as windows: the chart is loaded on its first opening and kept until it
     // is closed; the help window is made for each opening and shown modally.
-    void setChartFactory(std::function<QWidget *(Form1 *)> make) { m_makeChart = std::move(make); }
-    void setHelpFactory(std::function<QDialog *(Form1 *)> make) { m_makeHelp = std::move(make); }
-    QWidget *form4() const { return m_form4; }
+    void setChartFactory(std::function<QWidget *(MixerWindow *)> make) { m_makeChart = std::move(make); }
+    void setHelpFactory(std::function<QDialog *(MixerWindow *)> make) { m_makeHelp = std::move(make); }
+    QWidget *chart() const { return m_chart; }
 
     // Commands of the hidden menu that the tool buttons call.
-    void menu_mijhon_Click();
-    void Menu_Float_Click();
-    void Menu_HelpForm_Click();
+    void openChart();
+    void togglePreview();
+    void openHelp();
 
     // The controls, by their design names.
     QComboBox *Combo1 = nullptr;
@@ -165,16 +172,16 @@ private:
     bool nudgePick(int key, Qt::KeyboardModifiers modifiers);
 
 public:
-    void menu_cdialog_Click();
+    void runColorDialog();
 
 private:
     platform::SettingsStore &m_store;
-    QPointer<Form3> m_form3;
+    QPointer<PreviewWindow> m_preview;
     std::function<void()> m_immediateEnd;
-    std::function<QWidget *(Form1 *)> m_makeChart;
-    std::function<QDialog *(Form1 *)> m_makeHelp;
-    QPointer<QWidget> m_form4;
-    QPointer<QDialog> m_form2;
+    std::function<QWidget *(MixerWindow *)> m_makeChart;
+    std::function<QDialog *(MixerWindow *)> m_makeHelp;
+    QPointer<QWidget> m_chart;
+    QPointer<QDialog> m_help;
     // Set when the mixer is closed for good: its state is stored and nothing may show it again.
     bool m_closed = false;
     // The stored position before clamping, kept until the window manager has framed the window

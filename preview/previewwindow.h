@@ -11,12 +11,12 @@ namespace tintavo {
 // The preview window: the current colour as a background, with eighteen sample words in fixed
 // colours over it. Loaded hidden by the first colour assignment and kept loaded until it is
 // closed; the mixer shows and hides it.
-class Form3 : public QWidget
+class PreviewWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Form3(QWidget *parent = nullptr);
-    ~Form3() override;
+    explicit PreviewWindow(QWidget *parent = nullptr);
+    ~PreviewWindow() override;
 
     int backColor() const { return m_backColor; }
     void setBackColor(int packed);

@@ -1,9 +1,9 @@
 // The mixer window on the offscreen platform: its layout, SetColor and the load handler.
-#include "mixer/form1.h"
+#include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
 #include "platform/screendc.h"
 #include "platform/settingsstore.h"
-#include "preview/form3.h"
+#include "preview/previewwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +22,7 @@
 using namespace tintavo;
 using platform::SettingsStore;
 
-class TestForm1 : public QObject
+class TestMixerWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -55,28 +55,28 @@ private Q_SLOTS:
     void failedReadLeavesTheColour();
 
 private:
-    Form1 *loadedForm(const QByteArray &settings = {});
+    MixerWindow *loadedForm(const QByteArray &settings = {});
     QString settingsText() const;
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<SettingsStore> m_store;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MixerWindow> m_form;
 };
 
-void TestForm1::init()
+void TestMixerWindow::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
 }
 
-void TestForm1::cleanup()
+void TestMixerWindow::cleanup()
 {
     m_form.reset();
     m_store.reset();
     m_home.reset();
 }
 
-Form1 *TestForm1::loadedForm(const QByteArray &settings)
+MixerWindow *TestMixerWindow::loadedForm(const QByteArray &settings)
 {
     const QString path = m_home->filePath(QStringLiteral("Tintavo/Tintavo.conf"));
     if (!settings.isEmpty()) {
@@ -86,53 +86,53 @@ Form1 *TestForm1::loadedForm(const QByteArray &settings)
             f.write(settings);
     }
     m_store = std::make_unique<SettingsStore>(path);
-    m_form = std::make_unique<Form1>(*m_store);
-    m_form->Form_Load();
+    m_form = std::make_unique<MixerWindow>(*m_store);
+    m_form->restoreFromSettings();
     return m_form.get();
 }
 
-QString TestForm1::settingsText() const
+QString TestMixerWindow::settingsText() const
 {
     QFile f(m_store->filePath());
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-void TestForm1::geometry_data()
+void TestMixerWindow::geometry_data()
 {
     // Pixels relative to each control's parent widget (inside the 2-pixel sunken borders).
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("rect");
-    QTest::newRow("window client area") << "Form1" << QRect(-1, -1, 263, 118);
-    QTest::newRow("notation list") << "Combo1" << QRect(124, 3, 115, 20);
-    QTest::newRow("TOP box") << "Check1" << QRect(78, 6, 45, 13);
-    QTest::newRow("chart button") << "Command1" << QRect(4, 2, 21, 21);
-    QTest::newRow("preview button") << "Command2" << QRect(28, 2, 21, 21);
-    QTest::newRow("dialog button") << "Command3" << QRect(52, 2, 21, 21);
-    QTest::newRow("help button") << "Command6" << QRect(242, 2, 21, 21);
-    QTest::newRow("red strip") << "fRGB_0" << QRect(2, 24, 259, 20);
-    QTest::newRow("green strip") << "fRGB_1" << QRect(2, 44, 259, 20);
-    QTest::newRow("blue strip") << "fRGB_2" << QRect(2, 64, 259, 20);
-    QTest::newRow("red value label") << "Label3_0" << QRect(2, 2, 255, 17);
-    QTest::newRow("bottom strip") << "Picture2" << QRect(0, 84, 263, 34);
-    QTest::newRow("swatch") << "Picture1" << QRect(204, 0, 61, 34);
-    QTest::newRow("palette") << "Cmap" << QRect(1, 0, 202, 34);
-    QTest::newRow("code label") << "Label1" << QRect(156, 0, 56, 15);
-    QTest::newRow("peek") << "Label2" << QRect(156, 16, 47, 17);
-    QTest::newRow("up arrow") << "Image1" << QRect(134, 16, 20, 13);
-    QTest::newRow("down arrow") << "Image2" << QRect(132, 4, 20, 13);
-    QTest::newRow("first cell") << "cel_0" << QRect(0, 0, 20, 17);
-    QTest::newRow("last cell of the upper row") << "cel_7" << QRect(112, 0, 20, 17);
-    QTest::newRow("first cell of the lower row") << "cel_8" << QRect(0, 16, 20, 17);
-    QTest::newRow("last cell") << "cel_15" << QRect(112, 16, 20, 17);
-    QTest::newRow("dark pointer store, off the client area") << "p2" << QRect(332, 22, 32, 32);
+    QTest::newRow("window client area") << "MixerWindow" << QRect(-1, -1, 263, 118);
+    QTest::newRow("notation list") << "notationList" << QRect(124, 3, 115, 20);
+    QTest::newRow("TOP box") << "topBox" << QRect(78, 6, 45, 13);
+    QTest::newRow("chart button") << "chartButton" << QRect(4, 2, 21, 21);
+    QTest::newRow("preview button") << "previewButton" << QRect(28, 2, 21, 21);
+    QTest::newRow("dialog button") << "dialogButton" << QRect(52, 2, 21, 21);
+    QTest::newRow("help button") << "helpButton" << QRect(242, 2, 21, 21);
+    QTest::newRow("red strip") << "channelTrack0" << QRect(2, 24, 259, 20);
+    QTest::newRow("green strip") << "channelTrack1" << QRect(2, 44, 259, 20);
+    QTest::newRow("blue strip") << "channelTrack2" << QRect(2, 64, 259, 20);
+    QTest::newRow("red value label") << "channelValue0" << QRect(2, 2, 255, 17);
+    QTest::newRow("bottom strip") << "bottomStrip" << QRect(0, 84, 263, 34);
+    QTest::newRow("swatch") << "swatch" << QRect(204, 0, 61, 34);
+    QTest::newRow("palette") << "hueStrip" << QRect(1, 0, 202, 34);
+    QTest::newRow("code label") << "codeLabel" << QRect(156, 0, 56, 15);
+    QTest::newRow("peek") << "peekLabel" << QRect(156, 16, 47, 17);
+    QTest::newRow("up arrow") << "stepUp" << QRect(134, 16, 20, 13);
+    QTest::newRow("down arrow") << "stepDown" << QRect(132, 4, 20, 13);
+    QTest::newRow("first cell") << "cell0" << QRect(0, 0, 20, 17);
+    QTest::newRow("last cell of the upper row") << "cell7" << QRect(112, 0, 20, 17);
+    QTest::newRow("first cell of the lower row") << "cell8" << QRect(0, 16, 20, 17);
+    QTest::newRow("last cell") << "cell15" << QRect(112, 16, 20, 17);
+    QTest::newRow("dark pointer store, off the client area") << "dropperOverDark" << QRect(332, 22, 32, 32);
 }
 
-void TestForm1::geometry()
+void TestMixerWindow::geometry()
 {
     QFETCH(QString, name);
     QFETCH(QRect, rect);
-    Form1 *form = loadedForm();
-    if (name == u"Form1") {
+    MixerWindow *form = loadedForm();
+    if (name == u"MixerWindow") {
         QCOMPARE(form->size(), rect.size());
         QCOMPARE(form->minimumSize(), form->maximumSize());
         return;
@@ -142,9 +142,9 @@ void TestForm1::geometry()
     QCOMPARE(control->geometry(), rect);
 }
 
-void TestForm1::stacking()
+void TestMixerWindow::stacking()
 {
-    Form1 *form = loadedForm();
+    MixerWindow *form = loadedForm();
     const auto above = [](QWidget *upper, QWidget *lower) {
         const QObjectList &children = upper->parentWidget()->children();
         return children.indexOf(upper) > children.indexOf(lower);
@@ -163,7 +163,7 @@ void TestForm1::stacking()
     QVERIFY(form->Cmap->isHidden());
 }
 
-void TestForm1::setColor_data()
+void TestMixerWindow::setColor_data()
 {
     QTest::addColumn<int>("codeType");
     QTest::addColumn<QStringList>("captions");
@@ -180,31 +180,31 @@ void TestForm1::setColor_data()
     QTest::newRow("full red") << 1 << QStringList {"255", "0", "0"} << QList<int> {255, 0, 0} << 255 << "0000FF";
 }
 
-void TestForm1::setColor()
+void TestMixerWindow::setColor()
 {
     QFETCH(int, codeType);
     QFETCH(QStringList, captions);
     QFETCH(QList<int>, bars);
     QFETCH(int, swatch);
     QFETCH(QString, code);
-    Form1 *form = loadedForm();
+    MixerWindow *form = loadedForm();
     form->CodeType = codeType;
     for (int i = 0; i < 3; ++i)
         form->Label3[i]->setText(captions[i]);
-    form->SetColor();
+    form->showColor();
     for (int i = 0; i < 3; ++i)
         QCOMPARE(form->CBar[i]->width(), bars[i]);
     QCOMPARE(form->CBar[0]->height(), 16);
     QCOMPARE(form->Picture1->backColor(), swatch);
-    QVERIFY(form->isForm3Loaded());
-    QVERIFY(!form->form3()->isVisible());
-    QCOMPARE(form->form3()->backColor(), swatch);
+    QVERIFY(form->isPreviewLoaded());
+    QVERIFY(!form->preview()->isVisible());
+    QCOMPARE(form->preview()->backColor(), swatch);
     QCOMPARE(form->Label1->text(), code);
 }
 
-void TestForm1::firstStart()
+void TestMixerWindow::firstStart()
 {
-    Form1 *form = loadedForm();
+    MixerWindow *form = loadedForm();
     QVERIFY(form->isVisible());
     for (QLabel *label : form->Label3)
         QCOMPARE(label->text(), QStringLiteral("0"));
@@ -217,16 +217,16 @@ void TestForm1::firstStart()
     QVERIFY(!form->Check1->isChecked());
     QVERIFY(form->Menu_WinPos[0]->isChecked());
     QVERIFY(!form->Menu_WinPos[1]->isChecked());
-    QVERIFY(form->isForm3Loaded());
+    QVERIFY(form->isPreviewLoaded());
     const QString text = settingsText();
     QVERIFY2(text.contains(QStringLiteral("[Exec]\nCtype=0\n")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("[Path]\nApp=")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("TOPMOST")));
 }
 
-void TestForm1::loadRestoresStoredState()
+void TestMixerWindow::loadRestoresStoredState()
 {
-    Form1 *form = loadedForm("[Color]\nc=1193046\n07=255\n12=65280\n[Exec]\nCtype=1\nTOPMOST=1\n");
+    MixerWindow *form = loadedForm("[Color]\nc=1193046\n07=255\n12=65280\n[Exec]\nCtype=1\nTOPMOST=1\n");
     QCOMPARE(form->Label3[0]->text(), QStringLiteral("86"));
     QCOMPARE(form->Label3[1]->text(), QStringLiteral("52"));
     QCOMPARE(form->Label3[2]->text(), QStringLiteral("18"));
@@ -240,22 +240,22 @@ void TestForm1::loadRestoresStoredState()
     QVERIFY(settingsText().contains(QStringLiteral("TOPMOST=1")));
 }
 
-void TestForm1::closeStoresColourAndPosition()
+void TestMixerWindow::closeStoresColourAndPosition()
 {
-    Form1 *form = loadedForm();
+    MixerWindow *form = loadedForm();
     form->Label3[0]->setText(QStringLiteral("86"));
     form->Label3[1]->setText(QStringLiteral("52"));
     form->Label3[2]->setText(QStringLiteral("18"));
-    form->SetColor();
+    form->showColor();
     form->close();
-    QVERIFY(!form->isForm3Loaded());
+    QVERIFY(!form->isPreviewLoaded());
     const QString text = settingsText();
     QVERIFY2(text.contains(QStringLiteral("c=1193046")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("nLeft=")));
     QVERIFY(text.contains(QStringLiteral("nTop=")));
 }
 
-void TestForm1::barDrag_data()
+void TestMixerWindow::barDrag_data()
 {
     // Press, one move and the release, as offsets from the bar label's left edge.
     QTest::addColumn<int>("channel");
@@ -279,7 +279,7 @@ void TestForm1::barDrag_data()
                                                   << "0";
 }
 
-void TestForm1::barDrag()
+void TestMixerWindow::barDrag()
 {
     QFETCH(int, channel);
     QFETCH(int, pressAt);
@@ -288,7 +288,7 @@ void TestForm1::barDrag()
     QFETCH(QString, afterPress);
     QFETCH(QString, afterMove);
     QFETCH(QString, afterRelease);
-    Form1 *form = loadedForm();
+    MixerWindow *form = loadedForm();
     QLabel *bar = form->Label3[channel];
     const int y = bar->height() / 2;
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(pressAt, y));
@@ -305,9 +305,9 @@ void TestForm1::barDrag()
     QCOMPARE(form->Label3[(channel + 1) % 3]->text(), QStringLiteral("0"));
 }
 
-void TestForm1::moveWithoutButtonChangesNothing()
+void TestMixerWindow::moveWithoutButtonChangesNothing()
 {
-    Form1 *form = loadedForm();
+    MixerWindow *form = loadedForm();
     QLabel *bar = form->Label3[1];
     QMouseEvent move(QEvent::MouseMove, QPointF(90, 5), bar->mapToGlobal(QPointF(90, 5)), Qt::NoButton, Qt::NoButton,
         Qt::NoModifier);
@@ -316,9 +316,9 @@ void TestForm1::moveWithoutButtonChangesNothing()
     QCOMPARE(form->BarDrag, 0);
 }
 
-void TestForm1::stepArrows()
+void TestMixerWindow::stepArrows()
 {
-    Form1 *form = loadedForm();
+    MixerWindow *form = loadedForm();
     const QStringList start {"250", "10", "128"};
     for (int i = 0; i < 3; ++i)
         form->Label3[i]->setText(start[i]);
@@ -426,7 +426,7 @@ struct CustomWell
 };
 
 // What the sixteen cells paint, in index order.
-QList<QColor> paintedCells(Form1 *form)
+QList<QColor> paintedCells(MixerWindow *form)
 {
     QList<QColor> colours;
     for (platform::PictureBox *cell : form->cel)
@@ -436,29 +436,29 @@ QList<QColor> paintedCells(Form1 *form)
 
 } // namespace
 
-void TestForm1::copy_data()
+void TestMixerWindow::copy_data()
 {
     QTest::addColumn<int>("notation");
     QTest::addColumn<QString>("clicked");
     QTest::addColumn<QString>("text");
-    QTest::newRow("swatch, #RRGGBB") << 0 << "Picture1"
+    QTest::newRow("swatch, #RRGGBB") << 0 << "swatch"
                                      << "#3A6EA5";
-    QTest::newRow("copy label, &HBBGGRR&") << 1 << "Label4"
+    QTest::newRow("copy label, &HBBGGRR&") << 1 << "copyLabel"
                                            << "&HA56E3A&";
-    QTest::newRow("swatch, RGB()") << 2 << "Picture1"
+    QTest::newRow("swatch, RGB()") << 2 << "swatch"
                                    << "RGB(58,110,165)";
-    QTest::newRow("copy label, decimals") << 3 << "Label4"
+    QTest::newRow("copy label, decimals") << 3 << "copyLabel"
                                           << "58, 110, 165";
-    QTest::newRow("swatch, hex list") << 4 << "Picture1"
+    QTest::newRow("swatch, hex list") << 4 << "swatch"
                                       << "0x3A, 0x6E, 0xA5";
 }
 
-void TestForm1::copy()
+void TestMixerWindow::copy()
 {
     QFETCH(int, notation);
     QFETCH(QString, clicked);
     QFETCH(QString, text);
-    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    MixerWindow *form = loadedForm("[Color]\nc=10841658\n");
     form->Combo1->setCurrentIndex(notation);
     Q_EMIT form->Combo1->activated(notation);
     QVERIFY(settingsText().contains(QStringLiteral("Ctype=%1").arg(notation)));
@@ -470,20 +470,20 @@ void TestForm1::copy()
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
 }
 
-void TestForm1::otherButtonsOpenTheDialogAndCopyNothing_data()
+void TestMixerWindow::otherButtonsOpenTheDialogAndCopyNothing_data()
 {
     QTest::addColumn<QString>("clicked");
     QTest::addColumn<Qt::MouseButton>("button");
-    QTest::newRow("right on the swatch") << "Picture1" << Qt::RightButton;
-    QTest::newRow("middle on the swatch") << "Picture1" << Qt::MiddleButton;
-    QTest::newRow("right on copy") << "Label4" << Qt::RightButton;
+    QTest::newRow("right on the swatch") << "swatch" << Qt::RightButton;
+    QTest::newRow("middle on the swatch") << "swatch" << Qt::MiddleButton;
+    QTest::newRow("right on copy") << "copyLabel" << Qt::RightButton;
 }
 
-void TestForm1::otherButtonsOpenTheDialogAndCopyNothing()
+void TestMixerWindow::otherButtonsOpenTheDialogAndCopyNothing()
 {
     QFETCH(QString, clicked);
     QFETCH(Qt::MouseButton, button);
-    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    MixerWindow *form = loadedForm("[Color]\nc=10841658\n");
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     DialogAnswer answer;
     answer.accept = false;
@@ -494,9 +494,9 @@ void TestForm1::otherButtonsOpenTheDialogAndCopyNothing()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 
-void TestForm1::cells()
+void TestMixerWindow::cells()
 {
-    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    MixerWindow *form = loadedForm("[Color]\nc=10841658\n");
     // Right click keeps the swatch colour in the cell and under its two-digit key.
     QTest::mouseClick(form->cel[7], Qt::RightButton);
     QCOMPARE(form->cel[7]->backColor(), 10841658);
@@ -519,9 +519,9 @@ void TestForm1::cells()
     QCOMPARE(form->Label1->text(), QStringLiteral("3A6EA5"));
 }
 
-void TestForm1::dialogOk()
+void TestMixerWindow::dialogOk()
 {
-    Form1 *form = loadedForm("[Color]\nc=10841658\n00=255\n15=65280\n");
+    MixerWindow *form = loadedForm("[Color]\nc=10841658\n00=255\n15=65280\n");
     DialogAnswer answer;
     answer.colour = QColor(10, 20, 30);
     QList<QColor> shown;
@@ -531,7 +531,7 @@ void TestForm1::dialogOk()
         well.add(dialog, 0, 1, QColor(0, 0, 255));
     };
     answerNextDialog(&answer);
-    form->menu_cdialog_Click();
+    form->runColorDialog();
     QVERIFY(answer.seen);
     QCOMPARE(answer.seenStart, QColor(58, 110, 165));
     QCOMPARE(shown.value(0), QColor(255, 0, 0));
@@ -547,9 +547,9 @@ void TestForm1::dialogOk()
     QVERIFY(text.contains(QStringLiteral("01=16711680")));
 }
 
-void TestForm1::dialogCancelStillWritesCells()
+void TestMixerWindow::dialogCancelStillWritesCells()
 {
-    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    MixerWindow *form = loadedForm("[Color]\nc=10841658\n");
     DialogAnswer answer;
     answer.accept = false;
     answer.colour = QColor(1, 2, 3);
@@ -559,7 +559,7 @@ void TestForm1::dialogCancelStillWritesCells()
         well.add(dialog, 1, 1, QColor(0, 0, 0));
     };
     answerNextDialog(&answer);
-    form->menu_cdialog_Click();
+    form->runColorDialog();
     QVERIFY(answer.seen);
     QCOMPARE(form->Label3[0]->text(), QStringLiteral("58"));
     QCOMPARE(form->Picture1->backColor(), 10841658);
@@ -571,7 +571,7 @@ void TestForm1::dialogCancelStillWritesCells()
     QVERIFY(text.contains(QStringLiteral("15=16777215")));
 }
 
-void TestForm1::dialogShowsTheCellsInTheirRows()
+void TestMixerWindow::dialogShowsTheCellsInTheirRows()
 {
     // Sixteen different colours, cells 0 to 7 reddish and 8 to 15 bluish.
     QByteArray settings("[Color]\nc=10841658\n");
@@ -583,7 +583,7 @@ void TestForm1::dialogShowsTheCellsInTheirRows()
                         .arg(cells[i].red() + 256 * cells[i].green() + 65536 * cells[i].blue())
                         .toLatin1();
     }
-    Form1 *form = loadedForm(settings);
+    MixerWindow *form = loadedForm(settings);
     QCOMPARE(paintedCells(form), cells);
 
     // The user keeps a colour in the upper row's sixth cell and one in the lower row's third.
@@ -601,7 +601,7 @@ void TestForm1::dialogShowsTheCellsInTheirRows()
         shownAfterAdding = well.shown();
     };
     answerNextDialog(&answer);
-    form->menu_cdialog_Click();
+    form->runColorDialog();
     QVERIFY(answer.seen);
     QCOMPARE(shownAtOpen, cells);
 
@@ -616,19 +616,19 @@ void TestForm1::dialogShowsTheCellsInTheirRows()
     QVERIFY2(text.contains(QStringLiteral("02=%1").arg(cells[2].red() + 256 * cells[2].green())), qPrintable(text));
 }
 
-void TestForm1::closedMixerStaysClosed()
+void TestMixerWindow::closedMixerStaysClosed()
 {
-    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    MixerWindow *form = loadedForm("[Color]\nc=10841658\n");
     QVERIFY(form->isVisible());
     QVERIFY(form->Menu_WinPos[0]->isChecked()); // on top: the help window's return puts it on top again
     // A shutdown while the help window is open closes the mixer from inside the help window's loop.
-    form->setHelpFactory([](Form1 *mixer) -> QDialog * { return new QDialog(mixer); });
+    form->setHelpFactory([](MixerWindow *mixer) -> QDialog * { return new QDialog(mixer); });
     bool helpWasOpen = false;
     QTimer::singleShot(50, form, [form, &helpWasOpen] {
         helpWasOpen = QApplication::activeModalWidget() != nullptr;
         form->close();
     });
-    form->Menu_HelpForm_Click();
+    form->openHelp();
     QVERIFY(helpWasOpen);
     QVERIFY(!form->isVisible());
     QVERIFY(settingsText().contains(QStringLiteral("c=10841658")));
@@ -638,7 +638,7 @@ void TestForm1::closedMixerStaysClosed()
     QVERIFY(!form->isVisible());
 }
 
-void TestForm1::pick_data()
+void TestMixerWindow::pick_data()
 {
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::newRow("left button") << Qt::LeftButton;
@@ -646,10 +646,10 @@ void TestForm1::pick_data()
     QTest::newRow("middle button") << Qt::MiddleButton;
 }
 
-void TestForm1::pick()
+void TestMixerWindow::pick()
 {
     QFETCH(Qt::MouseButton, button);
-    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    MixerWindow *form = loadedForm("[Color]\nc=10841658\n");
     // A screen whose left half is (169,91,156) and right half black.
     QPoint pointer(10, 10);
     platform::setFakeScreen([&pointer] { return pointer; },
@@ -663,7 +663,7 @@ void TestForm1::pick()
     QCOMPARE(form->CBar[0]->width(), 169);
     QCOMPARE(form->CBar[2]->width(), 156);
     QCOMPARE(form->Picture1->backColor(), packedColor(169, 91, 156));
-    QCOMPARE(form->form3()->backColor(), packedColor(169, 91, 156));
+    QCOMPARE(form->preview()->backColor(), packedColor(169, 91, 156));
     QCOMPARE(form->Label1->text(), QStringLiteral("3A6EA5")); // the code waits for the release
     // The sample follows the system pointer, not the event's position.
     pointer = QPoint(900, 10);
@@ -681,9 +681,9 @@ void TestForm1::pick()
     QCOMPARE(form->Label1->text(), QStringLiteral("A95B9C"));
 }
 
-void TestForm1::chordPickAdoptsAtEachRelease()
+void TestMixerWindow::chordPickAdoptsAtEachRelease()
 {
-    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    MixerWindow *form = loadedForm("[Color]\nc=10841658\n");
     // Left of x 500 the screen is (169,91,156), right of it (255,128,0).
     QPoint pointer(10, 10);
     platform::setFakeScreen([&pointer] { return pointer; },
@@ -715,9 +715,9 @@ void TestForm1::chordPickAdoptsAtEachRelease()
     QCOMPARE(form->Label2->cursor().shape(), Qt::ArrowCursor);
 }
 
-void TestForm1::failedReadLeavesTheColour()
+void TestMixerWindow::failedReadLeavesTheColour()
 {
-    Form1 *form = loadedForm("[Color]\nc=10841658\n");
+    MixerWindow *form = loadedForm("[Color]\nc=10841658\n");
     platform::setFakeScreen([] { return QPoint(1, 1); }, [](QPoint) { return std::optional<int>(); });
     QTest::mousePress(form->Label2, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(form->Label2, Qt::LeftButton, {}, QPoint(5, 5));
@@ -729,5 +729,5 @@ void TestForm1::failedReadLeavesTheColour()
     QVERIFY(!form->PeekOn);
 }
 
-QTEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+QTEST_MAIN(TestMixerWindow)
+#include "tst_mixerwindow.moc"

@@ -1,4 +1,4 @@
-#include "preview/form3.h"
+#include "preview/previewwindow.h"
 
 #include "app/units.h"
 #include "platform/controls.h"
@@ -48,10 +48,10 @@ const std::array<Sample, 18> kSamples {{
 
 } // namespace
 
-Form3::Form3(QWidget *parent)
+PreviewWindow::PreviewWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("Form3"));
+    setObjectName(QStringLiteral("PreviewWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ドラッグで広がります"));
     resize(twips(1755), twips(1755));
@@ -80,12 +80,12 @@ Form3::Form3(QWidget *parent)
     updateContrastTips();
 }
 
-Form3::~Form3()
+PreviewWindow::~PreviewWindow()
 {
     Form_Unload();
 }
 
-void Form3::setBackColor(int packed)
+void PreviewWindow::setBackColor(int packed)
 {
     if (packed == m_backColor)
         return;
@@ -94,7 +94,7 @@ void Form3::setBackColor(int packed)
     updateContrastTips();
 }
 
-void Form3::updateContrastTips()
+void PreviewWindow::updateContrastTips()
 {
     // Each sample's tooltip keeps its text and tells how readable that text colour is on the
     // current background. This runs at every colour change, picks included, so the samples'
@@ -113,12 +113,12 @@ void Form3::updateContrastTips()
     }
 }
 
-void Form3::paintEvent(QPaintEvent *event)
+void PreviewWindow::paintEvent(QPaintEvent *event)
 {
     QPainter(this).fillRect(event->rect(), platform::fromPacked(m_backColor));
 }
 
-bool Form3::event(QEvent *e)
+bool PreviewWindow::event(QEvent *e)
 {
     const QEvent::Type type = e->type();
     // The window is looked at after handling only for these: another event, a deferred delete
@@ -136,7 +136,7 @@ bool Form3::event(QEvent *e)
     return handled;
 }
 
-void Form3::resizeEvent(QResizeEvent *event)
+void PreviewWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The first show delivers the design size as a resize too; the layout waits for a real change,
@@ -147,7 +147,7 @@ void Form3::resizeEvent(QResizeEvent *event)
     Form_Resize();
 }
 
-void Form3::Form_Resize()
+void PreviewWindow::Form_Resize()
 {
     update();
     const QSize outer = platform::outerGeometry(this).size();
@@ -162,13 +162,13 @@ void Form3::Form_Resize()
     }
 }
 
-void Form3::mouseDoubleClickEvent(QMouseEvent *event)
+void PreviewWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         Form_DblClick();
 }
 
-bool Form3::eventFilter(QObject *watched, QEvent *event)
+bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         for (int i = 0; i < 18; ++i) {
@@ -182,19 +182,19 @@ bool Form3::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Form3::Form_DblClick()
+void PreviewWindow::Form_DblClick()
 {
     for (QLabel *label : Label1)
         label->setVisible(label->isHidden());
 }
 
-void Form3::Label1_DblClick(int)
+void PreviewWindow::Label1_DblClick(int)
 {
     // One label stands for all eighteen.
     Form_DblClick();
 }
 
-void Form3::Form_Unload()
+void PreviewWindow::Form_Unload()
 {
     Q_EMIT unloaded();
 }

@@ -1,7 +1,7 @@
 // The colour chart on the offscreen platform, opened from a real mixer: layout, the three orders,
 // the web-safe grid, scrolling, switching, adopting a colour, copying a name, closing.
-#include "chart/form4.h"
-#include "mixer/form1.h"
+#include "chart/chartwindow.h"
+#include "mixer/mixerwindow.h"
 #include "platform/settingsstore.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ QImage shownOnScreen(QWidget *window)
 
 } // namespace
 
-class TestForm4 : public QObject
+class TestChartWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -87,29 +87,29 @@ private Q_SLOTS:
     void closeAndReopen();
 
 private:
-    Form4 *openChart();
+    ChartWindow *openChart();
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<SettingsStore> m_store;
-    std::unique_ptr<Form1> m_mixer;
+    std::unique_ptr<MixerWindow> m_mixer;
 };
 
-void TestForm4::initTestCase()
+void TestChartWindow::initTestCase()
 {
     g_testHandler = qInstallMessageHandler(dropRaiseNotice);
 }
 
-void TestForm4::init()
+void TestChartWindow::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
     m_store = std::make_unique<SettingsStore>(m_home->filePath(QStringLiteral("Tintavo/Tintavo.conf")));
-    m_mixer = std::make_unique<Form1>(*m_store);
-    m_mixer->Form_Load();
-    m_mixer->setChartFactory([](Form1 *mixer) { return new Form4(mixer); });
+    m_mixer = std::make_unique<MixerWindow>(*m_store);
+    m_mixer->restoreFromSettings();
+    m_mixer->setChartFactory([](MixerWindow *mixer) { return new ChartWindow(mixer); });
 }
 
-void TestForm4::cleanup()
+void TestChartWindow::cleanup()
 {
     m_mixer.reset(); // takes the chart with it
     m_store.reset();
@@ -117,13 +117,13 @@ void TestForm4::cleanup()
 }
 
 // Opens the chart as the mixer's chart button does.
-Form4 *TestForm4::openChart()
+ChartWindow *TestChartWindow::openChart()
 {
-    m_mixer->menu_mijhon_Click();
-    return qobject_cast<Form4 *>(m_mixer->form4());
+    m_mixer->openChart();
+    return qobject_cast<ChartWindow *>(m_mixer->chart());
 }
 
-void TestForm4::geometry_data()
+void TestChartWindow::geometry_data()
 {
     // Pixels relative to each control's parent, at 15 twips per pixel.
     QTest::addColumn<QString>("name");
@@ -148,20 +148,20 @@ void TestForm4::geometry_data()
     QTest::newRow("last web-safe cell") << "cs2_215" << QRect(427, 735, 85, 22);
 }
 
-void TestForm4::geometry()
+void TestChartWindow::geometry()
 {
     QFETCH(QString, name);
     QFETCH(QRect, rect);
-    Form4 *form = openChart();
+    ChartWindow *form = openChart();
     QVERIFY(form);
     auto *control = form->findChild<QWidget *>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(control->geometry(), rect);
 }
 
-void TestForm4::opensAsDesigned()
+void TestChartWindow::opensAsDesigned()
 {
-    Form4 *form = openChart();
+    ChartWindow *form = openChart();
     QVERIFY(form);
     QVERIFY(form->isVisible());
     QCOMPARE(
@@ -199,7 +199,7 @@ void TestForm4::opensAsDesigned()
     QCOMPARE(form->VScroll1->pageStep(), 2835);
 }
 
-void TestForm4::opensClearOfTheMixer_data()
+void TestChartWindow::opensClearOfTheMixer_data()
 {
     // Where the mixer's frame stands on the screen, and whether the chart fits beside it there.
     QTest::addColumn<Qt::Alignment>("corner");
@@ -209,7 +209,7 @@ void TestForm4::opensClearOfTheMixer_data()
     QTest::newRow("mixer in the middle, no room beside it") << Qt::Alignment(Qt::AlignCenter) << false;
 }
 
-void TestForm4::opensClearOfTheMixer()
+void TestChartWindow::opensClearOfTheMixer()
 {
     QFETCH(Qt::Alignment, corner);
     QFETCH(bool, roomBeside);
@@ -227,7 +227,7 @@ void TestForm4::opensClearOfTheMixer()
     m_mixer->move(mixer.topLeft());
     m_mixer->show();
     QCOMPARE(m_mixer->frameGeometry(), mixer);
-    Form4 *form = openChart();
+    ChartWindow *form = openChart();
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form));
     const QRect chart = form->frameGeometry();
@@ -244,7 +244,7 @@ void TestForm4::opensClearOfTheMixer()
     }
 }
 
-void TestForm4::sortButtons_data()
+void TestChartWindow::sortButtons_data()
 {
     // Buttons clicked after opening, then: the first cells, a run of cells that stands together,
     // and the button whose caption is framed.
@@ -267,13 +267,13 @@ void TestForm4::sortButtons_data()
         << QStringList {"wheat", "white", "whitesmoke", "yellow", "yellowgreen"} << 0;
 }
 
-void TestForm4::sortButtons()
+void TestChartWindow::sortButtons()
 {
     QFETCH(QList<int>, clicks);
     QFETCH(QStringList, head);
     QFETCH(QStringList, run);
     QFETCH(int, framed);
-    Form4 *form = openChart();
+    ChartWindow *form = openChart();
     QVERIFY(form);
     for (int index : clicks)
         QTest::mouseClick(form->SortColor[index], Qt::LeftButton);
@@ -290,9 +290,9 @@ void TestForm4::sortButtons()
     }
 }
 
-void TestForm4::everySortRepaintsEveryCell()
+void TestChartWindow::everySortRepaintsEveryCell()
 {
-    Form4 *form = openChart();
+    ChartWindow *form = openChart();
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form));
     // Each order after the other, so that every cell changes colour at each sort.
@@ -322,17 +322,17 @@ void TestForm4::everySortRepaintsEveryCell()
     }
 }
 
-void TestForm4::textColours_data()
+void TestChartWindow::textColours_data()
 {
     QTest::addColumn<QList<int>>("clicks");
     QTest::newRow("on opening") << QList<int> {};
     QTest::newRow("after the hue order") << QList<int> {2};
 }
 
-void TestForm4::textColours()
+void TestChartWindow::textColours()
 {
     QFETCH(QList<int>, clicks);
-    Form4 *form = openChart();
+    ChartWindow *form = openChart();
     QVERIFY(form);
     for (int index : clicks)
         QTest::mouseClick(form->SortColor[index], Qt::LeftButton);
@@ -358,9 +358,9 @@ void TestForm4::textColours()
     QCOMPARE(crimson->textColor(), QColor(Qt::black));
 }
 
-void TestForm4::webSafeGrid()
+void TestChartWindow::webSafeGrid()
 {
-    Form4 *form = openChart();
+    ChartWindow *form = openChart();
     QVERIFY(form);
     const QStringList shown = texts(form->cs2);
     QCOMPARE(
@@ -378,9 +378,9 @@ void TestForm4::webSafeGrid()
     QCOMPARE(white, 35);
 }
 
-void TestForm4::scrolling()
+void TestChartWindow::scrolling()
 {
-    Form4 *form = openChart();
+    ChartWindow *form = openChart();
     QVERIFY(form);
     QScrollBar *bar = form->VScroll1;
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -402,9 +402,9 @@ void TestForm4::scrolling()
     QCOMPARE(form->cont2->geometry().bottom(), form->Picture1->height() - 1);
 }
 
-void TestForm4::thumbDragMovesBothGrids()
+void TestChartWindow::thumbDragMovesBothGrids()
 {
-    Form4 *form = openChart();
+    ChartWindow *form = openChart();
     QVERIFY(form);
     QScrollBar *bar = form->VScroll1;
     bar->setSliderDown(true);
@@ -416,7 +416,7 @@ void TestForm4::thumbDragMovesBothGrids()
     QCOMPARE(form->cont->y(), -189);
 }
 
-void TestForm4::switchGrids_data()
+void TestChartWindow::switchGrids_data()
 {
     // The bar's value before the first switch, how many switches, and whether Esc does them.
     QTest::addColumn<int>("scrolled");
@@ -428,12 +428,12 @@ void TestForm4::switchGrids_data()
     QTest::newRow("Esc twice after a thumb drag") << -2835 << 2 << true;
 }
 
-void TestForm4::switchGrids()
+void TestChartWindow::switchGrids()
 {
     QFETCH(int, scrolled);
     QFETCH(int, switches);
     QFETCH(bool, escape);
-    Form4 *form = openChart();
+    ChartWindow *form = openChart();
     QVERIFY(form);
     QTest::mouseClick(form->SortColor[2], Qt::LeftButton);
     const QStringList hueOrder = texts(form->cs);
@@ -462,7 +462,7 @@ void TestForm4::switchGrids()
     QCOMPARE(texts(form->cs), hueOrder);
 }
 
-void TestForm4::clickAdoptsColour_data()
+void TestChartWindow::clickAdoptsColour_data()
 {
     QTest::addColumn<bool>("webSafe");
     QTest::addColumn<QList<int>>("clicks");
@@ -477,13 +477,13 @@ void TestForm4::clickAdoptsColour_data()
     QTest::newRow("#0000FF") << true << QList<int> {} << "#0000FF" << QStringList {"0", "0", "255"};
 }
 
-void TestForm4::clickAdoptsColour()
+void TestChartWindow::clickAdoptsColour()
 {
     QFETCH(bool, webSafe);
     QFETCH(QList<int>, clicks);
     QFETCH(QString, cell);
     QFETCH(QStringList, captions);
-    Form4 *form = openChart();
+    ChartWindow *form = openChart();
     QVERIFY(form);
     for (int index : clicks)
         QTest::mouseClick(form->SortColor[index], Qt::LeftButton);
@@ -499,9 +499,9 @@ void TestForm4::clickAdoptsColour()
         m_mixer->Picture1->backColor(), captions[0].toInt() + 256 * captions[1].toInt() + 65536 * captions[2].toInt());
 }
 
-void TestForm4::cellTextCanBeSelectedAndCopied()
+void TestChartWindow::cellTextCanBeSelectedAndCopied()
 {
-    Form4 *form = openChart();
+    ChartWindow *form = openChart();
     QVERIFY(form);
     ChartCell *cell = cellShowing(form->cs, QStringLiteral("cornflowerblue"));
     QVERIFY(cell);
@@ -526,7 +526,7 @@ void TestForm4::cellTextCanBeSelectedAndCopied()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("#333366"));
 }
 
-void TestForm4::closeAndReopen_data()
+void TestChartWindow::closeAndReopen_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("Close button") << "button";
@@ -534,10 +534,10 @@ void TestForm4::closeAndReopen_data()
     QTest::newRow("title-bar close") << "close";
 }
 
-void TestForm4::closeAndReopen()
+void TestChartWindow::closeAndReopen()
 {
     QFETCH(QString, how);
-    QPointer<Form4> form = openChart();
+    QPointer<ChartWindow> form = openChart();
     QVERIFY(form);
     QTest::mouseClick(form->SortColor[2], Qt::LeftButton);
     QTest::mouseClick(form->Command2, Qt::LeftButton);
@@ -550,7 +550,7 @@ void TestForm4::closeAndReopen()
         form->close();
     QTRY_VERIFY(form.isNull());
 
-    Form4 *again = openChart();
+    ChartWindow *again = openChart();
     QVERIFY(again);
     QCOMPARE(texts(again->cs).mid(0, 3), (QStringList {"aliceblue", "antiquewhite", "aqua"}));
     QCOMPARE(again->SortColor[0]->text(), QStringLiteral("> HTML色名順 <"));
@@ -559,5 +559,5 @@ void TestForm4::closeAndReopen()
     QCOMPARE(again->Command2->text(), QStringLiteral("216色"));
 }
 
-QTEST_MAIN(TestForm4)
-#include "tst_form4.moc"
+QTEST_MAIN(TestChartWindow)
+#include "tst_chartwindow.moc"

@@ -1,4 +1,4 @@
-#include "mixer/form1.h"
+#include "mixer/mixerwindow.h"
 
 #include "app/numtext.h"
 #include "app/settingkeys.h"
@@ -14,8 +14,8 @@
 #include "platform/fonts.h"
 #include "platform/settingsstore.h"
 #include "platform/windowpos.h"
-#include "preview/form3.h"
 #include "preview/layout.h"
+#include "preview/previewwindow.h"
 #include "resources/pictures.h"
 
 #include <QAction>
@@ -112,14 +112,14 @@ QString programFolder()
 
 } // namespace
 
-Form1::Form1(platform::SettingsStore &store, QWidget *parent)
+MixerWindow::MixerWindow(platform::SettingsStore &store, QWidget *parent)
     : QWidget(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_store(store)
     , m_immediateEnd([] { std::_Exit(0); })
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("MixerWindow"));
     setWindowTitle(QStringLiteral("Tintavo"));
     setWindowIcon(toolIcon(kWindowIcon));
     setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9));
@@ -128,31 +128,31 @@ Form1::Form1(platform::SettingsStore &store, QWidget *parent)
     buildMenu();
 }
 
-Form1::~Form1()
+MixerWindow::~MixerWindow()
 {
     // The other windows are top-level windows of their own; they go with the mixer.
-    delete m_form3.data();
-    delete m_form4.data();
+    delete m_preview.data();
+    delete m_chart.data();
     if (hDesktopDC)
         platform::ReleaseDC(hDesktop, hDesktopDC);
 }
 
-void Form1::buildControls()
+void MixerWindow::buildControls()
 {
     // Channel strips: a sunken box each, the value label over its bar.
     static const char *const kChannelTips[3]
         = {"ドラッグで赤の値(0-255)", "ドラッグで緑の値(0-255)", "ドラッグで青の値(0-255)"};
     for (int i = 0; i < 3; ++i) {
         fRGB[i] = new PictureBox(this, PictureBox::Border::Sunken);
-        fRGB[i]->setObjectName(QStringLiteral("fRGB_%1").arg(i));
+        fRGB[i]->setObjectName(QStringLiteral("channelTrack%1").arg(i));
         fRGB[i]->setBackColor(kWhite);
         placeTwips(fRGB[i], 30, 360 + 300 * i, 3885, 300);
 
-        CBar[i] = makeImage(fRGB[i], QStringLiteral("CBar_%1").arg(i), pictures::channelBar(i));
+        CBar[i] = makeImage(fRGB[i], QStringLiteral("channelBar%1").arg(i), pictures::channelBar(i));
         CBar[i]->setScaledContents(true);
         placeTwips(CBar[i], 0, 0, 240, 240);
 
-        Label3[i] = makeLabel(fRGB[i], QStringLiteral("Label3_%1").arg(i), QStringLiteral("0"));
+        Label3[i] = makeLabel(fRGB[i], QStringLiteral("channelValue%1").arg(i), QStringLiteral("0"));
         Label3[i]->setAlignment(Qt::AlignCenter);
         Label3[i]->setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9.75));
         Label3[i]->setToolTip(QString::fromUtf8(kChannelTips[i]));
@@ -161,16 +161,16 @@ void Form1::buildControls()
         Label3[i]->installEventFilter(this);
     }
 
-    p1 = makeImage(this, QStringLiteral("p1"), pictures::eyedropper(false));
+    p1 = makeImage(this, QStringLiteral("dropperOverLight"), pictures::eyedropper(false));
     placeTwips(p1, 4380, 330, 480, 480);
     p1->hide();
-    p2 = makeImage(this, QStringLiteral("p2"), pictures::eyedropper(true));
+    p2 = makeImage(this, QStringLiteral("dropperOverDark"), pictures::eyedropper(true));
     placeTwips(p2, 4980, 330, 480, 480);
     p2->hide();
 
     // The bottom strip.
     Picture2 = new PictureBox(this);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setObjectName(QStringLiteral("bottomStrip"));
     {
         const QColor menu = QApplication::palette().color(QPalette::Window);
         Picture2->setBackColor(packedColor(menu.red(), menu.green(), menu.blue()));
@@ -178,7 +178,7 @@ void Form1::buildControls()
     Picture2->setFont(platform::designFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     placeTwips(Picture2, 0, 1260, 3945, 510);
 
-    Label2 = makeLabel(Picture2, QStringLiteral("Label2"), QStringLiteral("peek"));
+    Label2 = makeLabel(Picture2, QStringLiteral("peekLabel"), QStringLiteral("peek"));
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setFrameStyle(QFrame::Box | QFrame::Plain);
     Label2->setLineWidth(1);
@@ -194,17 +194,17 @@ void Form1::buildControls()
     placeTwips(Label2, 2340, 240, 705, 255);
     Label2->installEventFilter(this);
 
-    Image1 = makeImage(Picture2, QStringLiteral("Image1"), pictures::arrow(true));
+    Image1 = makeImage(Picture2, QStringLiteral("stepUp"), pictures::arrow(true));
     Image1->setToolTip(QStringLiteral("全体を１６アップ"));
     placeTwips(Image1, 2010, 240, 300, 195);
     Image1->installEventFilter(this);
 
-    Label1 = makeLabel(Picture2, QStringLiteral("Label1"), QStringLiteral("000000"));
+    Label1 = makeLabel(Picture2, QStringLiteral("codeLabel"), QStringLiteral("000000"));
     Label1->setFont(platform::designFont(QStringLiteral("ＭＳ ゴシック"), 11.25));
     setTextColor(Label1, platform::fromPacked(kCodeLabelColor));
     placeTwips(Label1, 2340, 0, 840, 225);
 
-    Image2 = makeImage(Picture2, QStringLiteral("Image2"), pictures::arrow(false));
+    Image2 = makeImage(Picture2, QStringLiteral("stepDown"), pictures::arrow(false));
     Image2->setToolTip(QStringLiteral("全体を１６ダウン"));
     placeTwips(Image2, 1980, 60, 300, 195);
     Image2->installEventFilter(this);
@@ -213,7 +213,7 @@ void Form1::buildControls()
     // neighbours: from the top down cel(0), cel(8), cel(1), cel(9), ... cel(7), cel(15).
     for (int i = 0; i < 16; ++i) {
         cel[i] = new PictureBox(Picture2, PictureBox::Border::Sunken);
-        cel[i]->setObjectName(QStringLiteral("cel_%1").arg(i));
+        cel[i]->setObjectName(QStringLiteral("cell%1").arg(i));
         cel[i]->setBackColor(kWhite);
         cel[i]->setToolTip(QStringLiteral("クリックで選択、右クリックで設定"));
         placeTwips(cel[i], 240 * (i % 8), i < 8 ? 0 : 240, 300, 255);
@@ -225,62 +225,65 @@ void Form1::buildControls()
     }
 
     Picture1 = new PictureBox(Picture2, PictureBox::Border::Sunken);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setObjectName(QStringLiteral("swatch"));
     Picture1->setBackColor(0);
     Picture1->setToolTip(QStringLiteral("クリックでクリップボードに格納、右クリックで色ダイアログ表示"));
     placeTwips(Picture1, 3060, 0, 915, 510);
     Picture1->installEventFilter(this);
 
-    Label4 = makeLabel(Picture1, QStringLiteral("Label4"), QStringLiteral("copy"));
+    Label4 = makeLabel(Picture1, QStringLiteral("copyLabel"), QStringLiteral("copy"));
     setTextColor(Label4, platform::fromPacked(kCopyLabelColor));
     placeTwips(Label4, 210, 120, 360, 180);
     Label4->adjustSize();
     Label4->installEventFilter(this);
 
     Cmap = new PictureBox(Picture2, PictureBox::Border::Sunken);
-    Cmap->setObjectName(QStringLiteral("Cmap"));
+    Cmap->setObjectName(QStringLiteral("hueStrip"));
     placeTwips(Cmap, 15, 0, 3030, 510);
     {
-        auto *paletteImage = makeImage(Cmap, QStringLiteral("CmapPicture"), pictures::palette());
+        auto *paletteImage = makeImage(Cmap, QStringLiteral("hueStripPicture"), pictures::palette());
         paletteImage->setGeometry(Cmap->contentsRect());
     }
     Cmap->hide();
 
     // The tool bar, listed last so that it lies on top.
-    Command1 = makePictureButton(this, QStringLiteral("Command1"), toolIcon(0), QStringLiteral("HTML色・web色を表示"));
+    Command1
+        = makePictureButton(this, QStringLiteral("chartButton"), toolIcon(0), QStringLiteral("HTML色・web色を表示"));
     placeTwips(Command1, 60, 30, 315, 315);
-    Command2 = makePictureButton(this, QStringLiteral("Command2"), toolIcon(1), QStringLiteral("現在色でのテスト表示"));
+    Command2
+        = makePictureButton(this, QStringLiteral("previewButton"), toolIcon(1), QStringLiteral("現在色でのテスト表示"));
     placeTwips(Command2, 420, 30, 315, 315);
-    Command3 = makePictureButton(this, QStringLiteral("Command3"), toolIcon(2), QStringLiteral("色ダイアログを表示"));
+    Command3
+        = makePictureButton(this, QStringLiteral("dialogButton"), toolIcon(2), QStringLiteral("色ダイアログを表示"));
     placeTwips(Command3, 780, 30, 315, 315);
     Command6 = makePictureButton(
-        this, QStringLiteral("Command6"), toolIcon(3), QStringLiteral("画面の説明・バージョン情報表示"));
+        this, QStringLiteral("helpButton"), toolIcon(3), QStringLiteral("画面の説明・バージョン情報表示"));
     placeTwips(Command6, 3630, 30, 315, 315);
 
     Check1 = new QCheckBox(QStringLiteral("TOP"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setObjectName(QStringLiteral("topBox"));
     Check1->setToolTip(QStringLiteral("指定すると画面を最上位に描画"));
     placeTwips(Check1, 1170, 90, 675, 195);
     // toggled is raised for a change by the user and by the program alike, never for an
     // assignment of the value the box already has.
-    connect(Check1, &QCheckBox::toggled, this, &Form1::Check1_Click);
-    connect(Command1, &QToolButton::clicked, this, &Form1::menu_mijhon_Click);
-    connect(Command2, &QToolButton::clicked, this, &Form1::Menu_Float_Click);
-    connect(Command3, &QToolButton::clicked, this, &Form1::Command3_Click);
-    connect(Command6, &QToolButton::clicked, this, &Form1::Menu_HelpForm_Click);
+    connect(Check1, &QCheckBox::toggled, this, &MixerWindow::Check1_Click);
+    connect(Command1, &QToolButton::clicked, this, &MixerWindow::openChart);
+    connect(Command2, &QToolButton::clicked, this, &MixerWindow::togglePreview);
+    connect(Command3, &QToolButton::clicked, this, &MixerWindow::Command3_Click);
+    connect(Command6, &QToolButton::clicked, this, &MixerWindow::openHelp);
 
     Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setObjectName(QStringLiteral("notationList"));
     Combo1->setToolTip(QStringLiteral("出力形式を指定"));
     int itemData = 0;
     for (const QString &item : notationItems())
         Combo1->addItem(item, itemData++);
     Combo1->setCurrentIndex(-1);
     placeTwips(Combo1, 1860, 45, 1725, 300);
-    connect(Combo1, &QComboBox::activated, this, &Form1::Combo1_Click);
+    connect(Combo1, &QComboBox::activated, this, &MixerWindow::Combo1_Click);
 }
 
-void Form1::buildMenu()
+void MixerWindow::buildMenu()
 {
     const auto item = [this](QMenu *menu, const char *caption, const QString &name) {
         QAction *action = menu->addAction(QString::fromUtf8(caption));
@@ -322,35 +325,35 @@ void Form1::buildMenu()
     Menu_Color->setObjectName(QStringLiteral("Menu_Color"));
     separator(Menu_Color, QStringLiteral("menu_dmy8"));
     menu_cdialog = item(Menu_Color, "色ダイアログ(&C)", QStringLiteral("menu_cdialog"));
-    connect(menu_cdialog, &QAction::triggered, this, &Form1::menu_cdialog_Click);
+    connect(menu_cdialog, &QAction::triggered, this, &MixerWindow::runColorDialog);
     static const char *const kFixedColours[10] = {"黒(&K)", "青(&B)", "緑(&G)", "赤(&R)", "シアン(&C)", "マゼンタ(&M)",
         "黄色(&Y)", "白(&W)", "灰色(&G)", "明灰色(&L)"};
     for (int i = 0; i < 10; ++i)
         Menu_SetColor[i] = item(Menu_Color, kFixedColours[i], QStringLiteral("Menu_SetColor_%1").arg(i));
 }
 
-Form3 *Form1::form3()
+PreviewWindow *MixerWindow::preview()
 {
-    if (!m_form3) {
-        m_form3 = new Form3;
-        connect(m_form3, &Form3::unloaded, this, [this] {
+    if (!m_preview) {
+        m_preview = new PreviewWindow;
+        connect(m_preview, &PreviewWindow::unloaded, this, [this] {
             if (Menu_Float)
                 Menu_Float->setChecked(false);
         });
         // Shown without a frame, the preview was placed by its client width; once the window
         // manager has framed it, it is placed again with its real outer width.
         connect(
-            m_form3, &Form3::framed, this,
+            m_preview, &PreviewWindow::framed, this,
             [this] {
                 if (Menu_Float->isChecked())
                     placePreview();
             },
             Qt::QueuedConnection);
     }
-    return m_form3;
+    return m_preview;
 }
 
-void Form1::SetColor()
+void MixerWindow::showColor()
 {
     std::array<double, 3> value {};
     for (int i = 0; i < 3; ++i)
@@ -363,24 +366,43 @@ void Form1::SetColor()
     }
     const Channels rounded {int(roundHalfEven(value[0])), int(roundHalfEven(value[1])), int(roundHalfEven(value[2]))};
     Picture1->setBackColor(packedColor(rounded.red, rounded.green, rounded.blue));
-    form3()->setBackColor(Picture1->backColor());
+    preview()->setBackColor(Picture1->backColor());
     if (const auto code = codeLabelText(CodeType, rounded))
         Label1->setText(*code);
 }
 
-void Form1::setCaptions(const Channels &channels)
+void MixerWindow::setChannels(const Channels &channels)
+{
+    setCaptions(channels);
+    showColor();
+}
+
+void MixerWindow::setCellColor(int index, int packed)
+{
+    if (index >= 0 && index < int(cel.size()))
+        cel[index]->setBackColor(packed);
+}
+
+void MixerWindow::setNotationIndex(int index)
+{
+    Combo1->setCurrentIndex(index);
+    CodeType = Combo1->currentIndex();
+    showColor();
+}
+
+void MixerWindow::setCaptions(const Channels &channels)
 {
     Label3[0]->setText(QString::number(channels.red));
     Label3[1]->setText(QString::number(channels.green));
     Label3[2]->setText(QString::number(channels.blue));
 }
 
-void Form1::SetWinPos(int zOrder, int left, int top, int width, int height)
+void MixerWindow::SetWinPos(int zOrder, int left, int top, int width, int height)
 {
     platform::SetWindowPos(this, zOrder, left, top, width, height, platform::SWP_SHOWWINDOW | platform::SWP_NOACTIVATE);
 }
 
-void Form1::Form_Load()
+void MixerWindow::restoreFromSettings()
 {
     positionFromSettings();
     Menu_WinPos_Click(0);
@@ -399,12 +421,12 @@ void Form1::Form_Load()
     setCaptions(stored);
     QCoreApplication::processEvents();
     selectNotation(CodeType);
-    SetColor();
+    showColor();
     if (const auto topmost = readSetting(keys::TOPMOST, m_store.read(keys::TOPMOST.section, keys::TOPMOST.key)))
         Check1->setChecked(*topmost == 1);
 }
 
-void Form1::positionFromSettings()
+void MixerWindow::positionFromSettings()
 {
     const TwipsRect outer = toTwips(platform::outerGeometry(this));
     const float screenWidth = float(QGuiApplication::primaryScreen()->geometry().width() * kTwipsPerPixel);
@@ -415,7 +437,7 @@ void Form1::positionFromSettings()
     placeFromStored();
 }
 
-void Form1::placeFromStored()
+void MixerWindow::placeFromStored()
 {
     // The stored place kept on the primary screen with the window's outer size as it is known now.
     // The window's left and top are the outer frame's; the primary screen may not start at 0, 0.
@@ -429,7 +451,7 @@ void Form1::placeFromStored()
         move(want);
 }
 
-bool Form1::event(QEvent *e)
+bool MixerWindow::event(QEvent *e)
 {
     const QEvent::Type type = e->type();
     const bool handled = QWidget::event(e);
@@ -438,7 +460,7 @@ bool Form1::event(QEvent *e)
     return handled;
 }
 
-void Form1::settlePlacement()
+void MixerWindow::settlePlacement()
 {
     // Until the window manager has framed the window its outer size is its client size; once the
     // frame is known, the clamp runs again so that the whole frame stays on the screen.
@@ -448,7 +470,7 @@ void Form1::settlePlacement()
     placeFromStored();
 }
 
-void Form1::selectNotation(int index)
+void MixerWindow::selectNotation(int index)
 {
     // Selecting an item from code raises the list's Click, as a choice by the user does.
     if (Combo1->currentIndex() == index)
@@ -457,14 +479,14 @@ void Form1::selectNotation(int index)
     Combo1_Click();
 }
 
-void Form1::Combo1_Click()
+void MixerWindow::Combo1_Click()
 {
     CodeType = Combo1->currentIndex();
     m_store.write(keys::Ctype.section, keys::Ctype.key, QString::number(CodeType));
-    SetColor();
+    showColor();
 }
 
-void Form1::Menu_WinPos_Click(int index)
+void MixerWindow::Menu_WinPos_Click(int index)
 {
     if (index != 0)
         return;
@@ -474,7 +496,7 @@ void Form1::Menu_WinPos_Click(int index)
     SetWinPos(platform::HWND_TOPMOST, r.x(), r.y(), r.width(), r.height());
 }
 
-void Form1::Check1_Click()
+void MixerWindow::Check1_Click()
 {
     const bool on = Check1->isChecked();
     Menu_WinPos[1]->setChecked(!on);
@@ -484,49 +506,49 @@ void Form1::Check1_Click()
     m_store.write(keys::TOPMOST.section, keys::TOPMOST.key, QString::number(on ? 1 : 0));
 }
 
-void Form1::Picture1_DblClick()
+void MixerWindow::Picture1_DblClick()
 {
     m_immediateEnd();
 }
 
-void Form1::menu_mijhon_Click()
+void MixerWindow::openChart()
 {
-    if (!m_form4) {
+    if (!m_chart) {
         if (!m_makeChart)
             return;
-        m_form4 = m_makeChart(this);
-        m_form4->setAttribute(Qt::WA_DeleteOnClose);
+        m_chart = m_makeChart(this);
+        m_chart->setAttribute(Qt::WA_DeleteOnClose);
     }
-    m_form4->show();
-    m_form4->raise();
-    m_form4->activateWindow();
+    m_chart->show();
+    m_chart->raise();
+    m_chart->activateWindow();
 }
 
-void Form1::Menu_Float_Click()
+void MixerWindow::togglePreview()
 {
     if (Menu_Float->isChecked()) {
         Menu_Float->setChecked(false);
-        form3()->hide();
+        preview()->hide();
         return;
     }
     Menu_Float->setChecked(true);
     placePreview();
-    SetColor();
+    showColor();
 }
 
-void Form1::placePreview()
+void MixerWindow::placePreview()
 {
-    Form3 *preview = form3();
+    PreviewWindow *previewWindow = preview();
     const TwipsRect mixer = toTwips(platform::outerGeometry(this));
-    const TwipsRect own = toTwips(platform::outerGeometry(preview));
+    const TwipsRect own = toTwips(platform::outerGeometry(previewWindow));
     // Its right edge on the mixer's left edge, its top on the mixer's top; never clamped, so it
     // may stand partly off the screen.
     const QRect place = previewWindowPos(mixer.left, mixer.top, own.width, own.height);
-    platform::SetWindowPos(preview, platform::HWND_TOPMOST, place.x(), place.y(), place.width(), place.height(),
+    platform::SetWindowPos(previewWindow, platform::HWND_TOPMOST, place.x(), place.y(), place.width(), place.height(),
         platform::SWP_SHOWWINDOW | platform::SWP_NOACTIVATE);
 }
 
-void Form1::Menu_HelpForm_Click()
+void MixerWindow::openHelp()
 {
     if (!m_makeHelp)
         return;
@@ -537,9 +559,9 @@ void Form1::Menu_HelpForm_Click()
         const QRect r = toPixels(toTwips(platform::outerGeometry(this)));
         SetWinPos(platform::HWND_NOTOPMOST, r.x(), r.y(), r.width(), r.height());
     }
-    m_form2 = m_makeHelp(this);
-    m_form2->exec();
-    delete m_form2.data();
+    m_help = m_makeHelp(this);
+    m_help->exec();
+    delete m_help.data();
     // A shutdown that came while the help window was open has closed the mixer; it stays closed.
     if (onTop && !m_closed) {
         const QRect r = toPixels(toTwips(platform::outerGeometry(this)));
@@ -547,21 +569,21 @@ void Form1::Menu_HelpForm_Click()
     }
 }
 
-void Form1::activateFromHandOver()
+void MixerWindow::activateFromHandOver()
 {
     // A later copy's hand-over that arrives while the mixer closes must not bring it back.
     if (!m_closed)
         platform::restoreAndActivate(this);
 }
 
-void Form1::closeEvent(QCloseEvent *event)
+void MixerWindow::closeEvent(QCloseEvent *event)
 {
     m_closed = true;
     Form_QueryUnload();
     event->accept();
 }
 
-void Form1::Form_QueryUnload()
+void MixerWindow::Form_QueryUnload()
 {
     m_store.write(keys::c.section, keys::c.key, QString::number(Picture1->backColor()));
     const TwipsRect outer = toTwips(platform::outerGeometry(this));
@@ -572,45 +594,45 @@ void Form1::Form_QueryUnload()
         hDesktopDC = nullptr;
     }
     // The other windows go in this order; a window that is not loaded is passed over.
-    if (m_form2)
-        m_form2->reject();
-    delete m_form3.data();
-    delete m_form4.data();
+    if (m_help)
+        m_help->reject();
+    delete m_preview.data();
+    delete m_chart.data();
     QCoreApplication::processEvents();
 }
 
-void Form1::Label3_MouseDown(int index, double x)
+void MixerWindow::Label3_MouseDown(int index, double x)
 {
     BarDrag = 1;
     Label3_MouseMove(index, x);
 }
 
-void Form1::Label3_MouseMove(int index, double x)
+void MixerWindow::Label3_MouseMove(int index, double x)
 {
     if (BarDrag != 1)
         return;
     Label3[index]->setText(barValueText(x));
-    SetColor();
+    showColor();
 }
 
-void Form1::Label3_MouseUp(int index, double x)
+void MixerWindow::Label3_MouseUp(int index, double x)
 {
     Label3_MouseMove(index, x);
     BarDrag = 0;
 }
 
-void Form1::Image1_Click()
+void MixerWindow::Image1_Click()
 {
     for (QLabel *channel : Label3)
         channel->setText(stepUpText(channel->text()));
-    SetColor();
+    showColor();
 }
 
-void Form1::Image2_Click()
+void MixerWindow::Image2_Click()
 {
     for (QLabel *channel : Label3)
         channel->setText(stepDownText(channel->text()));
-    SetColor();
+    showColor();
 }
 
 namespace {
@@ -620,7 +642,7 @@ qint64 monotonicMs()
 }
 } // namespace
 
-void Form1::GetColor()
+void MixerWindow::GetColor()
 {
     platform::POINT pointer;
     platform::GetCursorPos(&pointer);
@@ -662,7 +684,7 @@ void Form1::GetColor()
             Label2->setCursor(m_peekIcon);
     }
     Picture1->setBackColor(c);
-    form3()->setBackColor(c);
+    preview()->setBackColor(c);
     const Channels channels = channelsFromSampleText(sampleText(c));
     const int values[3] = {channels.red, channels.green, channels.blue};
     for (int i = 2; i >= 0; --i) {
@@ -673,7 +695,7 @@ void Form1::GetColor()
         Label3[i]->setText(QString::number(values[i]));
 }
 
-void Form1::readAgainAfter(qint64 milliseconds)
+void MixerWindow::readAgainAfter(qint64 milliseconds)
 {
     if (!m_redrawWait) {
         m_redrawWait = new QTimer(this);
@@ -687,7 +709,7 @@ void Form1::readAgainAfter(qint64 milliseconds)
     m_redrawWait->start(int(milliseconds));
 }
 
-std::optional<QPoint> Form1::devicePointer(const QPointF &global) const
+std::optional<QPoint> MixerWindow::devicePointer(const QPointF &global) const
 {
     // An event's global place is the pointer's own pixel only where the toolkit does not scale:
     // on a scaled display it has been divided and rounded, and the pointer is asked for instead.
@@ -701,7 +723,7 @@ std::optional<QPoint> Form1::devicePointer(const QPointF &global) const
     return global.toPoint();
 }
 
-void Form1::showLoupe(const QPoint &devicePointer)
+void MixerWindow::showLoupe(const QPoint &devicePointer)
 {
     if (!m_loupe)
         m_loupe = std::make_unique<LoupeWindow>();
@@ -726,14 +748,14 @@ void Form1::showLoupe(const QPoint &devicePointer)
     }
 }
 
-void Form1::leaveLoupePlace()
+void MixerWindow::leaveLoupePlace()
 {
     const QRect g = m_loupe->geometry();
     const qreal dpr = m_loupe->devicePixelRatioF();
     m_loupeTrail.left(QRectF(QPointF(g.topLeft()) * dpr, QSizeF(g.size()) * dpr).toAlignedRect(), monotonicMs());
 }
 
-bool Form1::nudgePick(int key, Qt::KeyboardModifiers modifiers)
+bool MixerWindow::nudgePick(int key, Qt::KeyboardModifiers modifiers)
 {
     const int step = (modifiers & Qt::ShiftModifier) ? 10 : 1;
     QPoint d;
@@ -758,7 +780,7 @@ bool Form1::nudgePick(int key, Qt::KeyboardModifiers modifiers)
     return true;
 }
 
-void Form1::Label2_MouseDown()
+void MixerWindow::Label2_MouseDown()
 {
     if (!platform::screenReadable(hDesktopDC)) {
         portalPick();
@@ -772,14 +794,14 @@ void Form1::Label2_MouseDown()
     GetColor();
 }
 
-void Form1::portalPick()
+void MixerWindow::portalPick()
 {
     if (!m_portal) {
         m_portal = new platform::ColorPortal(this);
         connect(m_portal, &platform::ColorPortal::picked, this, [this](int red, int green, int blue) {
             // Adopted as the release of a pick adopts a colour.
             setCaptions({red, green, blue});
-            SetColor();
+            showColor();
         });
         connect(m_portal, &platform::ColorPortal::unavailable, this, [this] {
             Label2->setToolTip(
@@ -789,13 +811,13 @@ void Form1::portalPick()
     m_portal->pickColor();
 }
 
-void Form1::Label2_MouseMove()
+void MixerWindow::Label2_MouseMove()
 {
     if (PeekOn)
         GetColor();
 }
 
-void Form1::Label2_MouseUp()
+void MixerWindow::Label2_MouseUp()
 {
     if (!platform::screenReadable(hDesktopDC))
         return; // the portal's pick, which ends in the portal's answer
@@ -821,14 +843,14 @@ void Form1::Label2_MouseUp()
             return; // the mixer has closed meanwhile
     }
     GetColor();
-    SetColor();
+    showColor();
     Cmap->hide();
 }
 
-void Form1::Picture1_MouseUp(Qt::MouseButton button)
+void MixerWindow::Picture1_MouseUp(Qt::MouseButton button)
 {
     if (button != Qt::LeftButton) {
-        menu_cdialog_Click();
+        runColorDialog();
         return;
     }
     // The new text replaces every format the clipboard held: emptied and filled in one step. A
@@ -842,17 +864,17 @@ void Form1::Picture1_MouseUp(Qt::MouseButton button)
     platform::beep();
 }
 
-void Form1::Label4_MouseUp(Qt::MouseButton button)
+void MixerWindow::Label4_MouseUp(Qt::MouseButton button)
 {
     Picture1_MouseUp(button);
 }
 
-void Form1::cel_MouseUp(int index, Qt::MouseButton button)
+void MixerWindow::cel_MouseUp(int index, Qt::MouseButton button)
 {
     if (button == Qt::LeftButton) {
         const Channels channels = splitPacked(cel[index]->backColor());
         setCaptions(channels);
-        SetColor();
+        showColor();
         QCoreApplication::processEvents();
     } else if (button == Qt::RightButton) {
         cel[index]->setBackColor(Picture1->backColor());
@@ -861,12 +883,12 @@ void Form1::cel_MouseUp(int index, Qt::MouseButton button)
     }
 }
 
-void Form1::Command3_Click()
+void MixerWindow::Command3_Click()
 {
-    menu_cdialog_Click();
+    runColorDialog();
 }
 
-void Form1::menu_cdialog_Click()
+void MixerWindow::runColorDialog()
 {
     std::array<quint32, 16> custom {};
     for (int i = 0; i < 16; ++i)
@@ -879,7 +901,7 @@ void Form1::menu_cdialog_Click()
     if (platform::ChooseColorA(&cc) != 0) {
         const Channels channels = splitPacked(int(cc.rgbResult & 0xFFFFFF));
         setCaptions(channels);
-        SetColor();
+        showColor();
         QCoreApplication::processEvents();
     }
     // OK or not, the cells and all sixteen keys take the dialog's custom colours.
@@ -890,7 +912,7 @@ void Form1::menu_cdialog_Click()
     }
 }
 
-bool Form1::eventFilter(QObject *watched, QEvent *event)
+bool MixerWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;

@@ -14,16 +14,16 @@ class QScrollBar;
 
 namespace tintavo {
 
-class Form1;
+class MixerWindow;
 
 // The colour chart: the 140 named colours in name, brightness or hue order, and the 216 web-safe
 // colours in their place when switched to. A click on a cell makes its colour the mixer's. The
 // window builds everything when it is made and deletes itself when closed.
-class Form4 : public QWidget
+class ChartWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Form4(Form1 *mixer, QWidget *parent = nullptr);
+    explicit ChartWindow(MixerWindow *mixer, QWidget *parent = nullptr);
 
     // The named colours in the order the cells show them: cell cs[k] shows record k.
     const ColorTable &colorTable() const { return m_table; }
@@ -45,7 +45,8 @@ protected:
 
 private:
     void buildControls();
-    ChartCell *makeCell(QWidget *container, const QString &name, int index, QSize sizeTwips, void (Form4::*click)(int));
+    ChartCell *makeCell(
+        QWidget *container, const QString &name, int index, QSize sizeTwips, void (ChartWindow::*click)(int));
     // Opens beside the mixer, given the frame the window manager puts around the chart.
     void placeBesideMixer(const QMargins &frame);
 
@@ -61,7 +62,7 @@ private:
 
     void adoptColor(int red, int green, int blue);
 
-    Form1 *m_mixer;
+    MixerWindow *m_mixer;
     ColorTable m_table;
     bool m_placedWithOwnFrame = false;
 };

@@ -1,8 +1,8 @@
-#include "chart/form4.h"
+#include "chart/chartwindow.h"
 
 #include "app/units.h"
 #include "chart/chartplacement.h"
-#include "mixer/form1.h"
+#include "mixer/mixerwindow.h"
 #include "platform/fonts.h"
 #include "platform/windowpos.h"
 
@@ -54,11 +54,11 @@ QMargins frameMargins(const QWidget *window)
 
 } // namespace
 
-Form4::Form4(Form1 *mixer, QWidget *parent)
+ChartWindow::ChartWindow(MixerWindow *mixer, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_mixer(mixer)
 {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(QStringLiteral("ChartWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("HTML Color （クリックで色を設定、テキストをドラッグしてコピーも可）"));
     setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9));
@@ -70,7 +70,7 @@ Form4::Form4(Form1 *mixer, QWidget *parent)
     Form_Load();
 }
 
-void Form4::buildControls()
+void ChartWindow::buildControls()
 {
     static const int kSortLeft[3] = {0, 1945, 3870};
     static const int kSortWidth[3] = {1935, 1920, 1920};
@@ -84,12 +84,12 @@ void Form4::buildControls()
     Command2 = new QPushButton(QStringLiteral("216色"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     placeTwips(Command2, 5880, 0, 1020, 315);
-    connect(Command2, &QPushButton::clicked, this, &Form4::Command2_Click);
+    connect(Command2, &QPushButton::clicked, this, &ChartWindow::Command2_Click);
     Command1 = new QPushButton(QStringLiteral("Close"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setDefault(true);
     placeTwips(Command1, 6900, 0, 1020, 315);
-    connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
+    connect(Command1, &QPushButton::clicked, this, &ChartWindow::Command1_Click);
     // A focused button takes Enter itself, as on the desktop; elsewhere Enter goes to Command1.
     for (QPushButton *button : {SortColor[0], SortColor[1], SortColor[2], Command2, Command1})
         button->setAutoDefault(true);
@@ -112,9 +112,9 @@ void Form4::buildControls()
     cont2->hide();
 
     cs.reserve(ColorTable::kCount);
-    cs.push_back(makeCell(cont, QStringLiteral("cs"), 0, kCellSize, &Form4::cs_Click));
+    cs.push_back(makeCell(cont, QStringLiteral("cs"), 0, kCellSize, &ChartWindow::cs_Click));
     cs2.reserve(kWebSafeCount);
-    cs2.push_back(makeCell(cont2, QStringLiteral("cs2"), 0, kWebCellSize, &Form4::cs2_Click));
+    cs2.push_back(makeCell(cont2, QStringLiteral("cs2"), 0, kWebCellSize, &ChartWindow::cs2_Click));
 
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
@@ -125,14 +125,14 @@ void Form4::buildControls()
     // The value follows the thumb only when it is let go (Change); while it is dragged, only the
     // grids follow it (Scroll).
     VScroll1->setTracking(false);
-    connect(VScroll1, &QScrollBar::valueChanged, this, &Form4::VScroll1_Change);
-    connect(VScroll1, &QScrollBar::sliderMoved, this, &Form4::VScroll1_Scroll);
+    connect(VScroll1, &QScrollBar::valueChanged, this, &ChartWindow::VScroll1_Change);
+    connect(VScroll1, &QScrollBar::sliderMoved, this, &ChartWindow::VScroll1_Scroll);
 
     Command1->setFocus();
 }
 
-ChartCell *Form4::makeCell(
-    QWidget *container, const QString &name, int index, QSize sizeTwips, void (Form4::*click)(int))
+ChartCell *ChartWindow::makeCell(
+    QWidget *container, const QString &name, int index, QSize sizeTwips, void (ChartWindow::*click)(int))
 {
     static const QString tip = QStringLiteral("ドラッグで色名取得可");
     auto *cell = new ChartCell(container);
@@ -143,7 +143,7 @@ ChartCell *Form4::makeCell(
     return cell;
 }
 
-void Form4::placeBesideMixer(const QMargins &frame)
+void ChartWindow::placeBesideMixer(const QMargins &frame)
 {
     // The mixer stays on top of the chart, so the chart opens where the mixer leaves it in view.
     if (!m_mixer)
@@ -157,7 +157,7 @@ void Form4::placeBesideMixer(const QMargins &frame)
         move(placed.topLeft());
 }
 
-bool Form4::event(QEvent *e)
+bool ChartWindow::event(QEvent *e)
 {
     const QEvent::Type type = e->type();
     const bool handled = QWidget::event(e);
@@ -171,19 +171,19 @@ bool Form4::event(QEvent *e)
     return handled;
 }
 
-void Form4::Form_Load()
+void ChartWindow::Form_Load()
 {
     m_table.build();
 
     moveTwips(cs[0], 0, 0);
     for (int i = 1; i < ColorTable::kCount; ++i) {
-        cs.push_back(makeCell(cont, QStringLiteral("cs"), i, kCellSize, &Form4::cs_Click));
+        cs.push_back(makeCell(cont, QStringLiteral("cs"), i, kCellSize, &ChartWindow::cs_Click));
         moveTwips(cs[i], (i % 4) * kCellSize.width(), (i / 4) * kCellSize.height());
     }
 
     moveTwips(cs2[0], 0, 0);
     for (int i = 1; i < kWebSafeCount; ++i) {
-        cs2.push_back(makeCell(cont2, QStringLiteral("cs2"), i, kWebCellSize, &Form4::cs2_Click));
+        cs2.push_back(makeCell(cont2, QStringLiteral("cs2"), i, kWebCellSize, &ChartWindow::cs2_Click));
         moveTwips(cs2[i], (i % 6) * kWebCellPitchX, (i / 6) * kWebCellPitchY);
     }
     for (int k = 0; k < kWebSafeCount; ++k) {
@@ -198,7 +198,7 @@ void Form4::Form_Load()
     SortColor_Click(OrderByName);
 }
 
-void Form4::SortColor_Click(int index)
+void ChartWindow::SortColor_Click(int index)
 {
     m_table.sort(index);
     for (int k = 0; k < ColorTable::kCount; ++k) {
@@ -212,34 +212,31 @@ void Form4::SortColor_Click(int index)
     SortColor[index]->setText(QStringLiteral("> ") + SortColor[index]->text() + QStringLiteral(" <"));
 }
 
-void Form4::cs_Click(int index)
+void ChartWindow::cs_Click(int index)
 {
     const ColorRecord &record = m_table[index];
     adoptColor(record.Red, record.Green, record.Blue);
 }
 
-void Form4::cs2_Click(int index)
+void ChartWindow::cs2_Click(int index)
 {
     const QColor color = colorOfCellText(cs2[index]->text());
     adoptColor(color.red(), color.green(), color.blue());
 }
 
-void Form4::adoptColor(int red, int green, int blue)
+void ChartWindow::adoptColor(int red, int green, int blue)
 {
-    m_mixer->Label3[0]->setText(QString::number(red));
-    m_mixer->Label3[1]->setText(QString::number(green));
-    m_mixer->Label3[2]->setText(QString::number(blue));
-    m_mixer->SetColor();
+    m_mixer->setChannels({red, green, blue});
     // Input already waiting, more clicks for instance, is handled here before the handler returns.
     QCoreApplication::processEvents();
 }
 
-void Form4::Command1_Click()
+void ChartWindow::Command1_Click()
 {
     close();
 }
 
-void Form4::Command2_Click()
+void ChartWindow::Command2_Click()
 {
     const bool named = cont->isHidden();
     cont->setVisible(named);
@@ -254,20 +251,20 @@ void Form4::Command2_Click()
         button->setEnabled(named);
 }
 
-void Form4::VScroll1_Change()
+void ChartWindow::VScroll1_Change()
 {
     moveTwips(cont->isHidden() ? cont2 : cont, 0, -VScroll1->value());
     update();
 }
 
-void Form4::VScroll1_Scroll()
+void ChartWindow::VScroll1_Scroll()
 {
     moveTwips(cont, 0, -VScroll1->sliderPosition());
     moveTwips(cont2, 0, -VScroll1->sliderPosition());
     update();
 }
 
-void Form4::keyPressEvent(QKeyEvent *event)
+void ChartWindow::keyPressEvent(QKeyEvent *event)
 {
     // Command1 is the window's default button and Command2 its cancel button.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
