@@ -4,8 +4,9 @@
 // and for figures with a reference its figures as "ref_median" and "ref_p99". Each figure is
 // many repetitions of one call on a shown, exposed mixer, with a settings home of its own.
 #include "mixer/mixerwindow.h"
-#include "platform/screendc.h"
+#include "platform/screenreader.h"
 #include "platform/settingsstore.h"
+#include "platform/xcbscreenreader.h"
 
 #ifdef TINTAVO_BENCH_CHART
 #include "chart/chartwindow.h"
@@ -33,6 +34,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include <xcb/xcb.h>
@@ -179,12 +182,44 @@ struct X11
     }
 };
 
+QLabel *channelValue(tintavo::MixerWindow &mixer, int channel)
+{
+    return mixer.findChild<QLabel *>(QStringLiteral("channelValue%1").arg(channel));
+}
+
 void setChannels(tintavo::MixerWindow &mixer, int i)
 {
-    mixer.Label3[0]->setText(QString::number(i & 255));
-    mixer.Label3[1]->setText(QString::number((i * 7) & 255));
-    mixer.Label3[2]->setText(QString::number((i * 13) & 255));
+    channelValue(mixer, 0)->setText(QString::number(i & 255));
+    channelValue(mixer, 1)->setText(QString::number((i * 7) & 255));
+    channelValue(mixer, 2)->setText(QString::number((i * 13) & 255));
 }
+
+// The system's screen reader, with the pointer's place handed in when the benchmark knows it, as a
+// motion event carries it.
+std::optional<QPoint> g_knownPointer;
+class KnownPointerReader final : public tintavo::platform::ScreenReader
+{
+public:
+    KnownPointerReader() : m_system(tintavo::platform::createSystemScreenReader()) { }
+    bool canRead() const override { return m_system->canRead(); }
+    std::optional<QRect> screenRect() const override { return m_system->screenRect(); }
+    std::optional<QImage> block(const QRect &deviceRect) override { return m_system->block(deviceRect); }
+    QPoint pointerPosition() override
+    {
+        if (g_knownPointer)
+            return *g_knownPointer;
+        m_system->trackPointer(m_tracked);
+        return m_system->pointerPosition();
+    }
+    bool nudgePointer(const QPoint &delta) override
+    {
+        m_tracked.reset();
+        return m_system->nudgePointer(delta);
+    }
+
+private:
+    std::unique_ptr<tintavo::platform::ScreenReader> m_system;
+};
 
 void benchSetColor(tintavo::MixerWindow &mixer, int reps)
 {
@@ -216,7 +251,7 @@ void benchSetColor(tintavo::MixerWindow &mixer, int reps)
 
 void benchBarDrag(tintavo::MixerWindow &mixer, int reps)
 {
-    QLabel *bar = mixer.Label3[0];
+    QLabel *bar = channelValue(mixer, 0);
     const qreal y = bar->height() / 2.0;
     sendMouse(bar, QEvent::MouseButtonPress, QPointF(10, y), Qt::LeftButton, Qt::LeftButton);
     std::vector<double> samples;
@@ -262,7 +297,7 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
     // Warm the connection and the mixer's paths once.
     for (int i = 0; i < 50; ++i) {
         place(i);
-        mixer.GetColor();
+        mixer.sampleUnderPointer();
         settle();
     }
 
@@ -287,7 +322,7 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
             for (int leg = 0; leg < 2; ++leg) {
                 quiet();
                 if ((leg + i) % 2 == 0)
-                    sample.push_back(timed([&] { mixer.GetColor(); }));
+                    sample.push_back(timed([&] { mixer.sampleUnderPointer(); }));
                 else
                     reference.push_back(timed([&] { x11.getImage(p.x(), p.y()); }));
             }
@@ -301,21 +336,19 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
 
     // The same samples with the pointer's place handed in, as a motion event carries it: what a
     // sample costs without asking the server where the pointer is.
-    QPoint known;
-    tintavo::platform::setFakeScreen([&known] { return known; }, {});
     const auto placeKnown = place;
     place = [&](int i) {
-        known = placeKnown(i);
-        return known;
+        g_knownPointer = placeKnown(i);
+        return *g_knownPointer;
     };
     pairs(reps);
-    tintavo::platform::setFakeScreen({}, {});
+    g_knownPointer.reset();
     place = placeKnown;
     print("get_color_known_pointer", sample, &reference, "xcb_get_image 1x1 of the root");
 
     // A pick in progress, then a drag over the scene as fast as the program can follow: each move
     // is a sample, with the repaint it causes and whatever else the event loop does between two.
-    QLabel *peek = mixer.Label2;
+    auto *peek = mixer.findChild<QLabel *>(QStringLiteral("peekLabel"));
     sendMouse(peek, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton);
     // While the button is held each sample also reads the loupe's block and moves the loupe.
     pairs(reps);
@@ -499,6 +532,7 @@ int main(int argc, char **argv)
     scene.move(40, 40);
     scene.show();
 
+    tintavo::platform::setScreenReaderFactory([] { return std::make_unique<KnownPointerReader>(); });
     tintavo::MixerWindow mixer(store);
     mixer.restoreFromSettings();
     mixer.show();
@@ -506,11 +540,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_inproc: the windows were not exposed within 5 s\n");
         return 1;
     }
-    if (!mixer.hDesktopDC || !mixer.hDesktopDC->x11) {
+    const auto screen = tintavo::platform::XcbScreenReader::create();
+    if (!screen) {
         std::fprintf(stderr, "bench_inproc: the mixer found no X11 screen to read\n");
         return 1;
     }
-    const X11 x11 {static_cast<xcb_connection_t *>(mixer.hDesktopDC->connection), mixer.hDesktopDC->root};
+    const X11 x11 {screen->connection(), screen->root()};
     // Let the window manager finish framing and placing both windows.
     for (int i = 0; i < 50; ++i) {
         QCoreApplication::processEvents();

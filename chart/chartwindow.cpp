@@ -4,7 +4,7 @@
 #include "chart/chartplacement.h"
 #include "mixer/mixerwindow.h"
 #include "platform/fonts.h"
-#include "platform/windowpos.h"
+#include "platform/windowplacement.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -40,7 +40,7 @@ const char *const kSortTips[3] = {"色の名前順に表示", "HSV順に表示",
 
 int packed(const QColor &color)
 {
-    return color.red() + 256 * color.green() + 65536 * color.blue();
+    return packedFromColor(color);
 }
 
 // The frame the window manager put around a window; none before it has framed it.

@@ -8,7 +8,7 @@
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/settingsstore.h"
-#include "platform/windowpos.h"
+#include "platform/windowplacement.h"
 #include "resources/pictures.h"
 
 #include <QComboBox>

@@ -1,13 +1,9 @@
 #pragma once
 
-#include "mixer/loupe.h"
+#include "mixer/customcells.h"
+#include "mixer/mixerplacement.h"
 #include "mixer/notation.h"
-#include "platform/colorportal.h"
-#include "platform/controls.h"
-#include "platform/screendc.h"
 
-#include <QCursor>
-#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,26 +12,25 @@
 #include <memory>
 #include <optional>
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QDialog;
 class QLabel;
-class QMenu;
-class QTimer;
 class QToolButton;
 
 namespace tintavo {
 
 namespace platform {
+class ColorBox;
+class DragLabel;
 class SettingsStore;
-}
+} // namespace platform
 
+class PickSession;
 class PreviewWindow;
-class LoupeWindow;
 
 // The mixer window. The colour state of the whole program is the text of the three channel
-// labels Label3[0..2]; SetColor derives the bars, the swatch, the preview and the code from them.
+// values; showColor() derives the bars, the swatch, the preview and the code from them.
 class MixerWindow : public QWidget
 {
     Q_OBJECT
@@ -43,7 +38,8 @@ public:
     explicit MixerWindow(platform::SettingsStore &store, QWidget *parent = nullptr);
     ~MixerWindow() override;
 
-    // The load handler: restores position, on-top state, cells, notation and colour.
+    // What the start does after constructing: restores position, on-top state, cells, notation
+    // and colour.
     void restoreFromSettings();
 
     // Derives the bars, the swatch, the preview and the code text from the three channel values.
@@ -54,13 +50,22 @@ public:
     void setCellColor(int index, int packed);
     // Shows notation `index` in the list and the code text without storing it.
     void setNotationIndex(int index);
-    // Samples the pixel under the pointer and shows it; the code label waits for SetColor.
-    void GetColor();
-    void SetWinPos(int zOrder, int left, int top, int width, int height);
+    Notation notation() const { return m_notation; }
+
+    // Samples the pixel under the pointer and shows it, as each move of a pick does; the code
+    // label waits for the end of the pick.
+    void sampleUnderPointer();
+    bool isPicking() const;
+    bool isDraggingBar() const { return m_barDrag.has_value(); }
+
+    bool isOnTop() const { return m_placement.isOnTop(); }
 
     // Names the preview window, loading it hidden if it is not loaded.
     PreviewWindow *preview();
     bool isPreviewLoaded() const { return !m_preview.isNull(); }
+    // Whether the preview is meant to be shown: set by the preview button, cleared when the
+    // preview is hidden or unloaded.
+    bool isPreviewShown() const { return m_previewShown; }
 
     // What the double-click on the swatch does: end the process at once, storing nothing.
     void setImmediateEnd(std::function<void()> end) { m_immediateEnd = std::move(end); }
@@ -75,132 +80,83 @@ public:
     void setHelpFactory(std::function<QDialog *(MixerWindow *)> make) { m_makeHelp = std::move(make); }
     QWidget *chart() const { return m_chart; }
 
-    // Commands of the hidden menu that the tool buttons call.
+    // The commands of the tool buttons.
     void openChart();
     void togglePreview();
     void openHelp();
-
-    // The controls, by their design names.
-    QComboBox *Combo1 = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QToolButton *Command6 = nullptr;
-    QToolButton *Command3 = nullptr;
-    QToolButton *Command2 = nullptr;
-    QToolButton *Command1 = nullptr;
-    platform::PictureBox *Picture2 = nullptr;
-    QLabel *p2 = nullptr;
-    QLabel *p1 = nullptr;
-    std::array<platform::PictureBox *, 3> fRGB {};
-    std::array<QLabel *, 3> Label3 {};
-    std::array<QLabel *, 3> CBar {};
-    platform::PictureBox *Cmap = nullptr;
-    platform::PictureBox *Picture1 = nullptr;
-    QLabel *Label4 = nullptr;
-    std::array<platform::PictureBox *, 16> cel {};
-    QLabel *Image2 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Image1 = nullptr;
-    QLabel *Label2 = nullptr;
-
-    // The hidden menu tree: never shown, its items serve as named commands and check marks.
-    QMenu *Menu_File = nullptr;
-    QAction *Menu_Reset = nullptr;
-    std::array<QAction *, 3> menu_rgb {};
-    QAction *Menu_Float = nullptr;
-    QAction *menu_mijhon = nullptr;
-    QAction *Menu_HelpForm = nullptr;
-    QAction *menu_normal = nullptr;
-    QAction *Menu_Exit = nullptr;
-    QMenu *Menu_Disp = nullptr;
-    std::array<QAction *, 2> Menu_WinPos {};
-    QMenu *Menu_Color = nullptr;
-    QAction *menu_cdialog = nullptr;
-    std::array<QAction *, 10> Menu_SetColor {};
-
-    // The chosen notation, 0 to 4.
-    int CodeType = 0;
-    // 1 while a drag on a channel bar is in progress.
-    int BarDrag = 0;
-    // True while a screen pick is in progress.
-    bool PeekOn = false;
-
-    platform::HWND hDesktop = 0;
-    platform::HDC hDesktopDC = nullptr;
+    void runColorDialog();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
     void buildControls();
-    void buildMenu();
-    void positionFromSettings();
-    // The three channel captions as whole numbers, red, green, blue.
-    void setCaptions(const Channels &channels);
+    void buildBottomStrip();
+    void buildToolBar();
+    void wireControls();
+
+    // The colour state: the three channel values' texts.
+    ChannelCaptions channelTexts() const;
+    void setChannelTexts(const Channels &channels);
+    QColor swatchColor() const;
+
+    void storeOnClose();
     void placePreview();
-    void placeFromStored();
-    void settlePlacement();
     void selectNotation(int index);
+    void notationChosen(int index);
+    void topBoxToggled(bool onTop);
+    void endImmediately();
+    void barPressed(int channel, double x);
+    void barMoved(int channel, double x);
+    void barReleased(int channel, double x);
+    void stepAllChannels(int step);
+    void copyColor();
+    void swatchReleased(Qt::MouseButton button);
+    void cellReleased(int index, Qt::MouseButton button);
+    void adoptCell(int index);
+    void storeCell(int index);
+    void showSample(const QColor &color);
 
-    // Handlers, named after control and event.
-    void Form_QueryUnload();
-    void Combo1_Click();
-    void Check1_Click();
-    void Menu_WinPos_Click(int index);
-    void Picture1_DblClick();
-    void Label3_MouseDown(int index, double x);
-    void Label3_MouseMove(int index, double x);
-    void Label3_MouseUp(int index, double x);
-    void Image1_Click();
-    void Image2_Click();
-    void Picture1_MouseUp(Qt::MouseButton button);
-    void Label4_MouseUp(Qt::MouseButton button);
-    void cel_MouseUp(int index, Qt::MouseButton button);
-    void Command3_Click();
-    void Label2_MouseDown();
-    void Label2_MouseMove();
-    void Label2_MouseUp();
-    // Puts the loupe beside the pointer (device pixels), showing it if it is hidden.
-    void showLoupe(const QPoint &devicePointer);
-    // Notes the loupe's place as one it leaves now.
-    void leaveLoupePlace();
-    // Samples again after that many ms if the pick still lasts.
-    void readAgainAfter(qint64 milliseconds);
-    void portalPick();
-    std::optional<QPoint> devicePointer(const QPointF &global) const;
-    bool nudgePick(int key, Qt::KeyboardModifiers modifiers);
-
-public:
-    void runColorDialog();
-
-private:
     platform::SettingsStore &m_store;
+
+    std::array<platform::ColorBox *, 3> m_channelTrack {};
+    std::array<QLabel *, 3> m_channelBar {};
+    std::array<platform::DragLabel *, 3> m_channelValue {};
+    QLabel *m_dropperLight = nullptr; // the black-ringed pointer picture, used over light pixels
+    QLabel *m_dropperDark = nullptr;
+    platform::ColorBox *m_bottomStrip = nullptr;
+    platform::DragLabel *m_peekLabel = nullptr;
+    platform::DragLabel *m_stepUp = nullptr;
+    platform::DragLabel *m_stepDown = nullptr;
+    QLabel *m_codeLabel = nullptr;
+    std::array<platform::ColorBox *, 16> m_cells {};
+    platform::ColorBox *m_swatch = nullptr;
+    platform::DragLabel *m_copyLabel = nullptr;
+    platform::ColorBox *m_hueStrip = nullptr;
+    QToolButton *m_chartButton = nullptr;
+    QToolButton *m_previewButton = nullptr;
+    QToolButton *m_dialogButton = nullptr;
+    QToolButton *m_helpButton = nullptr;
+    QCheckBox *m_topBox = nullptr;
+    QComboBox *m_notationList = nullptr;
+
+    Notation m_notation = Notation::HtmlHex;
+    // The channel whose bar is being dragged, or none.
+    std::optional<int> m_barDrag;
+    bool m_previewShown = false;
+    // Set when the mixer is closed for good: its state is stored and nothing may show it again.
+    bool m_closed = false;
+
+    CustomCells m_customCells;
+    MixerPlacement m_placement;
+    PickSession *m_pick = nullptr;
     QPointer<PreviewWindow> m_preview;
     std::function<void()> m_immediateEnd;
     std::function<QWidget *(MixerWindow *)> m_makeChart;
     std::function<QDialog *(MixerWindow *)> m_makeHelp;
     QPointer<QWidget> m_chart;
     QPointer<QDialog> m_help;
-    // Set when the mixer is closed for good: its state is stored and nothing may show it again.
-    bool m_closed = false;
-    // The stored position before clamping, kept until the window manager has framed the window
-    // so that the clamp can be done again with the real outer size.
-    QPointF m_storedPosition;
-    bool m_placementSettled = false;
-    // The picker's pointer picture: chosen by every sample, shown over "peek" while picking.
-    QCursor m_peekIcon;
-    bool m_peekIconDark = false;
-    // The swatch's drawing surface, one pixel that holds the current colour between samples.
-    QImage m_swatchSurface {1, 1, QImage::Format_RGB32};
-    // The screen around the hot spot during a pick, and the window that shows it magnified.
-    QImage m_loupeBlock {15, 15, QImage::Format_RGB32};
-    std::unique_ptr<LoupeWindow> m_loupe;
-    // The places the loupe has just left; a read there waits until they are drawn again.
-    LoupeTrail m_loupeTrail;
-    QTimer *m_redrawWait = nullptr;
-    // Where the screen cannot be read, the desktop's portal picks instead.
-    platform::ColorPortal *m_portal = nullptr;
 };
 
 } // namespace tintavo

@@ -10,9 +10,11 @@ std::array<QString, kNotationCount> notationItems()
         QStringLiteral("rrr,ggg,bbb(10進)"), QStringLiteral("RR,GG,BB(16進)")};
 }
 
-Channels splitPacked(int packed)
+std::optional<Notation> notationAt(int index)
 {
-    return {packed & 255, (packed >> 8) & 255, (packed >> 16) & 255};
+    if (index < 0 || index >= kNotationCount)
+        return std::nullopt;
+    return Notation(index);
 }
 
 Channels roundedChannels(const ChannelCaptions &captions)
@@ -21,37 +23,38 @@ Channels roundedChannels(const ChannelCaptions &captions)
     return {rounded(captions[0]), rounded(captions[1]), rounded(captions[2])};
 }
 
-std::optional<QString> codeLabelText(int codeType, const Channels &ch)
+std::optional<QString> codeLabelText(Notation notation, const Channels &ch)
 {
-    switch (codeType) {
-    case 0:
+    switch (notation) {
+    case Notation::HtmlHex:
+        // Red first, the reverse of a packed colour.
         return hexDigits(ch.red * 65536LL + ch.green * 256LL + ch.blue, 6);
-    case 1:
-        return hexDigits(packedColor(ch.red, ch.green, ch.blue), 6);
-    case 2:
+    case Notation::BasicHex:
+        return hexDigits(packedColor(ch), 6);
+    case Notation::RgbFunction:
         return QStringLiteral("RGB( )");
-    case 3:
+    case Notation::Decimals:
         return QStringLiteral("r,g,b");
-    case 4:
+    case Notation::HexList:
         return QStringLiteral("R,G,B");
     default:
         return std::nullopt;
     }
 }
 
-std::optional<QString> clipboardText(int codeType, const ChannelCaptions &captions, const QString &codeLabel)
+std::optional<QString> clipboardText(Notation notation, const ChannelCaptions &captions, const QString &codeLabel)
 {
     const auto hex2 = [](const QString &caption) { return hexDigits(roundHalfEven(leadingNumber(caption)), 2); };
-    switch (codeType) {
-    case 0:
+    switch (notation) {
+    case Notation::HtmlHex:
         return u'#' + codeLabel;
-    case 1:
+    case Notation::BasicHex:
         return QStringLiteral("&H") + codeLabel + u'&';
-    case 2:
+    case Notation::RgbFunction:
         return QStringLiteral("RGB(%1,%2,%3)").arg(captions[0], captions[1], captions[2]);
-    case 3:
+    case Notation::Decimals:
         return QStringLiteral("%1, %2, %3").arg(captions[0], captions[1], captions[2]);
-    case 4:
+    case Notation::HexList:
         return QStringLiteral("0x%1, 0x%2, 0x%3").arg(hex2(captions[0]), hex2(captions[1]), hex2(captions[2]));
     default:
         return std::nullopt;

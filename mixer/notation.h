@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/packedcolor.h"
+
 #include <QString>
 
 #include <array>
@@ -7,8 +9,19 @@
 
 namespace tintavo {
 
-// The number of notations in the list; CodeType is 0 to kNotationCount - 1.
+// The notations of the code label and the clipboard, in the order of the list; the settings file
+// stores a notation as its number ("Ctype=0" .. "Ctype=4").
+enum class Notation {
+    HtmlHex, // #RRGGBB
+    BasicHex, // &HBBGGRR&
+    RgbFunction, // RGB(r,g,b)
+    Decimals, // r, g, b
+    HexList, // 0xRR, 0xGG, 0xBB
+};
 inline constexpr int kNotationCount = 5;
+
+// The notation with list index `index`, or nullopt for an index outside 0..4.
+std::optional<Notation> notationAt(int index);
 
 // The list items of the notation choice, in list order.
 std::array<QString, kNotationCount> notationItems();
@@ -16,33 +29,16 @@ std::array<QString, kNotationCount> notationItems();
 // The channel captions as the labels hold them, red, green, blue.
 using ChannelCaptions = std::array<QString, 3>;
 
-// A packed colour: red in the low byte, R + 256 G + 65536 B.
-constexpr int packedColor(int r, int g, int b)
-{
-    return r + 256 * g + 65536 * b;
-}
-
-struct Channels
-{
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    friend bool operator==(const Channels &, const Channels &) = default;
-};
-
-// Red is the low byte, green the next, blue the rest, so a packed colour of 0..16777215 always
-// splits into channels of 0..255.
-Channels splitPacked(int packed);
-
 // The captions' values rounded as the swatch and the code count them (halves to even).
 Channels roundedChannels(const ChannelCaptions &captions);
 
-// Text of the code label for a notation; nullopt leaves the label unchanged.
-std::optional<QString> codeLabelText(int codeType, const Channels &channels);
+// Text of the code label for a notation; nullopt (a number outside the five) leaves the label
+// unchanged.
+std::optional<QString> codeLabelText(Notation notation, const Channels &channels);
 
-// The clipboard text of a notation: notations 0 and 1 from the code label as SetColor last wrote
-// it, 2 to 4 from the channel captions as they stand ("12.5" stays "12.5"; notation 4 rounds it
-// for its two hex digits). nullopt for a notation outside 0 to 4: nothing is put.
-std::optional<QString> clipboardText(int codeType, const ChannelCaptions &captions, const QString &codeLabel);
+// The clipboard text of a notation: the two six-digit ones from the code label as showColor() last
+// wrote it, the others from the channel captions as they stand ("12.5" stays "12.5"; the hex list
+// rounds it for its two digits). nullopt for a number outside the five: nothing is put.
+std::optional<QString> clipboardText(Notation notation, const ChannelCaptions &captions, const QString &codeLabel);
 
 } // namespace tintavo

@@ -11,10 +11,10 @@ namespace tintavo {
 QPointF clampToScreen(
     float left, float top, float outerWidth, float outerHeight, float screenWidth, float screenHeight);
 
-// Twips to pixels with the fixed factor of 15, rounding halves to even, as handed to SetWindowPos.
+// Twips to pixels with the fixed factor of 15, rounding halves to even.
 int twipsToPixels(double twipsValue);
 
-// A pixel rectangle in twips with the fixed factor, and back to the four SetWindowPos values.
+// A pixel rectangle in twips with the fixed factor, and back to pixels.
 struct TwipsRect
 {
     double left = 0;

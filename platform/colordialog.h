@@ -1,28 +1,13 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QColor>
 
-#include <functional>
+#include <array>
+#include <optional>
 
 class QWidget;
 
 namespace tintavo::platform {
-
-inline constexpr quint32 CC_RGBINIT = 0x1;
-
-// What the colour dialog is given and gives back: the starting and chosen colour, and the sixteen
-// custom colours, all packed (R + 256 G + 65536 B). The dialog reads and may change the custom
-// colours in place.
-struct CHOOSECOLOR
-{
-    quint32 lStructSize = sizeof(CHOOSECOLOR);
-    QWidget *hwndOwner = nullptr;
-    quintptr hInstance = 0;
-    quint32 rgbResult = 0;
-    quint32 *lpCustColors = nullptr;
-    quint32 Flags = 0;
-    quintptr lCustData = 0;
-};
 
 // The dialog's number for custom colour `cell` (0 to 15). The dialog shows its sixteen custom
 // colours in two rows of eight, as the mixer shows its cells, but numbers them down the columns
@@ -32,9 +17,20 @@ constexpr int dialogCustomIndex(int cell)
     return cell % 8 * 2 + cell / 8;
 }
 
-// Runs the colour dialog modal to its owner. Returns non-zero when the user chose OK; zero when
-// the dialog was cancelled (or could not be shown). The custom colours pass in and out both ways,
-// each shown in the dialog at the place of its cell.
-int ChooseColorA(CHOOSECOLOR *cc);
+// The toolkit's colour dialog with sixteen custom colours that pass in and out, each shown at the
+// place of its cell.
+class ColorDialog
+{
+public:
+    using CustomColors = std::array<QColor, 16>;
+    struct Outcome
+    {
+        std::optional<QColor> chosen; // nullopt when the dialog was cancelled
+        CustomColors custom; // as the user left them, OK or cancel
+    };
+
+    // Runs the dialog modal to `owner`, starting at `start`.
+    static Outcome run(QWidget *owner, const QColor &start, const CustomColors &custom);
+};
 
 } // namespace tintavo::platform

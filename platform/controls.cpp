@@ -1,16 +1,14 @@
 #include "platform/controls.h"
 
 #include "app/units.h"
+#include "core/packedcolor.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace tintavo::platform {
-
-QColor fromPacked(int packed)
-{
-    return QColor(packed & 255, (packed >> 8) & 255, (packed >> 16) & 255);
-}
 
 PictureBox::PictureBox(QWidget *parent, Border border) : QFrame(parent)
 {
@@ -31,9 +29,81 @@ void PictureBox::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(this);
-        painter.fillRect(event->rect(), fromPacked(m_backColor));
+        painter.fillRect(event->rect(), colorFromPacked(m_backColor));
     }
     QFrame::paintEvent(event);
+}
+
+ColorBox::ColorBox(QWidget *parent, Border border) : QFrame(parent)
+{
+    if (border == Border::Sunken)
+        setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+}
+
+void ColorBox::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void ColorBox::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), m_color);
+    }
+    QFrame::paintEvent(event);
+}
+
+void ColorBox::mousePressEvent(QMouseEvent *event)
+{
+    // Taken here, so that a press on a box never reaches the box it lies in.
+    event->accept();
+}
+
+void ColorBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    Q_EMIT released(event->button());
+}
+
+void ColorBox::mouseDoubleClickEvent(QMouseEvent *)
+{
+    Q_EMIT doubleClicked();
+}
+
+DragLabel::DragLabel(const QString &text, QWidget *parent) : QLabel(text, parent) { }
+
+void DragLabel::mousePressEvent(QMouseEvent *event)
+{
+    Q_EMIT pressed(event);
+}
+
+void DragLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A double-click's second press counts as a press, so quick clicks at two places both count.
+    Q_EMIT pressed(event);
+}
+
+void DragLabel::mouseMoveEvent(QMouseEvent *event)
+{
+    Q_EMIT moved(event);
+}
+
+void DragLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    Q_EMIT released(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+}
+
+void DragLabel::keyPressEvent(QKeyEvent *event)
+{
+    bool handled = false;
+    Q_EMIT keyPressed(event, &handled);
+    if (!handled)
+        QLabel::keyPressEvent(event);
 }
 
 namespace {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QFrame>
+#include <QLabel>
 
 namespace tintavo::platform {
 
-// A picture box: a container with a background colour held as a packed colour
-// (R + 256 G + 65536 B), with or without the sunken border of the window designs.
+// A container painted in one colour held as a packed colour (R + 256 G + 65536 B), with or
+// without a sunken border.
 class PictureBox : public QFrame
 {
     Q_OBJECT
@@ -23,11 +25,62 @@ private:
     int m_backColor = 0xFFFFFF;
 };
 
+// A box of one colour that tells of the mouse: the swatch, the custom cells, the channel tracks.
+// Painted from the colour itself: a palette change would be handed down to every child.
+class ColorBox : public QFrame
+{
+    Q_OBJECT
+public:
+    enum class Border { None, Sunken };
+    explicit ColorBox(QWidget *parent, Border border = Border::None);
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+
+Q_SIGNALS:
+    void released(Qt::MouseButton button);
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QColor m_color = Qt::white;
+};
+
+// A label that tells of every press (a double-click's second press too), move and release, and
+// of the keys pressed while it has the keyboard. Pressed, it has the pointer until the last
+// button is up: moves and the release keep coming here wherever the pointer goes.
+class DragLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit DragLabel(const QString &text, QWidget *parent);
+
+Q_SIGNALS:
+    // `event` for its button, its place in the label and on the screen.
+    void pressed(QMouseEvent *event);
+    void moved(QMouseEvent *event);
+    void released(QMouseEvent *event);
+    // Set `handled` to keep the key from the label.
+    void keyPressed(QKeyEvent *event, bool *handled);
+    // A left press and release within the label.
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
 // Puts a control at its design place, given in twips relative to its container's client area
 // (inside the container's border, as the designs count).
 void placeTwips(QWidget *control, int left, int top, int width, int height);
 void moveTwips(QWidget *control, int left, int top);
-
-QColor fromPacked(int packed);
 
 } // namespace tintavo::platform

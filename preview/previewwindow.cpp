@@ -1,9 +1,10 @@
 #include "preview/previewwindow.h"
 
 #include "app/units.h"
+#include "core/packedcolor.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
-#include "platform/windowpos.h"
+#include "platform/windowplacement.h"
 #include "preview/contrast.h"
 #include "preview/layout.h"
 
@@ -105,7 +106,7 @@ void PreviewWindow::updateContrastTips()
             l[i] = relativeLuminance(kSamples[i].color);
         return l;
     }();
-    const double background = relativeLuminance(platform::fromPacked(m_backColor));
+    const double background = relativeLuminance(colorFromPacked(m_backColor));
     for (int i = 0; i < 18; ++i) {
         if (Label1[i])
             Label1[i]->setToolTip(QStringLiteral("ダブルクリックで表示・非表示切り替え\n")
@@ -115,7 +116,7 @@ void PreviewWindow::updateContrastTips()
 
 void PreviewWindow::paintEvent(QPaintEvent *event)
 {
-    QPainter(this).fillRect(event->rect(), platform::fromPacked(m_backColor));
+    QPainter(this).fillRect(event->rect(), colorFromPacked(m_backColor));
 }
 
 bool PreviewWindow::event(QEvent *e)

@@ -4,6 +4,7 @@
 #include "app/settingkeys.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
+#include "platform/controls.h"
 #include "platform/settingsstore.h"
 
 #include <QCheckBox>
@@ -158,13 +159,18 @@ void TestBadSettings::startsSoundly()
     MixerWindow form(store);
     form.restoreFromSettings();
 
-    for (QLabel *caption : form.Label3) {
+    const auto value
+        = [&form](int channel) { return form.findChild<QLabel *>(QStringLiteral("channelValue%1").arg(channel)); };
+    auto *notationList = form.findChild<QComboBox *>(QStringLiteral("notationList"));
+    for (int channel = 0; channel < 3; ++channel) {
+        const QLabel *caption = value(channel);
         bool whole = false;
         const int value = caption->text().toInt(&whole);
         QVERIFY2(whole && value >= 0 && value <= 255, qPrintable(caption->text()));
     }
-    QVERIFY(form.CodeType >= 0 && form.CodeType <= 4);
-    QCOMPARE(form.Combo1->currentIndex(), form.CodeType);
+    const int notation = int(form.notation());
+    QVERIFY(notation >= 0 && notation <= 4);
+    QCOMPARE(notationList->currentIndex(), notation);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QVERIFY2(screen.contains(form.frameGeometry()),
         qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
@@ -179,19 +185,20 @@ void TestBadSettings::startsSoundly()
     const auto stored = [&](const char *id) { return wellFormed.value(QLatin1String(id)).toByteArray(); };
     if (wellFormed.contains(QStringLiteral("Color/c"))) {
         const Channels ch = splitPacked(stored("Color/c").toInt());
-        QCOMPARE(form.Label3[0]->text().toInt(), ch.red);
-        QCOMPARE(form.Label3[1]->text().toInt(), ch.green);
-        QCOMPARE(form.Label3[2]->text().toInt(), ch.blue);
+        QCOMPARE(value(0)->text().toInt(), ch.red);
+        QCOMPARE(value(1)->text().toInt(), ch.green);
+        QCOMPARE(value(2)->text().toInt(), ch.blue);
     }
     for (int i = 0; i < 16; ++i) {
         const QString id = QStringLiteral("Color/%1").arg(i, 2, 10, QLatin1Char('0'));
         if (wellFormed.contains(id))
-            QCOMPARE(form.cel[i]->backColor(), wellFormed.value(id).toInt());
+            QCOMPARE(packedFromColor(form.findChild<platform::ColorBox *>(QStringLiteral("cell%1").arg(i))->color()),
+                wellFormed.value(id).toInt());
     }
     if (wellFormed.contains(QStringLiteral("Exec/Ctype")))
-        QCOMPARE(form.CodeType, stored("Exec/Ctype").toInt());
+        QCOMPARE(notation, stored("Exec/Ctype").toInt());
     if (wellFormed.contains(QStringLiteral("Exec/TOPMOST")))
-        QCOMPARE(form.Check1->isChecked(), stored("Exec/TOPMOST") == "1");
+        QCOMPARE(form.findChild<QCheckBox *>(QStringLiteral("topBox"))->isChecked(), stored("Exec/TOPMOST") == "1");
 
     // ... and still stands in the file after start-up wrote what it writes.
     QFile after(path);

@@ -2,6 +2,7 @@
 // the web-safe grid, scrolling, switching, adopting a colour, copying a name, closing.
 #include "chart/chartwindow.h"
 #include "mixer/mixerwindow.h"
+#include "platform/controls.h"
 #include "platform/settingsstore.h"
 
 #include <QApplication>
@@ -318,7 +319,8 @@ void TestChartWindow::everySortRepaintsEveryCell()
         // The third cell, where aqua stood in name order, gives the colour it shows.
         QTest::mouseClick(form->cs[2], Qt::LeftButton, {}, QPoint(2, 2));
         const QColor third = shown.pixelColor(form->cs[2]->mapTo(form, QPoint(2, 2)));
-        QCOMPARE(m_mixer->Picture1->backColor(), third.red() + 256 * third.green() + 65536 * third.blue());
+        QCOMPARE(packedFromColor(m_mixer->findChild<platform::ColorBox *>(QStringLiteral("swatch"))->color()),
+            third.red() + 256 * third.green() + 65536 * third.blue());
     }
 }
 
@@ -493,10 +495,10 @@ void TestChartWindow::clickAdoptsColour()
     QVERIFY(target);
     QTest::mouseClick(target, Qt::LeftButton);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(m_mixer->Label3[i]->text(), captions[i]);
+        QCOMPARE(m_mixer->findChild<QLabel *>(QStringLiteral("channelValue%1").arg(i))->text(), captions[i]);
     // SetColor ran: the swatch holds the packed colour.
-    QCOMPARE(
-        m_mixer->Picture1->backColor(), captions[0].toInt() + 256 * captions[1].toInt() + 65536 * captions[2].toInt());
+    QCOMPARE(packedFromColor(m_mixer->findChild<platform::ColorBox *>(QStringLiteral("swatch"))->color()),
+        captions[0].toInt() + 256 * captions[1].toInt() + 65536 * captions[2].toInt());
 }
 
 void TestChartWindow::cellTextCanBeSelectedAndCopied()

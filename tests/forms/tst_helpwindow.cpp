@@ -211,10 +211,7 @@ void TestHelpWindow::mixerPicture()
 
     // The client area is the real mixer in the pictured state, pixel for pixel.
     MixerWindow *pictured = mixer;
-    pictured->Label3[0]->setText(QStringLiteral("169"));
-    pictured->Label3[1]->setText(QStringLiteral("91"));
-    pictured->Label3[2]->setText(QStringLiteral("156"));
-    pictured->showColor();
+    pictured->setChannels({169, 91, 156});
     const QImage client = pictured->grab().toImage();
     const QPoint origin(4, 27);
     for (const char *name : {"channelTrack0", "channelTrack1", "channelTrack2", "swatch", "codeLabel"}) {
@@ -222,12 +219,14 @@ void TestHelpWindow::mixerPicture()
         const QRect r = QRect(part->mapTo(pictured, QPoint()), part->size()).intersected(pictured->rect());
         QVERIFY2(region(picture, r.translated(origin)) == region(client, r), name);
     }
-    const QPoint swatch = pictured->Picture1->mapTo(pictured, QPoint(4, 4)) + origin;
+    const QPoint swatch
+        = pictured->findChild<QWidget *>(QStringLiteral("swatch"))->mapTo(pictured, QPoint(4, 4)) + origin;
     QCOMPARE(picture.pixelColor(swatch), QColor(169, 91, 156));
 
     // Five cells filled, the rest white; a title bar above.
     int filled = 0;
-    for (const auto *cell : pictured->cel) {
+    for (int i = 0; i < 16; ++i) {
+        const auto *cell = pictured->findChild<QWidget *>(QStringLiteral("cell%1").arg(i));
         const QPoint centre = cell->mapTo(pictured, cell->rect().topLeft() + QPoint(4, 4)) + origin;
         filled += picture.pixelColor(centre) != QColor(Qt::white) ? 1 : 0;
     }

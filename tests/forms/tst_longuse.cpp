@@ -4,7 +4,7 @@
 #include "help/helpwindow.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
-#include "platform/screendc.h"
+#include "platform/fakescreenreader.h"
 #include "platform/settingsstore.h"
 
 #include <QDialog>
@@ -55,19 +55,22 @@ void TestLongUse::memoryStaysFlat()
 
     QTemporaryDir home;
     platform::SettingsStore store(home.filePath(QStringLiteral("Tintavo/Tintavo.conf")));
+    int pixel = 0;
+    platform::FakeScreen screen;
+    screen.setPointer(QPoint(3, 3));
+    screen.setPixels([&pixel](QPoint) { return std::optional<int>(pixel); });
     MixerWindow form(store);
     form.setChartFactory([](MixerWindow *mixer) -> QWidget * { return new ChartWindow(mixer); });
     form.setHelpFactory([](MixerWindow *mixer) -> QDialog * { return new HelpWindow(mixer); });
     form.restoreFromSettings();
-    int pixel = 0;
-    platform::setFakeScreen([] { return QPoint(3, 3); }, [&pixel](QPoint) { return std::optional<int>(pixel); });
 
     // What the event loop does between a user's actions: posted events run and deletions happen.
     const auto settle = [] {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
-    QLabel *bar = form.Label3[0];
+    auto *bar = form.findChild<QLabel *>(QStringLiteral("channelValue0"));
+    auto *peek = form.findChild<QLabel *>(QStringLiteral("peekLabel"));
     const auto round = [&](int n, int picksHere, int openingsHere) {
         for (int i = 0; i < n; ++i) {
             if (i % 100 == 0) {
@@ -82,9 +85,9 @@ void TestLongUse::memoryStaysFlat()
         }
         for (int i = 0; i < picksHere; ++i) {
             pixel = (i * 2654435761u) & 0xFFFFFF;
-            QTest::mousePress(form.Label2, Qt::LeftButton, {}, QPoint(4, 4));
-            QTest::mouseMove(form.Label2, QPoint(5, 5));
-            QTest::mouseRelease(form.Label2, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mousePress(peek, Qt::LeftButton, {}, QPoint(4, 4));
+            QTest::mouseMove(peek, QPoint(5, 5));
+            QTest::mouseRelease(peek, Qt::LeftButton, {}, QPoint(5, 5));
         }
         const QByteArray only = qgetenv("TINTAVO_SOAK_ONLY");
         for (int i = 0; i < openingsHere; ++i) {
@@ -121,7 +124,6 @@ void TestLongUse::memoryStaysFlat()
     qInfo("widgets %lld -> %lld, mixer's descendants %lld -> %lld", qlonglong(widgetsBefore),
         qlonglong(QApplication::allWidgets().size()), qlonglong(childrenBefore),
         qlonglong(form.findChildren<QObject *>().size()));
-    platform::setFakeScreen({}, {});
     qInfo("%d changes, %d picks, %d openings of each window: resident %ld KiB -> %ld KiB (%+ld KiB)", changes, picks,
         openings, before, after, after - before);
     QVERIFY(before > 0);

@@ -93,6 +93,12 @@ private Q_SLOTS:
 
 private:
     void pressPeek();
+    QLabel *value(int channel) const
+    {
+        return m_form->findChild<QLabel *>(QStringLiteral("channelValue%1").arg(channel));
+    }
+    QLabel *peek() const { return m_form->findChild<QLabel *>(QStringLiteral("peekLabel")); }
+    QLabel *code() const { return m_form->findChild<QLabel *>(QStringLiteral("codeLabel")); }
 
     QProcess m_daemon;
     std::unique_ptr<QDBusConnection> m_portalBus;
@@ -135,10 +141,7 @@ void TestPortal::init()
     m_store = std::make_unique<platform::SettingsStore>(m_home.filePath(QStringLiteral("Tintavo/Tintavo.conf")));
     m_form = std::make_unique<MixerWindow>(*m_store);
     m_form->restoreFromSettings();
-    m_form->Label3[0]->setText(QStringLiteral("58"));
-    m_form->Label3[1]->setText(QStringLiteral("110"));
-    m_form->Label3[2]->setText(QStringLiteral("165"));
-    m_form->showColor();
+    m_form->setChannels({58, 110, 165});
 }
 
 void TestPortal::cleanup()
@@ -149,9 +152,9 @@ void TestPortal::cleanup()
 
 void TestPortal::pressPeek()
 {
-    QTest::mousePress(m_form->Label2, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseRelease(m_form->Label2, Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(!m_form->PeekOn);
+    QTest::mousePress(peek(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(peek(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!m_form->isPicking());
 }
 
 void TestPortal::answerIsAdopted()
@@ -160,10 +163,10 @@ void TestPortal::answerIsAdopted()
     m_portal->colour = {0.2, 0.4, 0.6};
     const int callsBefore = m_portal->calls;
     pressPeek();
-    QTRY_COMPARE(m_form->Label3[0]->text(), QStringLiteral("51"));
-    QCOMPARE(m_form->Label3[1]->text(), QStringLiteral("102"));
-    QCOMPARE(m_form->Label3[2]->text(), QStringLiteral("153"));
-    QCOMPARE(m_form->Label1->text(), QStringLiteral("336699"));
+    QTRY_COMPARE(value(0)->text(), QStringLiteral("51"));
+    QCOMPARE(value(1)->text(), QStringLiteral("102"));
+    QCOMPARE(value(2)->text(), QStringLiteral("153"));
+    QCOMPARE(code()->text(), QStringLiteral("336699"));
     QCOMPARE(m_portal->calls, callsBefore + 1);
 }
 
@@ -174,18 +177,18 @@ void TestPortal::cancelChangesNothing()
     pressPeek();
     QTRY_COMPARE(m_portal->calls, callsBefore + 1);
     QTest::qWait(200);
-    QCOMPARE(m_form->Label3[0]->text(), QStringLiteral("58"));
-    QCOMPARE(m_form->Label1->text(), QStringLiteral("3A6EA5"));
+    QCOMPARE(value(0)->text(), QStringLiteral("58"));
+    QCOMPARE(code()->text(), QStringLiteral("3A6EA5"));
 }
 
 void TestPortal::noPortalSaysSo()
 {
     QVERIFY(m_portalBus->unregisterService(QStringLiteral("org.freedesktop.portal.Desktop")));
-    const QString before = m_form->Label2->toolTip();
+    const QString before = peek()->toolTip();
     pressPeek();
-    QTRY_VERIFY(m_form->Label2->toolTip() != before);
-    QVERIFY(m_form->Label2->toolTip().contains(QStringLiteral("画面")));
-    QCOMPARE(m_form->Label3[0]->text(), QStringLiteral("58"));
+    QTRY_VERIFY(peek()->toolTip() != before);
+    QVERIFY(peek()->toolTip().contains(QStringLiteral("画面")));
+    QCOMPARE(value(0)->text(), QStringLiteral("58"));
     QVERIFY(m_portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
 }
 

@@ -3,7 +3,7 @@
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
 #include "platform/settingsstore.h"
-#include "platform/windowpos.h"
+#include "platform/windowplacement.h"
 #include "preview/layout.h"
 #include "preview/previewwindow.h"
 
@@ -140,9 +140,9 @@ void TestPreviewWindow::window()
 void TestPreviewWindow::toggleKeepsSizeAndLabels()
 {
     MixerWindow *mixer = loadedMixer();
-    QVERIFY(!mixer->Menu_Float->isChecked());
+    QVERIFY(!mixer->isPreviewShown());
     PreviewWindow *preview = shownPreview();
-    QVERIFY(mixer->Menu_Float->isChecked());
+    QVERIFY(mixer->isPreviewShown());
     QVERIFY(preview->isVisible());
 
     preview->resize(240, 180);
@@ -150,12 +150,12 @@ void TestPreviewWindow::toggleKeepsSizeAndLabels()
     QCOMPARE(shownLabels(preview), 0);
 
     mixer->togglePreview();
-    QVERIFY(!mixer->Menu_Float->isChecked());
+    QVERIFY(!mixer->isPreviewShown());
     QVERIFY(!preview->isVisible());
     QCOMPARE(mixer->preview(), preview); // hidden, not unloaded
 
     mixer->togglePreview();
-    QVERIFY(mixer->Menu_Float->isChecked());
+    QVERIFY(mixer->isPreviewShown());
     QCOMPARE(mixer->preview(), preview);
     QVERIFY(preview->isVisible());
     QCOMPARE(preview->size(), QSize(240, 180));
@@ -172,7 +172,7 @@ void TestPreviewWindow::showsLeftOfTheMixer()
         QTRY_COMPARE(preview->frameGeometry().right() + 1, mixer->frameGeometry().left());
         QCOMPARE(preview->frameGeometry().top(), mixer->frameGeometry().top());
         QCOMPARE(preview->size(), QSize(twips(1755), twips(1755)));
-        QVERIFY(platform::isTopmost(preview));
+        QVERIFY(platform::isOnTop(preview));
         mixer->togglePreview();
     }
 }
@@ -212,10 +212,10 @@ void TestPreviewWindow::closeBoxThenShowStartsAfresh()
     QCOMPARE(unloaded.count(), 1);
     QVERIFY(closed.isNull());
     QVERIFY(!mixer->isPreviewLoaded());
-    QVERIFY(!mixer->Menu_Float->isChecked());
+    QVERIFY(!mixer->isPreviewShown());
 
     PreviewWindow *again = shownPreview();
-    QVERIFY(mixer->Menu_Float->isChecked());
+    QVERIFY(mixer->isPreviewShown());
     QVERIFY(again->isVisible());
     QCOMPARE(again->size(), QSize(twips(1755), twips(1755)));
     QCOMPARE(shownLabels(again), 18);
@@ -249,10 +249,7 @@ void TestPreviewWindow::backgroundFollowsTheColour()
 {
     MixerWindow *mixer = loadedMixer();
     PreviewWindow *preview = shownPreview();
-    mixer->Label3[0]->setText(QStringLiteral("58"));
-    mixer->Label3[1]->setText(QStringLiteral("110"));
-    mixer->Label3[2]->setText(QStringLiteral("165"));
-    mixer->showColor();
+    mixer->setChannels({58, 110, 165});
     QCOMPARE(preview->backColor(), packedColor(58, 110, 165));
     // The bare window between the labels is painted in it.
     QTest::mouseDClick(preview, Qt::LeftButton, {}, QPoint(2, 2));
@@ -261,8 +258,7 @@ void TestPreviewWindow::backgroundFollowsTheColour()
 
     // Hidden, it keeps following, and shows the latest colour when it comes back.
     mixer->togglePreview();
-    mixer->Label3[0]->setText(QStringLiteral("200"));
-    mixer->showColor();
+    mixer->setChannels({200, 110, 165});
     QCOMPARE(preview->backColor(), packedColor(200, 110, 165));
     mixer->togglePreview();
     const QImage again = preview->grab().toImage();

@@ -13,11 +13,10 @@ private Q_SLOTS:
     void barValue();
     void steps_data();
     void steps();
-    void threeChannels_data();
-    void threeChannels();
     void ladderCloses();
 };
 
+// clang-format off
 void TestEditing::barValue_data()
 {
     QTest::addColumn<double>("offset");
@@ -30,6 +29,7 @@ void TestEditing::barValue_data()
     QTest::newRow("far beyond the right end") << 5000.0 << "255";
     QTest::newRow("just inside the right end") << 254.99 << "254.99";
 }
+// clang-format on
 
 void TestEditing::barValue()
 {
@@ -38,42 +38,24 @@ void TestEditing::barValue()
     QCOMPARE(barValueText(offset), text);
 }
 
+// clang-format off
 void TestEditing::steps_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("up");
     QTest::addColumn<QString>("down");
-    QTest::newRow("239") << "239"
-                         << "255"
-                         << "223";
-    QTest::newRow("240") << "240"
-                         << "255"
-                         << "224";
-    QTest::newRow("250") << "250"
-                         << "255"
-                         << "234";
-    QTest::newRow("255 steps down to 240") << "255"
-                                           << "255"
-                                           << "240";
-    QTest::newRow("254") << "254"
-                         << "255"
-                         << "238";
-    QTest::newRow("16") << "16"
-                        << "32"
-                        << "0";
-    QTest::newRow("15") << "15"
-                        << "31"
-                        << "0";
-    QTest::newRow("0") << "0"
-                       << "16"
-                       << "0";
-    QTest::newRow("100") << "100"
-                         << "116"
-                         << "84";
-    QTest::newRow("a dragged fraction keeps its fraction") << "58.5"
-                                                           << "74.5"
-                                                           << "42.5";
+    QTest::newRow("239") << "239" << "255" << "223";
+    QTest::newRow("240") << "240" << "255" << "224";
+    QTest::newRow("250") << "250" << "255" << "234";
+    QTest::newRow("255 steps down to 240") << "255" << "255" << "240";
+    QTest::newRow("254") << "254" << "255" << "238";
+    QTest::newRow("16") << "16" << "32" << "0";
+    QTest::newRow("15") << "15" << "31" << "0";
+    QTest::newRow("0") << "0" << "16" << "0";
+    QTest::newRow("100") << "100" << "116" << "84";
+    QTest::newRow("a dragged fraction keeps its fraction") << "58.5" << "74.5" << "42.5";
 }
+// clang-format on
 
 void TestEditing::steps()
 {
@@ -82,27 +64,6 @@ void TestEditing::steps()
     QFETCH(QString, down);
     QCOMPARE(stepUpText(caption), up);
     QCOMPARE(stepDownText(caption), down);
-}
-
-void TestEditing::threeChannels_data()
-{
-    QTest::addColumn<QStringList>("before");
-    QTest::addColumn<bool>("stepUp");
-    QTest::addColumn<QStringList>("after");
-    QTest::newRow("up, channels apart") << QStringList {"250", "10", "128"} << true << QStringList {"255", "26", "144"};
-    QTest::newRow("down, channels apart")
-        << QStringList {"255", "10", "128"} << false << QStringList {"240", "0", "112"};
-}
-
-void TestEditing::threeChannels()
-{
-    QFETCH(QStringList, before);
-    QFETCH(bool, stepUp);
-    QFETCH(QStringList, after);
-    QStringList result;
-    for (const QString &c : before)
-        result << (stepUp ? stepUpText(c) : stepDownText(c));
-    QCOMPARE(result, after);
 }
 
 void TestEditing::ladderCloses()

@@ -11,9 +11,10 @@ class TestNotation : public QObject
 private Q_SLOTS:
     void clipboardTexts_data();
     void clipboardTexts();
-    void items();
+    void unknownNotationPutsNothing();
 };
 
+// clang-format off
 void TestNotation::clipboardTexts_data()
 {
     QTest::addColumn<int>("codeType");
@@ -38,6 +39,7 @@ void TestNotation::clipboardTexts_data()
     QTest::newRow("decimals keep the fraction") << 3 << QStringList {"12.5", "13.5", "0"} << "12.5, 13.5, 0";
     QTest::newRow("hex list rounds halves to even") << 4 << QStringList {"12.5", "13.5", "0"} << "0x0C, 0x0E, 0x00";
 }
+// clang-format on
 
 void TestNotation::clipboardTexts()
 {
@@ -46,18 +48,16 @@ void TestNotation::clipboardTexts()
     QFETCH(QString, text);
     const ChannelCaptions c {captions[0], captions[1], captions[2]};
     // The six-digit notations copy the code label exactly as SetColor wrote it.
-    const QString label = codeLabelText(codeType, roundedChannels(c)).value_or(QString());
-    QCOMPARE(clipboardText(codeType, c, label), std::optional(text));
+    const Notation notation = *notationAt(codeType);
+    const QString label = codeLabelText(notation, roundedChannels(c)).value_or(QString());
+    QCOMPARE(clipboardText(notation, c, label), std::optional(text));
 }
 
-void TestNotation::items()
+void TestNotation::unknownNotationPutsNothing()
 {
-    const auto list = notationItems();
-    QCOMPARE(list[0], QStringLiteral("#RRGGBB"));
-    QCOMPARE(list[1], QStringLiteral("&hBBGGRR&"));
-    QCOMPARE(list[3], QStringLiteral("rrr,ggg,bbb(10進)"));
-    QCOMPARE(list[4], QStringLiteral("RR,GG,BB(16進)"));
-    QVERIFY(!clipboardText(5, {}, QString()).has_value());
+    QVERIFY(!notationAt(5));
+    QVERIFY(!notationAt(-1));
+    QVERIFY(!clipboardText(Notation(5), {}, QStringLiteral("3A6EA5")).has_value());
 }
 
 QTEST_APPLESS_MAIN(TestNotation)

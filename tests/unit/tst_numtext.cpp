@@ -140,11 +140,11 @@ void TestNumText::codeLabel()
     QFETCH(int, codeType);
     QFETCH(QStringList, captions);
     QFETCH(QString, label);
-    const auto text = codeLabelText(codeType, roundedChannels({captions[0], captions[1], captions[2]}));
+    const auto text = codeLabelText(Notation(codeType), roundedChannels({captions[0], captions[1], captions[2]}));
     QVERIFY(text.has_value());
     QCOMPARE(*text, label);
-    QVERIFY(!codeLabelText(5, {}).has_value());
-    QVERIFY(!codeLabelText(-1, {}).has_value());
+    QVERIFY(!codeLabelText(Notation(5), {}).has_value());
+    QVERIFY(!codeLabelText(Notation(-1), {}).has_value());
 }
 
 void TestNumText::splitPacked_data()

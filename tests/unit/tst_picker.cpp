@@ -2,7 +2,7 @@
 // of screen pixels stored in any TrueColor layout.
 #include "mixer/loupe.h"
 #include "mixer/picker.h"
-#include "platform/screendc.h"
+#include "platform/pixellayout.h"
 
 #include <QColor>
 #include <QTest>

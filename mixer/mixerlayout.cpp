@@ -1,0 +1,225 @@
+// The mixer's controls: where each stands (in twips, inside its container's border), what it
+// shows and says, and in what order they lie over each other.
+#include "app/settingkeys.h"
+#include "core/packedcolor.h"
+#include "mixer/mixerwindow.h"
+#include "platform/controls.h"
+#include "platform/fonts.h"
+#include "resources/pictures.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+
+namespace tintavo {
+
+using platform::ColorBox;
+using platform::DragLabel;
+using platform::placeTwips;
+
+namespace {
+
+const QColor kCodeLabelColor(0x40, 0x40, 0x40);
+const QColor kCopyLabelColor(0x80, 0x80, 0x80);
+const QColor kPeekBackColor(128, 0, 0);
+
+void setTextColor(QWidget *w, const QColor &color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, color);
+    w->setPalette(p);
+}
+
+template<typename Label = QLabel> Label *makeLabel(QWidget *parent, const QString &name, const QString &caption = {})
+{
+    auto *label = new Label(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+template<typename Label = QLabel> Label *makeImage(QWidget *parent, const QString &name, const QImage &picture)
+{
+    auto *image = makeLabel<Label>(parent, name);
+    image->setPixmap(QPixmap::fromImage(picture));
+    return image;
+}
+
+ColorBox *makeBox(QWidget *parent, const QString &name, ColorBox::Border border, const QColor &color)
+{
+    auto *box = new ColorBox(parent, border);
+    box->setObjectName(name);
+    box->setColor(color);
+    return box;
+}
+
+// The tool bar's icons, drawn once for every mixer window made (the help window makes one for its
+// picture at each opening): a fresh icon each time would leave its pixmaps in the toolkit's
+// cache under new keys.
+// They are kept for the life of the process and never destroyed, since pixmaps must not outlive
+// the application object.
+enum class Icon { Chart, Preview, Dialog, Help, Window };
+const QIcon &icon(Icon which)
+{
+    static const auto *icons = new std::array<QIcon, 5> {
+        QIcon(QPixmap::fromImage(pictures::chartButtonIcon())),
+        QIcon(QPixmap::fromImage(pictures::previewButtonIcon())),
+        QIcon(QPixmap::fromImage(pictures::dialogButtonIcon())),
+        QIcon(QPixmap::fromImage(pictures::helpButtonIcon())),
+        [] {
+            QIcon icon;
+            for (const int size : {16, 32, 48, 64})
+                icon.addPixmap(QPixmap::fromImage(pictures::appIcon(size)));
+            return icon;
+        }(),
+    };
+    return (*icons)[size_t(which)];
+}
+
+QToolButton *makePictureButton(QWidget *parent, const QString &name, Icon which, const QString &tip)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(icon(which));
+    button->setIconSize(QSize(16, 16));
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+} // namespace
+
+void MixerWindow::buildControls()
+{
+    setWindowIcon(icon(Icon::Window));
+    // Channel strips: a sunken box each, the value label over its bar.
+    static const char *const kChannelTips[3]
+        = {"ドラッグで赤の値(0-255)", "ドラッグで緑の値(0-255)", "ドラッグで青の値(0-255)"};
+    for (int i = 0; i < 3; ++i) {
+        m_channelTrack[i]
+            = makeBox(this, QStringLiteral("channelTrack%1").arg(i), ColorBox::Border::Sunken, colorFromPacked(kWhite));
+        placeTwips(m_channelTrack[i], 30, 360 + 300 * i, 3885, 300);
+
+        m_channelBar[i] = makeImage(m_channelTrack[i], QStringLiteral("channelBar%1").arg(i), pictures::channelBar(i));
+        m_channelBar[i]->setScaledContents(true);
+        placeTwips(m_channelBar[i], 0, 0, 240, 240);
+
+        m_channelValue[i]
+            = makeLabel<DragLabel>(m_channelTrack[i], QStringLiteral("channelValue%1").arg(i), QStringLiteral("0"));
+        m_channelValue[i]->setAlignment(Qt::AlignCenter);
+        m_channelValue[i]->setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9.75));
+        m_channelValue[i]->setToolTip(QString::fromUtf8(kChannelTips[i]));
+        setTextColor(m_channelValue[i], i == 0 ? QColor(Qt::black) : palette().color(QPalette::WindowText));
+        placeTwips(m_channelValue[i], 0, 0, 3825, 255);
+    }
+
+    // The two pointer pictures, kept off the client area.
+    m_dropperLight = makeImage(this, QStringLiteral("dropperOverLight"), pictures::eyedropper(false));
+    placeTwips(m_dropperLight, 4380, 330, 480, 480);
+    m_dropperLight->hide();
+    m_dropperDark = makeImage(this, QStringLiteral("dropperOverDark"), pictures::eyedropper(true));
+    placeTwips(m_dropperDark, 4980, 330, 480, 480);
+    m_dropperDark->hide();
+
+    buildBottomStrip();
+    // The tool bar, made last so that it lies on top.
+    buildToolBar();
+}
+
+void MixerWindow::buildBottomStrip()
+{
+    const QColor menu = QApplication::palette().color(QPalette::Window);
+    m_bottomStrip = makeBox(
+        this, QStringLiteral("bottomStrip"), ColorBox::Border::None, QColor(menu.red(), menu.green(), menu.blue()));
+    m_bottomStrip->setFont(platform::designFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    placeTwips(m_bottomStrip, 0, 1260, 3945, 510);
+
+    m_peekLabel = makeLabel<DragLabel>(m_bottomStrip, QStringLiteral("peekLabel"), QStringLiteral("peek"));
+    m_peekLabel->setAlignment(Qt::AlignCenter);
+    m_peekLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_peekLabel->setLineWidth(1);
+    m_peekLabel->setAutoFillBackground(true);
+    {
+        QPalette p = m_peekLabel->palette();
+        p.setColor(QPalette::Window, kPeekBackColor);
+        p.setColor(QPalette::WindowText, Qt::white);
+        m_peekLabel->setPalette(p);
+    }
+    m_peekLabel->setToolTip(QStringLiteral("ドラッグで画面の色を取得(画像を開いてから使用)"));
+    placeTwips(m_peekLabel, 2340, 240, 705, 255);
+
+    m_stepUp = makeImage<DragLabel>(m_bottomStrip, QStringLiteral("stepUp"), pictures::arrow(true));
+    m_stepUp->setToolTip(QStringLiteral("全体を１６アップ"));
+    placeTwips(m_stepUp, 2010, 240, 300, 195);
+
+    m_codeLabel = makeLabel(m_bottomStrip, QStringLiteral("codeLabel"), QStringLiteral("000000"));
+    m_codeLabel->setFont(platform::designFont(QStringLiteral("ＭＳ ゴシック"), 11.25));
+    setTextColor(m_codeLabel, kCodeLabelColor);
+    placeTwips(m_codeLabel, 2340, 0, 840, 225);
+
+    m_stepDown = makeImage<DragLabel>(m_bottomStrip, QStringLiteral("stepDown"), pictures::arrow(false));
+    m_stepDown->setToolTip(QStringLiteral("全体を１６ダウン"));
+    placeTwips(m_stepDown, 1980, 60, 300, 195);
+
+    // Cells in reverse of their stacking, so each lies over the edges of its right-hand and lower
+    // neighbours: from the top down cell 0, 8, 1, 9, ... 7, 15.
+    for (int i = 0; i < 16; ++i) {
+        m_cells[i] = makeBox(
+            m_bottomStrip, QStringLiteral("cell%1").arg(i), ColorBox::Border::Sunken, colorFromPacked(kWhite));
+        m_cells[i]->setToolTip(QStringLiteral("クリックで選択、右クリックで設定"));
+        placeTwips(m_cells[i], 240 * (i % 8), i < 8 ? 0 : 240, 300, 255);
+    }
+    for (int column = 7; column >= 0; --column) {
+        m_cells[column + 8]->raise();
+        m_cells[column]->raise();
+    }
+
+    m_swatch = makeBox(m_bottomStrip, QStringLiteral("swatch"), ColorBox::Border::Sunken, Qt::black);
+    m_swatch->setToolTip(QStringLiteral("クリックでクリップボードに格納、右クリックで色ダイアログ表示"));
+    placeTwips(m_swatch, 3060, 0, 915, 510);
+
+    m_copyLabel = makeLabel<DragLabel>(m_swatch, QStringLiteral("copyLabel"), QStringLiteral("copy"));
+    setTextColor(m_copyLabel, kCopyLabelColor);
+    placeTwips(m_copyLabel, 210, 120, 360, 180);
+    m_copyLabel->adjustSize();
+
+    // Shown over the cells and "peek" while a pick lasts.
+    m_hueStrip = makeBox(m_bottomStrip, QStringLiteral("hueStrip"), ColorBox::Border::Sunken, Qt::white);
+    placeTwips(m_hueStrip, 15, 0, 3030, 510);
+    makeImage(m_hueStrip, QStringLiteral("hueStripPicture"), pictures::palette())
+        ->setGeometry(m_hueStrip->contentsRect());
+    m_hueStrip->hide();
+}
+
+void MixerWindow::buildToolBar()
+{
+    m_chartButton
+        = makePictureButton(this, QStringLiteral("chartButton"), Icon::Chart, QStringLiteral("HTML色・web色を表示"));
+    placeTwips(m_chartButton, 60, 30, 315, 315);
+    m_previewButton = makePictureButton(
+        this, QStringLiteral("previewButton"), Icon::Preview, QStringLiteral("現在色でのテスト表示"));
+    placeTwips(m_previewButton, 420, 30, 315, 315);
+    m_dialogButton
+        = makePictureButton(this, QStringLiteral("dialogButton"), Icon::Dialog, QStringLiteral("色ダイアログを表示"));
+    placeTwips(m_dialogButton, 780, 30, 315, 315);
+    m_helpButton = makePictureButton(
+        this, QStringLiteral("helpButton"), Icon::Help, QStringLiteral("画面の説明・バージョン情報表示"));
+    placeTwips(m_helpButton, 3630, 30, 315, 315);
+
+    m_topBox = new QCheckBox(QStringLiteral("TOP"), this);
+    m_topBox->setObjectName(QStringLiteral("topBox"));
+    m_topBox->setToolTip(QStringLiteral("指定すると画面を最上位に描画"));
+    placeTwips(m_topBox, 1170, 90, 675, 195);
+
+    m_notationList = new QComboBox(this);
+    m_notationList->setObjectName(QStringLiteral("notationList"));
+    m_notationList->setToolTip(QStringLiteral("出力形式を指定"));
+    int itemData = 0;
+    for (const QString &item : notationItems())
+        m_notationList->addItem(item, itemData++);
+    m_notationList->setCurrentIndex(-1);
+    placeTwips(m_notationList, 1860, 45, 1725, 300);
+}
+
+} // namespace tintavo

@@ -1,0 +1,73 @@
+#include "mixer/mixerplacement.h"
+
+#include "app/numtext.h"
+#include "app/settingkeys.h"
+#include "app/units.h"
+#include "mixer/placement.h"
+#include "platform/settingsstore.h"
+#include "platform/windowplacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace tintavo {
+
+MixerPlacement::MixerPlacement(QWidget *window, platform::SettingsStore &store) : m_window(window), m_store(store) { }
+
+void MixerPlacement::restore()
+{
+    const TwipsRect outer = toTwips(platform::outerGeometry(m_window));
+    const float screenWidth = float(QGuiApplication::primaryScreen()->geometry().width() * kTwipsPerPixel);
+    const double left = *readSetting(keys::nLeft, m_store.value(keys::nLeft), screenWidth - float(outer.width));
+    const double top = *readSetting(keys::nTop, m_store.value(keys::nTop));
+    m_storedPosition = QPointF(left, top);
+    placeFromStored();
+}
+
+void MixerPlacement::placeFromStored()
+{
+    // The stored place kept on the primary screen with the window's outer size as it is known now.
+    // The window's left and top are the outer frame's; the primary screen may not start at 0, 0.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const TwipsRect screenTwips = toTwips(QRect(QPoint(), screen.size()));
+    const TwipsRect outer = toTwips(platform::outerGeometry(m_window));
+    const QPointF placed = clampToScreen(float(m_storedPosition.x()), float(m_storedPosition.y()), float(outer.width),
+        float(outer.height), float(screenTwips.width), float(screenTwips.height));
+    const QPoint want = screen.topLeft() + QPoint(twipsToPixels(placed.x()), twipsToPixels(placed.y()));
+    if (platform::outerGeometry(m_window).topLeft() != want)
+        m_window->move(want);
+}
+
+void MixerPlacement::settle()
+{
+    if (m_settled || !m_window->isVisible() || m_window->frameGeometry() == m_window->geometry())
+        return;
+    m_settled = true;
+    placeFromStored();
+}
+
+void MixerPlacement::storePosition()
+{
+    const TwipsRect outer = toTwips(platform::outerGeometry(m_window));
+    m_store.write(keys::nLeft, singleText(float(outer.left)));
+    m_store.write(keys::nTop, singleText(float(outer.top)));
+}
+
+void MixerPlacement::setOnTop(bool onTop)
+{
+    m_onTop = onTop;
+    platform::place(m_window, onTop, platform::outerGeometry(m_window));
+}
+
+void MixerPlacement::stepBack()
+{
+    platform::place(m_window, false, platform::outerGeometry(m_window));
+}
+
+void MixerPlacement::stepForward()
+{
+    platform::place(m_window, true, platform::outerGeometry(m_window));
+}
+
+} // namespace tintavo

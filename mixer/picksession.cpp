@@ -1,0 +1,259 @@
+#include "mixer/picksession.h"
+
+#include "mixer/loupewindow.h"
+#include "mixer/picker.h"
+#include "platform/colorportal.h"
+#include "platform/screenreader.h"
+#include "resources/pictures.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+namespace tintavo {
+
+namespace {
+
+qint64 monotonicMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
+
+QCursor pointerPictureOf(const QPixmap &picture)
+{
+    return QCursor(picture, pictures::eyedropperHotSpot().x(), pictures::eyedropperHotSpot().y());
+}
+
+} // namespace
+
+PickSession::PickSession(QLabel *peek, const QPixmap &overLight, const QPixmap &overDark, Mixer mixer)
+    : QObject(peek)
+    , m_peek(peek)
+    , m_overLight(overLight)
+    , m_overDark(overDark)
+    , m_mixer(std::move(mixer))
+    , m_reader(platform::createScreenReader())
+    , m_pointerPicture(pointerPictureOf(overLight))
+{ }
+
+PickSession::~PickSession() = default;
+
+bool PickSession::canRead() const
+{
+    return m_reader && m_reader->canRead();
+}
+
+void PickSession::close()
+{
+    m_reader.reset();
+}
+
+std::optional<QPoint> PickSession::devicePointer(const QPointF &global) const
+{
+    // An event's global place is the pointer's own pixel only where the toolkit does not scale:
+    // on a scaled display it has been divided and rounded, and the pointer is asked for instead.
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return std::nullopt;
+    for (QScreen *s : screens) {
+        if (s->devicePixelRatio() != 1.0)
+            return std::nullopt;
+    }
+    return global.toPoint();
+}
+
+void PickSession::press(const QPointF &globalPosition)
+{
+    if (m_reader)
+        m_reader->trackPointer(devicePointer(globalPosition));
+    if (!canRead()) {
+        askPortal();
+        return;
+    }
+    m_active = true;
+    m_peek->setCursor(m_pointerPicture);
+    // The arrow keys nudge the pointer while the button is held, whichever window has the focus.
+    m_peek->grabKeyboard();
+    Q_EMIT started();
+    sample();
+}
+
+void PickSession::move(const QPointF &globalPosition)
+{
+    if (m_reader)
+        m_reader->trackPointer(devicePointer(globalPosition));
+    if (m_active)
+        sample();
+}
+
+void PickSession::release(const QPointF &globalPosition)
+{
+    if (m_reader)
+        m_reader->trackPointer(devicePointer(globalPosition));
+    if (!canRead()) {
+        if (m_reader)
+            m_reader->trackPointer(std::nullopt);
+        return; // the portal's pick, which ends in the portal's answer
+    }
+    // Every release ends a pick, as every press starts one: with two buttons held, the second
+    // release samples and adopts again where it is.
+    m_active = false;
+    m_peek->releaseKeyboard();
+    if (m_loupe && m_loupe->isVisible()) {
+        leaveLoupePlace();
+        m_loupe->hide();
+    }
+    m_peek->unsetCursor();
+    const QPoint pointer = m_reader->pointerPosition();
+    // Released where the loupe has just been, the windows there get the time to draw again before
+    // the last sample, so that the colour adopted is theirs and not the loupe's. The user's input
+    // waits meanwhile: a click that follows finds the pick ended.
+    if (const qint64 wait = m_loupeTrail.waitBeforeReading(QRect(pointer, QSize(1, 1)), monotonicMs())) {
+        QEventLoop redrawn;
+        QTimer::singleShot(int(wait), Qt::PreciseTimer, &redrawn, &QEventLoop::quit);
+        redrawn.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!m_reader)
+            return; // the mixer has closed meanwhile
+    }
+    sample();
+    m_reader->trackPointer(std::nullopt);
+    Q_EMIT ended();
+}
+
+bool PickSession::nudge(const QKeyEvent *key)
+{
+    if (!m_active)
+        return false;
+    const int step = (key->modifiers() & Qt::ShiftModifier) ? 10 : 1;
+    QPoint delta;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        delta = {-step, 0};
+        break;
+    case Qt::Key_Right:
+        delta = {step, 0};
+        break;
+    case Qt::Key_Up:
+        delta = {0, -step};
+        break;
+    case Qt::Key_Down:
+        delta = {0, step};
+        break;
+    default:
+        return false;
+    }
+    if (m_reader && m_reader->nudgePointer(delta))
+        sample();
+    return true;
+}
+
+void PickSession::sample()
+{
+    if (!m_reader)
+        return;
+    const QPoint pointer = m_reader->pointerPosition();
+    // A read that fails keeps the swatch's colour.
+    QColor color = m_mixer.swatchColor();
+    const std::optional<QRect> screen = m_reader->screenRect();
+    if (m_active && screen) {
+        // While picking, the loupe's block is read in the same single request as the sample:
+        // the sample is its middle pixel. A flick can bring the pointer onto the place where the
+        // loupe stands, so the loupe goes beside the new place first: the server carries out our
+        // requests in order, and the read sees the screen without it.
+        const LoupeBlock block = loupeBlock(pointer, *screen);
+        const bool shown = m_loupe && m_loupe->isVisible();
+        if (shown)
+            showLoupe(pointer);
+        if (const std::optional<QImage> pixels = m_reader->block(block.rect)) {
+            color = pixels->pixelColor(block.centre);
+            if (!shown)
+                showLoupe(pointer);
+            const Notation loupeNotation
+                = m_mixer.notation() == Notation::BasicHex ? Notation::BasicHex : Notation::HtmlHex;
+            m_loupe->showBlock(*pixels, block.centre,
+                *codeLabelText(loupeNotation, Channels {color.red(), color.green(), color.blue()}));
+        }
+        // Where the loupe has just left a window that its program draws, the block may still hold
+        // the loupe's pixels until that program has drawn again: it is read again after that.
+        if (const qint64 wait = m_loupeTrail.waitBeforeReading(block.rect, monotonicMs()))
+            readAgainAfter(wait);
+    } else if (const std::optional<QRgb> pixel = m_reader->pixelAt(pointer)) {
+        color = QColor(*pixel);
+    }
+
+    const bool dark = isDarkSample(packedFromColor(color));
+    if (dark != m_pointerOverDark) {
+        m_pointerOverDark = dark;
+        m_pointerPicture = pointerPictureOf(dark ? m_overDark : m_overLight);
+        if (m_active)
+            m_peek->setCursor(m_pointerPicture);
+    }
+    Q_EMIT sampled(color);
+}
+
+void PickSession::readAgainAfter(qint64 milliseconds)
+{
+    if (!m_redrawWait) {
+        m_redrawWait = new QTimer(this);
+        m_redrawWait->setSingleShot(true);
+        m_redrawWait->setTimerType(Qt::PreciseTimer);
+        connect(m_redrawWait, &QTimer::timeout, this, [this] {
+            if (m_active)
+                sample();
+        });
+    }
+    m_redrawWait->start(int(milliseconds));
+}
+
+void PickSession::showLoupe(const QPoint &devicePointer)
+{
+    if (!m_loupe)
+        m_loupe = std::make_unique<LoupeWindow>();
+    // The pointer is in device pixels; the loupe is placed in the toolkit's units on the screen
+    // the pointer is on.
+    QScreen *screen = QGuiApplication::primaryScreen();
+    for (QScreen *s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        const qreal dpr = s->devicePixelRatio();
+        if (QRectF(g.topLeft() * dpr, g.size() * dpr).contains(devicePointer))
+            screen = s;
+    }
+    const qreal dpr = screen->devicePixelRatio();
+    const QPoint logical = (QPointF(devicePointer) / dpr).toPoint();
+    const QPoint place = loupePlacement(logical, m_loupe->size(), screen->geometry(), 24).topLeft();
+    if (!m_loupe->isVisible()) {
+        m_loupe->move(place);
+        m_loupe->show();
+    } else if (place != m_loupe->pos()) {
+        leaveLoupePlace();
+        m_loupe->move(place);
+    }
+}
+
+void PickSession::leaveLoupePlace()
+{
+    const QRect g = m_loupe->geometry();
+    const qreal dpr = m_loupe->devicePixelRatioF();
+    m_loupeTrail.left(QRectF(QPointF(g.topLeft()) * dpr, QSizeF(g.size()) * dpr).toAlignedRect(), monotonicMs());
+}
+
+void PickSession::askPortal()
+{
+    if (!m_portal) {
+        m_portal = new platform::ColorPortal(this);
+        connect(m_portal, &platform::ColorPortal::picked, this, [this](int red, int green, int blue) {
+            Q_EMIT portalPicked({red, green, blue});
+        });
+        connect(m_portal, &platform::ColorPortal::unavailable, this, [this] {
+            m_peek->setToolTip(
+                QStringLiteral("このデスクトップでは、プログラムが画面の色を読み取ることができません。"));
+        });
+    }
+    m_portal->pickColor();
+}
+
+} // namespace tintavo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/screenreader.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tintavo::platform {
+
+// A screen and pointer for tests that cannot make a screen pixel real. While a FakeScreen lives,
+// every reader the windows ask for reads it; its destructor puts the system's reader back.
+class FakeScreen
+{
+public:
+    // The packed colour (R + 256 G + 65536 B) of a device point; nullopt stands for a failed read.
+    using Pixels = std::function<std::optional<int>(QPoint)>;
+
+    FakeScreen();
+    ~FakeScreen();
+    FakeScreen(const FakeScreen &) = delete;
+    FakeScreen &operator=(const FakeScreen &) = delete;
+
+    void setPointer(const QPoint &devicePosition);
+    QPoint pointer() const;
+    void setPixels(Pixels pixels);
+    // Unreadable, it stands for a desktop where only the portal may pick.
+    void setReadable(bool readable);
+
+    struct State
+    {
+        QPoint pointer;
+        Pixels pixels;
+        bool readable = true;
+    };
+
+private:
+    // Shared with the readers, which may outlive this in a window that is deleted later.
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace tintavo::platform

@@ -1,0 +1,55 @@
+#include "platform/pixellayout.h"
+
+#include <bit>
+
+namespace tintavo::platform {
+
+namespace {
+
+// One channel of a pixel value, by its mask, brought to 0..255 with rounding.
+int channel(quint32 pixel, quint32 mask)
+{
+    if (mask == 0)
+        return 0;
+    const int shift = std::countr_zero(mask);
+    const quint32 full = mask >> shift;
+    const quint32 value = (pixel & mask) >> shift;
+    return full == 255 ? int(value) : int((quint64(value) * 255 + full / 2) / full);
+}
+
+} // namespace
+
+bool readableLayout(const PixelLayout &layout)
+{
+    const int bits = layout.bitsPerPixel;
+    return layout.trueColor && (bits == 8 || bits == 16 || bits == 24 || bits == 32) && layout.redMask
+        && layout.greenMask && layout.blueMask;
+}
+
+QRgb colourOfPixel(quint32 value, const PixelLayout &layout)
+{
+    return qRgb(channel(value, layout.redMask), channel(value, layout.greenMask), channel(value, layout.blueMask));
+}
+
+bool convertScreenPixels(const uchar *data, qsizetype length, qsizetype stride, int cx, int cy,
+    const PixelLayout &layout, QImage *dest, int x, int y)
+{
+    if (!data || !dest || !readableLayout(layout) || cx <= 0 || cy <= 0)
+        return false;
+    const int bytes = layout.bitsPerPixel / 8;
+    if (stride < qsizetype(cx) * bytes || length < stride * (cy - 1) + qsizetype(cx) * bytes)
+        return false;
+    for (int row = 0; row < cy; ++row) {
+        const uchar *line = data + qsizetype(row) * stride;
+        for (int col = 0; col < cx; ++col) {
+            const uchar *p = line + qsizetype(col) * bytes;
+            quint32 value = 0;
+            for (int i = 0; i < bytes; ++i)
+                value |= quint32(p[layout.mostSignificantByteFirst ? bytes - 1 - i : i]) << (8 * i);
+            dest->setPixel(x + col, y + row, colourOfPixel(value, layout));
+        }
+    }
+    return true;
+}
+
+} // namespace tintavo::platform

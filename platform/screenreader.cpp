@@ -1,0 +1,45 @@
+#include "platform/screenreader.h"
+
+#include "platform/qtscreenreader.h"
+#ifdef TINTAVO_HAVE_XCB
+#include "platform/xcbscreenreader.h"
+#endif
+
+namespace tintavo::platform {
+
+namespace {
+std::function<std::unique_ptr<ScreenReader>()> &factory()
+{
+    static std::function<std::unique_ptr<ScreenReader>()> make;
+    return make;
+}
+} // namespace
+
+std::optional<QRgb> ScreenReader::pixelAt(const QPoint &devicePoint)
+{
+    const std::optional<QImage> pixel = block(QRect(devicePoint, QSize(1, 1)));
+    if (!pixel)
+        return std::nullopt;
+    return pixel->pixel(0, 0);
+}
+
+std::unique_ptr<ScreenReader> createSystemScreenReader()
+{
+#ifdef TINTAVO_HAVE_XCB
+    if (auto x11 = XcbScreenReader::create())
+        return x11;
+#endif
+    return std::make_unique<QtScreenReader>();
+}
+
+std::unique_ptr<ScreenReader> createScreenReader()
+{
+    return factory() ? factory()() : createSystemScreenReader();
+}
+
+void setScreenReaderFactory(std::function<std::unique_ptr<ScreenReader>()> make)
+{
+    factory() = std::move(make);
+}
+
+} // namespace tintavo::platform

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace tintavo::platform {
+
+// The outer rectangle of a top-level window as the window manager reports it (frame and title
+// bar included); before the manager has framed the window, its client rectangle.
+QRect outerGeometry(const QWidget *window);
+
+// Puts a top-level window above all others or back among the ordinary windows. On a window that
+// exists the native window keeps its place and focus: it is not re-created.
+void setOnTop(QWidget *window, bool onTop);
+
+// Whether the window was last put above all others through setOnTop() or place().
+bool isOnTop(const QWidget *window);
+
+// Sets the window's on-top state and its outer rectangle in pixels; a hidden window is then shown
+// without taking the focus, a shown one is raised.
+void place(QWidget *window, bool onTop, const QRect &outer);
+
+// Brings a window of ours forward for the user: un-minimised, raised and given the focus.
+void restoreAndActivate(QWidget *window);
+
+} // namespace tintavo::platform

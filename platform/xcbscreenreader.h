@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/pixellayout.h"
+#include "platform/screenreader.h"
+
+#include <cstdlib>
+#include <memory>
+
+struct xcb_connection_t;
+
+namespace tintavo::platform {
+
+// An XCB reply or error, freed with free() as XCB asks, whichever way the function is left.
+struct XcbFree
+{
+    void operator()(void *p) const { std::free(p); }
+};
+template<typename T> using XcbReply = std::unique_ptr<T, XcbFree>;
+
+// The screen read straight from the X server: raw get-image requests on the root window of the
+// X screen the program runs on, through the toolkit's own connection, one round trip a block.
+// Kept by hand rather than through the toolkit's grab, which costs a pixmap and a copy a sample.
+class XcbScreenReader final : public ScreenReader
+{
+public:
+    // nullptr where the program has no X connection or its screen is not found.
+    static std::unique_ptr<XcbScreenReader> create();
+
+    bool canRead() const override { return readableLayout(m_layout); }
+    std::optional<QRect> screenRect() const override { return QRect(0, 0, m_width, m_height); }
+    std::optional<QImage> block(const QRect &deviceRect) override;
+    QPoint pointerPosition() override;
+    bool nudgePointer(const QPoint &delta) override;
+
+    // For the benchmark, which times the same requests beside ours.
+    xcb_connection_t *connection() const { return m_connection; }
+    quint32 root() const { return m_root; }
+
+private:
+    XcbScreenReader(xcb_connection_t *connection, quint32 root, const PixelLayout &layout, int width, int height);
+
+    xcb_connection_t *m_connection; // the toolkit's, which it closes itself
+    quint32 m_root;
+    PixelLayout m_layout;
+    int m_width;
+    int m_height;
+};
+
+} // namespace tintavo::platform

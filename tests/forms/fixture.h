@@ -1,0 +1,108 @@
+#pragma once
+// What every window test starts from: a settings file of its own in a temporary home, a fake
+// screen in place of the real one, and a mixer made and loaded as the start makes it. cleanup()
+// takes all of it down, so that nothing a failed test left behind reaches the next one.
+
+#include "core/packedcolor.h"
+#include "mixer/mixerwindow.h"
+#include "platform/controls.h"
+#include "platform/fakescreenreader.h"
+#include "platform/settingsstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace tintavo::testing {
+
+class WindowFixture
+{
+public:
+    // Call from the test's init().
+    void setUp()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_home->isValid());
+        m_screen = std::make_unique<platform::FakeScreen>();
+    }
+
+    // Call from the test's cleanup().
+    void tearDown()
+    {
+        m_mixer.reset();
+        m_store.reset();
+        m_screen.reset();
+        m_home.reset();
+    }
+
+    QString settingsPath() const { return m_home->filePath(QStringLiteral("Tintavo/Tintavo.conf")); }
+
+    // A mixer loaded from a settings file holding `settings` (none for an empty text).
+    MixerWindow *loadedMixer(const QByteArray &settings = {})
+    {
+        const QString path = settingsPath();
+        if (!settings.isEmpty()) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(settings);
+        }
+        m_store = std::make_unique<platform::SettingsStore>(path);
+        m_mixer = std::make_unique<MixerWindow>(*m_store);
+        m_mixer->restoreFromSettings();
+        return m_mixer.get();
+    }
+
+    QString settingsText() const
+    {
+        QFile f(settingsPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // The screen the mixer reads while picking: readable, every read failing until a test says
+    // what it shows.
+    platform::FakeScreen &screen() { return *m_screen; }
+    MixerWindow *mixer() const { return m_mixer.get(); }
+
+    // A control of the mixer by its object name.
+    template<typename T = QWidget> T *control(const QString &name) const
+    {
+        T *found = m_mixer->findChild<T *>(name);
+        if (!found)
+            qWarning("no control named %s", qPrintable(name));
+        return found;
+    }
+
+    // The controls the mixer tests read most.
+    QLabel *value(int channel) const { return control<QLabel>(QStringLiteral("channelValue%1").arg(channel)); }
+    QLabel *bar(int channel) const { return control<QLabel>(QStringLiteral("channelBar%1").arg(channel)); }
+    platform::ColorBox *cell(int index) const
+    {
+        return control<platform::ColorBox>(QStringLiteral("cell%1").arg(index));
+    }
+    platform::ColorBox *swatch() const { return control<platform::ColorBox>(QStringLiteral("swatch")); }
+    QLabel *code() const { return control<QLabel>(QStringLiteral("codeLabel")); }
+    QLabel *peek() const { return control<QLabel>(QStringLiteral("peekLabel")); }
+    QWidget *hueStrip() const { return control(QStringLiteral("hueStrip")); }
+    QStringList values() const { return {value(0)->text(), value(1)->text(), value(2)->text()}; }
+    void setValues(const QStringList &texts) const
+    {
+        for (int i = 0; i < 3; ++i)
+            value(i)->setText(texts.value(i));
+    }
+    // A colour box's colour as the settings file keeps it.
+    static int packed(const platform::ColorBox *box) { return packedFromColor(box->color()); }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<platform::FakeScreen> m_screen;
+    std::unique_ptr<platform::SettingsStore> m_store;
+    std::unique_ptr<MixerWindow> m_mixer;
+};
+
+} // namespace tintavo::testing

@@ -1,0 +1,225 @@
+// The mixer window on the offscreen platform: where its controls stand, how the colour shows,
+// and what the start restores and the close stores.
+#include "fixture.h"
+#include "mixer/mixerwindow.h"
+#include "mixer/notation.h"
+#include "preview/previewwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace tintavo;
+
+class TestMixerLayout : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_f.setUp(); }
+    void cleanup() { m_f.tearDown(); }
+    void geometry_data();
+    void geometry();
+    void stacking();
+    void setColor_data();
+    void setColor();
+    void firstStart();
+    void loadRestoresStoredState();
+    void closeStoresColourAndPosition();
+    void closedMixerStaysClosed();
+
+private:
+    testing::WindowFixture m_f;
+};
+
+// clang-format off
+void TestMixerLayout::geometry_data()
+{
+    // Pixels relative to each control's parent widget (inside the 2-pixel sunken borders).
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("window client area") << "MixerWindow" << QRect(-1, -1, 263, 118);
+    QTest::newRow("notation list") << "notationList" << QRect(124, 3, 115, 20);
+    QTest::newRow("TOP box") << "topBox" << QRect(78, 6, 45, 13);
+    QTest::newRow("chart button") << "chartButton" << QRect(4, 2, 21, 21);
+    QTest::newRow("preview button") << "previewButton" << QRect(28, 2, 21, 21);
+    QTest::newRow("dialog button") << "dialogButton" << QRect(52, 2, 21, 21);
+    QTest::newRow("help button") << "helpButton" << QRect(242, 2, 21, 21);
+    QTest::newRow("red strip") << "channelTrack0" << QRect(2, 24, 259, 20);
+    QTest::newRow("green strip") << "channelTrack1" << QRect(2, 44, 259, 20);
+    QTest::newRow("blue strip") << "channelTrack2" << QRect(2, 64, 259, 20);
+    QTest::newRow("red value label") << "channelValue0" << QRect(2, 2, 255, 17);
+    QTest::newRow("bottom strip") << "bottomStrip" << QRect(0, 84, 263, 34);
+    QTest::newRow("swatch") << "swatch" << QRect(204, 0, 61, 34);
+    QTest::newRow("palette") << "hueStrip" << QRect(1, 0, 202, 34);
+    QTest::newRow("code label") << "codeLabel" << QRect(156, 0, 56, 15);
+    QTest::newRow("peek") << "peekLabel" << QRect(156, 16, 47, 17);
+    QTest::newRow("up arrow") << "stepUp" << QRect(134, 16, 20, 13);
+    QTest::newRow("down arrow") << "stepDown" << QRect(132, 4, 20, 13);
+    QTest::newRow("first cell") << "cell0" << QRect(0, 0, 20, 17);
+    QTest::newRow("last cell of the upper row") << "cell7" << QRect(112, 0, 20, 17);
+    QTest::newRow("first cell of the lower row") << "cell8" << QRect(0, 16, 20, 17);
+    QTest::newRow("last cell") << "cell15" << QRect(112, 16, 20, 17);
+    QTest::newRow("dark pointer store, off the client area") << "dropperOverDark" << QRect(332, 22, 32, 32);
+}
+// clang-format on
+
+void TestMixerLayout::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, rect);
+    MixerWindow *form = m_f.loadedMixer();
+    if (name == u"MixerWindow") {
+        QCOMPARE(form->size(), rect.size());
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        return;
+    }
+    auto *control = form->findChild<QWidget *>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->geometry(), rect);
+}
+
+void TestMixerLayout::stacking()
+{
+    m_f.loadedMixer();
+    const auto above = [](QWidget *upper, QWidget *lower) {
+        const QObjectList &children = upper->parentWidget()->children();
+        return children.indexOf(upper) > children.indexOf(lower);
+    };
+    // Each cell lies over its right-hand and lower neighbours; the swatch over the code label;
+    // the palette over everything it covers.
+    QVERIFY(above(m_f.cell(0), m_f.cell(8)));
+    QVERIFY(above(m_f.cell(8), m_f.cell(1)));
+    QVERIFY(above(m_f.cell(6), m_f.cell(7)));
+    QVERIFY(above(m_f.cell(7), m_f.cell(15)));
+    QVERIFY(above(m_f.swatch(), m_f.code()));
+    QVERIFY(above(m_f.hueStrip(), m_f.cell(0)));
+    QVERIFY(above(m_f.hueStrip(), m_f.peek()));
+    QVERIFY(above(m_f.value(0), m_f.bar(0)));
+    QVERIFY(above(m_f.control<QComboBox>(QStringLiteral("notationList")), m_f.control(QStringLiteral("bottomStrip"))));
+    QVERIFY(m_f.hueStrip()->isHidden());
+}
+
+// clang-format off
+void TestMixerLayout::setColor_data()
+{
+    QTest::addColumn<int>("codeType");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QList<int>>("bars");
+    QTest::addColumn<int>("swatch");
+    QTest::addColumn<QString>("code");
+    const QStringList steel {"58", "110", "165"};
+    QTest::newRow("steel blue, notation 0") << 0 << steel << QList<int> {58, 110, 165} << 10841658 << "3A6EA5";
+    QTest::newRow("steel blue, notation 1") << 1 << steel << QList<int> {58, 110, 165} << 10841658 << "A56E3A";
+    QTest::newRow("notation 2 shows its reminder") << 2 << steel << QList<int> {58, 110, 165} << 10841658 << "RGB( )";
+    QTest::newRow("notation 4 shows its reminder") << 4 << steel << QList<int> {58, 110, 165} << 10841658 << "R,G,B";
+    QTest::newRow("halves count to even")
+        << 0 << QStringList {"12.5", "13.5", "0"} << QList<int> {12, 14, 0} << (12 + 14 * 256) << "0C0E00";
+    QTest::newRow("full red") << 1 << QStringList {"255", "0", "0"} << QList<int> {255, 0, 0} << 255 << "0000FF";
+}
+// clang-format on
+
+void TestMixerLayout::setColor()
+{
+    QFETCH(int, codeType);
+    QFETCH(QStringList, captions);
+    QFETCH(QList<int>, bars);
+    QFETCH(int, swatch);
+    QFETCH(QString, code);
+    MixerWindow *form = m_f.loadedMixer();
+    form->setNotationIndex(codeType);
+    for (int i = 0; i < 3; ++i)
+        m_f.value(i)->setText(captions[i]);
+    form->showColor();
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m_f.bar(i)->width(), bars[i]);
+    QCOMPARE(m_f.bar(0)->height(), 16);
+    QCOMPARE(m_f.packed(m_f.swatch()), swatch);
+    QVERIFY(form->isPreviewLoaded());
+    QVERIFY(!form->preview()->isVisible());
+    QCOMPARE(form->preview()->backColor(), swatch);
+    QCOMPARE(m_f.code()->text(), code);
+}
+
+void TestMixerLayout::firstStart()
+{
+    MixerWindow *form = m_f.loadedMixer();
+    QVERIFY(form->isVisible());
+    QCOMPARE(m_f.values(), (QStringList {"0", "0", "0"}));
+    QCOMPARE(m_f.packed(m_f.swatch()), 0);
+    QCOMPARE(m_f.code()->text(), QStringLiteral("000000"));
+    QCOMPARE(m_f.control<QComboBox>(QStringLiteral("notationList"))->currentIndex(), 0);
+    QCOMPARE(m_f.control<QComboBox>(QStringLiteral("notationList"))->count(), 5);
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(m_f.packed(m_f.cell(i)), 16777215);
+    QVERIFY(!m_f.control<QCheckBox>(QStringLiteral("topBox"))->isChecked());
+    QVERIFY(form->isOnTop());
+    QVERIFY(form->isPreviewLoaded());
+    const QString text = m_f.settingsText();
+    QVERIFY2(text.contains(QStringLiteral("[Exec]\nCtype=0\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("[Path]\nApp=")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("TOPMOST")));
+}
+
+void TestMixerLayout::loadRestoresStoredState()
+{
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=1193046\n07=255\n12=65280\n[Exec]\nCtype=1\nTOPMOST=1\n");
+    QCOMPARE(m_f.value(0)->text(), QStringLiteral("86"));
+    QCOMPARE(m_f.value(1)->text(), QStringLiteral("52"));
+    QCOMPARE(m_f.value(2)->text(), QStringLiteral("18"));
+    QCOMPARE(form->notation(), Notation::BasicHex);
+    QCOMPARE(m_f.control<QComboBox>(QStringLiteral("notationList"))->currentIndex(), 1);
+    QCOMPARE(m_f.code()->text(), QStringLiteral("123456")); // blue first: 18, 52, 86
+    QCOMPARE(m_f.packed(m_f.cell(7)), 255);
+    QCOMPARE(m_f.packed(m_f.cell(12)), 65280);
+    QCOMPARE(m_f.packed(m_f.cell(0)), 16777215);
+    QVERIFY(m_f.control<QCheckBox>(QStringLiteral("topBox"))->isChecked());
+    QVERIFY(m_f.settingsText().contains(QStringLiteral("TOPMOST=1")));
+}
+
+void TestMixerLayout::closeStoresColourAndPosition()
+{
+    MixerWindow *form = m_f.loadedMixer();
+    m_f.value(0)->setText(QStringLiteral("86"));
+    m_f.value(1)->setText(QStringLiteral("52"));
+    m_f.value(2)->setText(QStringLiteral("18"));
+    form->showColor();
+    form->close();
+    QVERIFY(!form->isPreviewLoaded());
+    const QString text = m_f.settingsText();
+    QVERIFY2(text.contains(QStringLiteral("c=1193046")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("nLeft=")));
+    QVERIFY(text.contains(QStringLiteral("nTop=")));
+}
+
+void TestMixerLayout::closedMixerStaysClosed()
+{
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
+    QVERIFY(form->isVisible());
+    QVERIFY(form->isOnTop()); // on top: the help window's return puts it on top again
+    // A shutdown while the help window is open closes the mixer from inside the help window's loop.
+    form->setHelpFactory([](MixerWindow *mixer) -> QDialog * { return new QDialog(mixer); });
+    bool helpWasOpen = false;
+    QTimer::singleShot(50, form, [form, &helpWasOpen] {
+        helpWasOpen = QApplication::activeModalWidget() != nullptr;
+        form->close();
+    });
+    form->openHelp();
+    QVERIFY(helpWasOpen);
+    QVERIFY(!form->isVisible());
+    QVERIFY(m_f.settingsText().contains(QStringLiteral("c=10841658")));
+
+    // Nor does a later copy's hand-over, which may come in while the program ends.
+    form->activateFromHandOver();
+    QVERIFY(!form->isVisible());
+}
+
+QTEST_MAIN(TestMixerLayout)
+#include "tst_mixerlayout.moc"

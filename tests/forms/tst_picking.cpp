@@ -1,0 +1,128 @@
+// A pick from the (fake) screen with a button held on "peek": every move samples, every release
+// adopts where the pointer is, a failed read keeps the colour.
+#include "fixture.h"
+#include "mixer/mixerwindow.h"
+#include "mixer/notation.h"
+#include "preview/previewwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace tintavo;
+
+class TestPicking : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_f.setUp(); }
+    void cleanup() { m_f.tearDown(); }
+    void pick_data();
+    void pick();
+    void chordPickAdoptsAtEachRelease();
+    void failedReadLeavesTheColour();
+
+private:
+    testing::WindowFixture m_f;
+};
+
+// clang-format off
+void TestPicking::pick_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left button") << Qt::LeftButton;
+    QTest::newRow("right button") << Qt::RightButton;
+    QTest::newRow("middle button") << Qt::MiddleButton;
+}
+// clang-format on
+
+void TestPicking::pick()
+{
+    QFETCH(Qt::MouseButton, button);
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
+    // A screen whose left half is (169,91,156) and right half black.
+    m_f.screen().setPointer(QPoint(10, 10));
+    m_f.screen().setPixels([](QPoint p) -> std::optional<int> { return p.x() < 500 ? packedColor(169, 91, 156) : 0; });
+    QTest::mousePress(m_f.peek(), button, {}, QPoint(5, 5));
+    QVERIFY(form->isPicking());
+    QVERIFY(m_f.hueStrip()->isVisible());
+    QCOMPARE(m_f.value(0)->text(), QStringLiteral("169"));
+    QCOMPARE(m_f.value(1)->text(), QStringLiteral("91"));
+    QCOMPARE(m_f.value(2)->text(), QStringLiteral("156"));
+    QCOMPARE(m_f.bar(0)->width(), 169);
+    QCOMPARE(m_f.bar(2)->width(), 156);
+    QCOMPARE(m_f.packed(m_f.swatch()), packedColor(169, 91, 156));
+    QCOMPARE(form->preview()->backColor(), packedColor(169, 91, 156));
+    QCOMPARE(m_f.code()->text(), QStringLiteral("3A6EA5")); // the code waits for the release
+    // The sample follows the system pointer, not the event's position.
+    m_f.screen().setPointer(QPoint(900, 10));
+    QTest::mouseMove(m_f.peek(), QPoint(6, 6));
+    QCOMPARE(m_f.value(0)->text(), QStringLiteral("0"));
+    QCOMPARE(m_f.code()->text(), QStringLiteral("3A6EA5"));
+    QCOMPARE(m_f.peek()->cursor().pixmap().toImage(),
+        m_f.control<QLabel>(QStringLiteral("dropperOverDark"))->pixmap().toImage());
+    m_f.screen().setPointer(QPoint(20, 600));
+    QTest::mouseRelease(m_f.peek(), button, {}, QPoint(-400, 300));
+    QVERIFY(!form->isPicking());
+    QVERIFY(!m_f.hueStrip()->isVisible());
+    QCOMPARE(m_f.peek()->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(m_f.value(0)->text(), QStringLiteral("169"));
+    QCOMPARE(m_f.code()->text(), QStringLiteral("A95B9C"));
+}
+
+void TestPicking::chordPickAdoptsAtEachRelease()
+{
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
+    // Left of x 500 the screen is (169,91,156), right of it (255,128,0).
+    m_f.screen().setPointer(QPoint(10, 10));
+    m_f.screen().setPixels([](QPoint p) -> std::optional<int> {
+        return p.x() < 500 ? packedColor(169, 91, 156) : packedColor(255, 128, 0);
+    });
+    const auto swatchPixel
+        = [this] { return m_f.swatch()->grab().toImage().pixelColor(8, m_f.swatch()->height() / 2); };
+    QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mousePress(m_f.peek(), Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!form->isPicking());
+    QVERIFY(!m_f.hueStrip()->isVisible());
+    QCOMPARE(m_f.code()->text(), QStringLiteral("A95B9C"));
+    // Between the releases no pick is in progress: a move samples nothing.
+    m_f.screen().setPointer(QPoint(900, 10));
+    QTest::mouseMove(m_f.peek(), QPoint(6, 6));
+    QCOMPARE(m_f.value(0)->text(), QStringLiteral("169"));
+    QCOMPARE(swatchPixel(), QColor(169, 91, 156));
+    // The right button's release samples and adopts again, where the pointer is then.
+    QTest::mouseRelease(m_f.peek(), Qt::RightButton, {}, QPoint(6, 6));
+    QVERIFY(!form->isPicking());
+    QCOMPARE(m_f.value(0)->text(), QStringLiteral("255"));
+    QCOMPARE(m_f.value(1)->text(), QStringLiteral("128"));
+    QCOMPARE(m_f.value(2)->text(), QStringLiteral("0"));
+    QCOMPARE(m_f.code()->text(), QStringLiteral("FF8000"));
+    QCOMPARE(swatchPixel(), QColor(255, 128, 0));
+    QCOMPARE(m_f.peek()->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestPicking::failedReadLeavesTheColour()
+{
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
+    m_f.screen().setPointer(QPoint(1, 1));
+    m_f.screen().setPixels([](QPoint) { return std::optional<int>(); });
+    QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(m_f.value(0)->text(), QStringLiteral("58"));
+    QCOMPARE(m_f.value(1)->text(), QStringLiteral("110"));
+    QCOMPARE(m_f.value(2)->text(), QStringLiteral("165"));
+    QCOMPARE(m_f.code()->text(), QStringLiteral("3A6EA5"));
+    QVERIFY(!form->isPicking());
+}
+
+QTEST_MAIN(TestPicking)
+#include "tst_picking.moc"
