@@ -364,13 +364,19 @@ void benchPreview(tintavo::MixerWindow &mixer, int reps)
 bool chartShowsItsTable(tintavo::ChartWindow *chart)
 {
     const QImage screen = chart->screen()->grabWindow(chart->winId()).toImage();
-    const QRect viewport = chart->Picture1->geometry() & chart->rect();
-    for (int k = 0; k < tintavo::ColorTable::kCount; ++k) {
-        const QPoint face = chart->cs[size_t(k)]->mapTo(chart, QPoint(2, 2));
+    const auto *viewportWidget = chart->findChild<QWidget *>(QStringLiteral("viewport"));
+    if (!viewportWidget)
+        return false;
+    const QRect viewport = viewportWidget->geometry() & chart->rect();
+    for (int k = 0; k < tintavo::NamedColorTable::kCount; ++k) {
+        const auto *cell = chart->findChild<QWidget *>(QStringLiteral("namedCell%1").arg(k));
+        if (!cell)
+            return false;
+        const QPoint face = cell->mapTo(chart, QPoint(2, 2));
         if (!viewport.contains(face))
             continue;
         const tintavo::ColorRecord &r = chart->colorTable()[k];
-        if (screen.pixelColor(face) != QColor(r.Red, r.Green, r.Blue))
+        if (screen.pixelColor(face) != QColor(r.red, r.green, r.blue))
             return false;
     }
     return true;
@@ -414,10 +420,20 @@ void benchChart(tintavo::MixerWindow &mixer, int reps)
     // would leave out whatever Qt leaves out of it, and once timed a repaint that drew no cell.
     std::vector<double> sort[3], sortPainted[3];
     bool shown[3] = {true, true, true};
+    // Found before the timing, so that only the clicks are timed.
+    QPushButton *sortButtons[3] = {};
+    for (int order = 0; order < 3; ++order)
+        sortButtons[order] = chart->findChild<QPushButton *>(QStringLiteral("sortButton%1").arg(order));
+    auto *gridSwitch = chart->findChild<QPushButton *>(QStringLiteral("gridSwitch"));
+    if (!sortButtons[0] || !sortButtons[1] || !sortButtons[2] || !gridSwitch) {
+        note("chart", "the chart's buttons were not found by their names");
+        delete chart;
+        return;
+    }
     for (int i = 0; i < reps; ++i) {
         for (int order : {1, 2, 0}) {
             const auto t0 = Clock::now();
-            chart->SortColor[size_t(order)]->click();
+            sortButtons[order]->click();
             const auto t1 = Clock::now();
             QCoreApplication::sendPostedEvents(chart, QEvent::UpdateRequest);
             const auto t2 = Clock::now();
@@ -441,7 +457,7 @@ void benchChart(tintavo::MixerWindow &mixer, int reps)
     for (int i = 0; i < reps; ++i) {
         for (int leg = 0; leg < 2; ++leg) {
             const auto t0 = Clock::now();
-            chart->Command2->click();
+            gridSwitch->click();
             const auto t1 = Clock::now();
             QCoreApplication::sendPostedEvents(chart, QEvent::UpdateRequest);
             const auto t2 = Clock::now();

@@ -1,7 +1,7 @@
 // The named colour table: the colour strings, the fields of a record, the three orders and the
 // web-safe cells.
-#include "chart/colortable.h"
-#include "platform/stringres.h"
+#include "chart/colorstrings.h"
+#include "chart/namedcolortable.h"
 
 #include <QTest>
 
@@ -10,6 +10,7 @@
 using namespace tintavo;
 
 Q_DECLARE_METATYPE(QList<QStringList>)
+Q_DECLARE_METATYPE(QList<tintavo::SortOrder>)
 
 namespace {
 
@@ -72,19 +73,18 @@ QString exact(double value)
     return QString::number(value, 'g', 17);
 }
 
-ColorTable openedTable()
+NamedColorTable openedTable()
 {
-    ColorTable table;
-    table.build();
-    table.sort(OrderByName);
+    NamedColorTable table;
+    table.sort(SortOrder::ByName);
     return table;
 }
 
-QStringList names(const ColorTable &table)
+QStringList names(const NamedColorTable &table)
 {
     QStringList list;
-    for (int k = 0; k < ColorTable::kCount; ++k)
-        list << table[k].ColorName;
+    for (int k = 0; k < NamedColorTable::kCount; ++k)
+        list << table[k].colorName;
     return list;
 }
 
@@ -110,12 +110,12 @@ private Q_SLOTS:
 
 void TestColorTable::colorStrings_data()
 {
-    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("index");
     QTest::addColumn<QString>("string");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QColor>("color");
-    for (int n = 1; n <= 140; ++n) {
-        const Keyword &k = kKeywords[n - 1];
+    for (int n = 0; n < 140; ++n) {
+        const Keyword &k = kKeywords[n];
         const QString name = QString::fromLatin1(k.name);
         const QString text = kDarkNames.contains(name) ? QStringLiteral("ffffff") : QStringLiteral("000000");
         const QString string = QStringLiteral("%1%2%3")
@@ -125,24 +125,23 @@ void TestColorTable::colorStrings_data()
             + text + name;
         QTest::addRow("%d %s", n, k.name) << n << string << name << QColor(k.red, k.green, k.blue);
     }
-    QTest::newRow("0 is no string") << 0 << QString() << QString() << QColor();
-    QTest::newRow("141 is no string") << 141 << QString() << QString() << QColor();
+    QTest::newRow("-1 is no string") << -1 << QString() << QString() << QColor();
+    QTest::newRow("140 is no string") << 140 << QString() << QString() << QColor();
 }
 
 void TestColorTable::colorStrings()
 {
-    QFETCH(int, id);
+    QFETCH(int, index);
     QFETCH(QString, string);
     QFETCH(QString, name);
     QFETCH(QColor, color);
-    QCOMPARE(platform::LoadString(id), string);
-    if (id < 1 || id > 140)
+    QCOMPARE(namedColorString(index), string);
+    if (index < 0 || index >= 140)
         return;
-    ColorTable table;
-    table.build();
-    const ColorRecord &r = table[id - 1];
-    QCOMPARE(r.ColorName, name);
-    QCOMPARE(QColor(r.Red, r.Green, r.Blue), color);
+    const NamedColorTable table;
+    const ColorRecord &r = table[index];
+    QCOMPARE(r.colorName, name);
+    QCOMPARE(QColor(r.red, r.green, r.blue), color);
 }
 
 void TestColorTable::recordFields_data()
@@ -214,37 +213,38 @@ void TestColorTable::recordFields()
     QFETCH(double, brightKey);
     QFETCH(double, hueKey);
     const ColorRecord r = parseColorString(string);
-    QCOMPARE(r.ColorName, name);
-    QCOMPARE(QColor(r.Red, r.Green, r.Blue), color);
-    QCOMPARE(exact(r.Average), exact((r.Red + r.Green + r.Blue) / 3.0));
-    QCOMPARE(exact(r.Hue), exact(hue));
-    QCOMPARE(exact(r.Saturation), exact(saturation));
-    QCOMPARE(r.Value, value);
-    QCOMPARE(exact(r.BrightKey), exact(brightKey));
-    QCOMPARE(exact(r.HueKey), exact(hueKey));
+    QCOMPARE(r.colorName, name);
+    QCOMPARE(QColor(r.red, r.green, r.blue), color);
+    QCOMPARE(exact(r.average), exact((r.red + r.green + r.blue) / 3.0));
+    QCOMPARE(exact(r.hue), exact(hue));
+    QCOMPARE(exact(r.saturation), exact(saturation));
+    QCOMPARE(r.value, value);
+    QCOMPARE(exact(r.brightKey), exact(brightKey));
+    QCOMPARE(exact(r.hueKey), exact(hueKey));
 }
 
 void TestColorTable::sortOrders_data()
 {
     // The orders chosen after opening (which sorts by name), the names the table then begins and
     // ends with, and runs of names that stand together in that order.
-    QTest::addColumn<QList<int>>("orders");
+    QTest::addColumn<QList<SortOrder>>("orders");
     QTest::addColumn<QStringList>("head");
     QTest::addColumn<QStringList>("tail");
     QTest::addColumn<QList<QStringList>>("runs");
-    QTest::newRow("name, on opening") << QList<int> {}
+    QTest::newRow("name, on opening") << QList<SortOrder> {}
                                       << QStringList {"aliceblue", "antiquewhite", "aqua", "aquamarine"}
                                       << QStringList {"wheat", "white", "whitesmoke", "yellow", "yellowgreen"}
                                       << QList<QStringList> {{"lightsteelblue", "lightyellow", "lime"}};
     QTest::newRow("brightness right after opening")
-        << QList<int> {OrderByBrightness}
+        << QList<SortOrder> {SortOrder::ByBrightness}
         << QStringList {"white", "snow", "ghostwhite", "mintcream", "azure", "ivory", "floralwhite", "aliceblue"}
         << QStringList {"navy", "green", "maroon", "darkgreen", "black"}
         << QList<QStringList> {{"fuchsia", "cyan", "aqua", "magenta", "yellow"}, {"lightyellow", "lightcyan"}};
     QTest::newRow("brightness after hue: ties keep the hue order's leftovers")
-        << QList<int> {OrderByHue, OrderByBrightness} << QStringList {"white"} << QStringList {"black"}
+        << QList<SortOrder> {SortOrder::ByHue, SortOrder::ByBrightness} << QStringList {"white"}
+        << QStringList {"black"}
         << QList<QStringList> {{"aqua", "yellow", "cyan", "fuchsia", "magenta"}, {"lightcyan", "lightyellow"}};
-    QTest::newRow("hue") << QList<int> {OrderByHue}
+    QTest::newRow("hue") << QList<SortOrder> {SortOrder::ByHue}
                          << QStringList {"black", "dimgray", "gray", "darkgray", "silver", "lightgrey", "gainsboro",
                                 "whitesmoke", "white", "snow", "rosybrown", "lightcoral"}
                          << QStringList {"lavenderblush", "palevioletred", "crimson", "pink", "lightpink"}
@@ -253,12 +253,12 @@ void TestColorTable::sortOrders_data()
 
 void TestColorTable::sortOrders()
 {
-    QFETCH(QList<int>, orders);
+    QFETCH(QList<SortOrder>, orders);
     QFETCH(QStringList, head);
     QFETCH(QStringList, tail);
     QFETCH(QList<QStringList>, runs);
-    ColorTable table = openedTable();
-    for (int order : orders)
+    NamedColorTable table = openedTable();
+    for (SortOrder order : orders)
         table.sort(order);
     const QStringList list = names(table);
     QCOMPARE(list.mid(0, head.size()), head);
@@ -267,13 +267,14 @@ void TestColorTable::sortOrders()
         const qsizetype at = list.indexOf(run.first());
         QCOMPARE(list.mid(at, run.size()), run);
     }
-    const int order = orders.isEmpty() ? OrderByName : orders.last();
-    for (int k = 0; k < ColorTable::kCount; ++k) {
+    const SortOrder order = orders.isEmpty() ? SortOrder::ByName : orders.last();
+    QCOMPARE(table.order(), order);
+    for (int k = 0; k < NamedColorTable::kCount; ++k) {
         const ColorRecord &r = table[k];
-        if (order == OrderByName)
-            QCOMPARE(std::get<QString>(r.Key), r.ColorName);
+        if (order == SortOrder::ByName)
+            QCOMPARE(std::get<QString>(r.key), r.colorName);
         else
-            QCOMPARE(std::get<double>(r.Key), order == OrderByBrightness ? r.BrightKey : r.HueKey);
+            QCOMPARE(std::get<double>(r.key), order == SortOrder::ByBrightness ? r.brightKey : r.hueKey);
     }
 }
 
@@ -283,10 +284,10 @@ void TestColorTable::nameOrderIgnoresHistory()
     QStringList byCode = opened;
     std::sort(byCode.begin(), byCode.end());
     QCOMPARE(opened, byCode);
-    ColorTable table = openedTable();
-    table.sort(OrderByHue);
-    table.sort(OrderByBrightness);
-    table.sort(OrderByName);
+    NamedColorTable table = openedTable();
+    table.sort(SortOrder::ByHue);
+    table.sort(SortOrder::ByBrightness);
+    table.sort(SortOrder::ByName);
     QCOMPARE(names(table), opened);
 }
 
