@@ -186,6 +186,7 @@ void TestChartWindow::geometry_data()
     // Pixels relative to each control's parent, at 15 twips per pixel.
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("rect");
+    // clang-format off
     QTest::newRow("name order button") << "sortButton0" << QRect(0, 0, 129, 21);
     QTest::newRow("brightness order button") << "sortButton1" << QRect(129, 0, 128, 21);
     QTest::newRow("hue order button") << "sortButton2" << QRect(258, 0, 128, 21);
@@ -204,6 +205,7 @@ void TestChartWindow::geometry_data()
     QTest::newRow("web-safe fourth column") << "webSafeCell3" << QRect(256, 0, 85, 22);
     QTest::newRow("web-safe second row overlaps the first") << "webSafeCell6" << QRect(0, 21, 85, 22);
     QTest::newRow("last web-safe cell") << "webSafeCell215" << QRect(427, 735, 85, 22);
+    // clang-format on
 }
 
 void TestChartWindow::geometry()
@@ -263,9 +265,11 @@ void TestChartWindow::opensClearOfTheMixer_data()
     // Where the mixer's frame stands on the screen, and whether the chart fits beside it there.
     QTest::addColumn<Qt::Alignment>("corner");
     QTest::addColumn<bool>("roomBeside");
+    // clang-format off
     QTest::newRow("mixer top right, as on a first run") << Qt::Alignment(Qt::AlignTop | Qt::AlignRight) << true;
     QTest::newRow("mixer bottom left") << Qt::Alignment(Qt::AlignBottom | Qt::AlignLeft) << true;
     QTest::newRow("mixer in the middle, no room beside it") << Qt::Alignment(Qt::AlignCenter) << false;
+    // clang-format on
 }
 
 void TestChartWindow::opensClearOfTheMixer()
@@ -314,19 +318,13 @@ void TestChartWindow::sortButtons_data()
     QTest::addColumn<QStringList>("head");
     QTest::addColumn<QStringList>("run");
     QTest::addColumn<int>("framed");
-    QTest::newRow("name order on opening")
-        << QList<int> {} << QStringList {"aliceblue", "antiquewhite", "aqua", "aquamarine"}
-        << QStringList {"lightsteelblue", "lightyellow", "lime"} << 0;
-    QTest::newRow("brightness right after opening")
-        << QList<int> {1} << QStringList {"white", "snow", "ghostwhite", "mintcream", "azure"}
-        << QStringList {"fuchsia", "cyan", "aqua", "magenta", "yellow"} << 1;
-    QTest::newRow("brightness after hue") << QList<int> {2, 1} << QStringList {"white"}
-                                          << QStringList {"aqua", "yellow", "cyan", "fuchsia", "magenta"} << 1;
-    QTest::newRow("hue") << QList<int> {2} << QStringList {"black", "dimgray", "gray"}
-                         << QStringList {"chartreuse", "forestgreen", "limegreen", "honeydew"} << 2;
-    QTest::newRow("name order again after hue")
-        << QList<int> {2, 0} << QStringList {"aliceblue", "antiquewhite", "aqua", "aquamarine"}
-        << QStringList {"wheat", "white", "whitesmoke", "yellow", "yellowgreen"} << 0;
+    // clang-format off
+    QTest::newRow("name order on opening") << QList<int> {} << QStringList {"aliceblue", "antiquewhite", "aqua", "aquamarine"} << QStringList {"lightsteelblue", "lightyellow", "lime"} << 0;
+    QTest::newRow("brightness right after opening") << QList<int> {1} << QStringList {"white", "snow", "ghostwhite", "mintcream", "azure"} << QStringList {"fuchsia", "cyan", "aqua", "magenta", "yellow"} << 1;
+    QTest::newRow("brightness after hue") << QList<int> {2, 1} << QStringList {"white"} << QStringList {"aqua", "yellow", "cyan", "fuchsia", "magenta"} << 1;
+    QTest::newRow("hue") << QList<int> {2} << QStringList {"black", "dimgray", "gray"} << QStringList {"chartreuse", "forestgreen", "limegreen", "honeydew"} << 2;
+    QTest::newRow("name order again after hue") << QList<int> {2, 0} << QStringList {"aliceblue", "antiquewhite", "aqua", "aquamarine"} << QStringList {"wheat", "white", "whitesmoke", "yellow", "yellowgreen"} << 0;
+    // clang-format on
 }
 
 void TestChartWindow::sortButtons()
@@ -387,8 +385,10 @@ void TestChartWindow::everySortRepaintsEveryCell()
 void TestChartWindow::textColours_data()
 {
     QTest::addColumn<QList<int>>("clicks");
+    // clang-format off
     QTest::newRow("on opening") << QList<int> {};
     QTest::newRow("after the hue order") << QList<int> {2};
+    // clang-format on
 }
 
 void TestChartWindow::textColours()
@@ -484,10 +484,12 @@ void TestChartWindow::switchGrids_data()
     QTest::addColumn<int>("scrolled");
     QTest::addColumn<int>("switches");
     QTest::addColumn<bool>("escape");
+    // clang-format off
     QTest::newRow("to the web-safe grid with the bar away from 0") << 2835 << 1 << false;
     QTest::newRow("back to a grid left scrolled, the bar already at 0") << 2835 << 2 << false;
     QTest::newRow("Esc, the bar at 0") << 0 << 1 << true;
     QTest::newRow("Esc twice after a thumb drag") << -2835 << 2 << true;
+    // clang-format on
 }
 
 void TestChartWindow::switchGrids()
@@ -530,13 +532,13 @@ void TestChartWindow::clickAdoptsColour_data()
     QTest::addColumn<QList<int>>("clicks");
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QStringList>("captions");
+    // clang-format off
     QTest::newRow("aqua") << false << QList<int> {} << "aqua" << QStringList {"0", "255", "255"};
     QTest::newRow("cyan, the same colour") << false << QList<int> {} << "cyan" << QStringList {"0", "255", "255"};
-    QTest::newRow("crimson after the hue order")
-        << false << QList<int> {2} << "crimson" << QStringList {"220", "20", "60"};
-    QTest::newRow("#FFFFFF, below the viewport")
-        << true << QList<int> {} << "#FFFFFF" << QStringList {"255", "255", "255"};
+    QTest::newRow("crimson after the hue order") << false << QList<int> {2} << "crimson" << QStringList {"220", "20", "60"};
+    QTest::newRow("#FFFFFF, below the viewport") << true << QList<int> {} << "#FFFFFF" << QStringList {"255", "255", "255"};
     QTest::newRow("#0000FF") << true << QList<int> {} << "#0000FF" << QStringList {"0", "0", "255"};
+    // clang-format on
 }
 
 void TestChartWindow::clickAdoptsColour()
@@ -593,9 +595,11 @@ void TestChartWindow::cellTextCanBeSelectedAndCopied()
 void TestChartWindow::closeAndReopen_data()
 {
     QTest::addColumn<QString>("how");
+    // clang-format off
     QTest::newRow("Close button") << "button";
     QTest::newRow("Enter in a cell") << "enter";
     QTest::newRow("title-bar close") << "close";
+    // clang-format on
 }
 
 void TestChartWindow::closeAndReopen()

@@ -291,9 +291,11 @@ void TestHelpWindow::animationRunsOnlyWhileOpen()
 void TestHelpWindow::everyWayOutStopsTheTimer_data()
 {
     QTest::addColumn<QString>("way");
+    // clang-format off
     QTest::newRow("Esc") << "esc";
     QTest::newRow("close box") << "close";
     QTest::newRow("mixer closes") << "mixer";
+    // clang-format on
 }
 
 void TestHelpWindow::everyWayOutStopsTheTimer()

@@ -125,12 +125,14 @@ void TestPreviewWindow::design_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QColor>("color");
     QTest::addColumn<QPoint>("place");
+    // clang-format off
     QTest::newRow("black, top left") << 0 << QColor(0, 0, 0) << QPoint(3, 12);
     QTest::newRow("white, bottom left") << 5 << QColor(255, 255, 255) << QPoint(3, 92);
     QTest::newRow("red is third in its column") << 6 << QColor(255, 0, 0) << QPoint(43, 44);
     QTest::newRow("blue heads the middle column") << 8 << QColor(0, 0, 255) << QPoint(43, 12);
     QTest::newRow("purple stands lower than the grid") << 15 << QColor(128, 0, 128) << QPoint(83, 80);
     QTest::newRow("olive stands to the right") << 17 << QColor(128, 128, 0) << QPoint(84, 92);
+    // clang-format on
 }
 
 void TestPreviewWindow::design()
@@ -294,9 +296,11 @@ void TestPreviewWindow::resizeLaysOut_data()
 {
     // Client size in pixels; the layout works on the outer size, frame included.
     QTest::addColumn<QSize>("client");
+    // clang-format off
     QTest::newRow("a little larger") << QSize(150, 160);
     QTest::newRow("3000 twips square outside") << QSize(200, 200);
     QTest::newRow("taller than 16 bits of twips hold") << QSize(300, 3000);
+    // clang-format on
 }
 
 void TestPreviewWindow::resizeLaysOut()

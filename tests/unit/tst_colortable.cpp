@@ -125,8 +125,10 @@ void TestColorTable::colorStrings_data()
             + text + name;
         QTest::addRow("%d %s", n, k.name) << n << string << name << QColor(k.red, k.green, k.blue);
     }
+    // clang-format off
     QTest::newRow("-1 is no string") << -1 << QString() << QString() << QColor();
     QTest::newRow("140 is no string") << 140 << QString() << QString() << QColor();
+    // clang-format on
 }
 
 void TestColorTable::colorStrings()
@@ -167,39 +169,21 @@ void TestColorTable::recordFields_data()
     grey("dcdcdc000000gainsboro", "gainsboro", 220);
     grey("f5f5f5000000whitesmoke", "whitesmoke", 245);
     grey("ffffff000000white", "white", 255);
-    QTest::newRow("the text colour field is not read") << "000000000000black"
-                                                       << "black" << QColor(0, 0, 0) << 0.0 << 0.0 << 0 << 255.0 << 0.0;
-    QTest::newRow("snow: red largest, green = blue")
-        << "fffafa000000snow"
-        << "snow" << QColor(255, 250, 250) << 0.0 << 5.0 << 255 << (255 - 755 / 3.0) << 755.0;
-    QTest::newRow("upper-case digits") << "FFFAFA000000snow"
-                                       << "snow" << QColor(255, 250, 250) << 0.0 << 5.0 << 255 << (255 - 755 / 3.0)
-                                       << 755.0;
-    QTest::newRow("aqua") << "00ffff000000aqua"
-                          << "aqua" << QColor(0, 255, 255) << 180.0 << 255.0 << 255 << 85.0 << 18025755.0;
-    QTest::newRow("cyan") << "00ffff000000cyan"
-                          << "cyan" << QColor(0, 255, 255) << 180.0 << 255.0 << 255 << 85.0 << 18025755.0;
-    QTest::newRow("fuchsia") << "ff00ff000000fuchsia"
-                             << "fuchsia" << QColor(255, 0, 255) << 300.0 << 255.0 << 255 << 85.0 << 30025755.0;
-    QTest::newRow("magenta") << "ff00ff000000magenta"
-                             << "magenta" << QColor(255, 0, 255) << 300.0 << 255.0 << 255 << 85.0 << 30025755.0;
-    QTest::newRow("forestgreen just below 120") << "228b22000000forestgreen"
-                                                << "forestgreen" << QColor(34, 139, 34) << 119.99999999999999
-                                                << 105 * 255 / 139.0 << 139 << (255 - 207 / 3.0) << 11919339.0;
-    QTest::newRow("limegreen just below 120") << "32cd32000000limegreen"
-                                              << "limegreen" << QColor(50, 205, 50) << 119.99999999999997
-                                              << 155 * 255 / 205.0 << 205 << (255 - 305 / 3.0) << 11919405.0;
-    QTest::newRow("green exactly 120") << "008000000000green"
-                                       << "green" << QColor(0, 128, 0) << 120.0 << 255.0 << 128 << (255 - 128 / 3.0)
-                                       << 12025628.0;
-    QTest::newRow("lime exactly 120") << "00ff00000000lime"
-                                      << "lime" << QColor(0, 255, 0) << 120.0 << 255.0 << 255 << 170.0 << 12025755.0;
-    QTest::newRow("yellow: red and green share the maximum")
-        << "ffff00000000yellow"
-        << "yellow" << QColor(255, 255, 0) << 60.0 << 255.0 << 255 << 85.0 << 6025755.0;
-    QTest::newRow("crimson: negative hue wraps")
-        << "dc143c000000crimson"
-        << "crimson" << QColor(220, 20, 60) << 348.0 << 200 * 255 / 220.0 << 220 << 155.0 << 34823320.0;
+    // clang-format off
+    QTest::newRow("the text colour field is not read") << "000000000000black" << "black" << QColor(0, 0, 0) << 0.0 << 0.0 << 0 << 255.0 << 0.0;
+    QTest::newRow("snow: red largest, green = blue") << "fffafa000000snow" << "snow" << QColor(255, 250, 250) << 0.0 << 5.0 << 255 << (255 - 755 / 3.0) << 755.0;
+    QTest::newRow("upper-case digits") << "FFFAFA000000snow" << "snow" << QColor(255, 250, 250) << 0.0 << 5.0 << 255 << (255 - 755 / 3.0) << 755.0;
+    QTest::newRow("aqua") << "00ffff000000aqua" << "aqua" << QColor(0, 255, 255) << 180.0 << 255.0 << 255 << 85.0 << 18025755.0;
+    QTest::newRow("cyan") << "00ffff000000cyan" << "cyan" << QColor(0, 255, 255) << 180.0 << 255.0 << 255 << 85.0 << 18025755.0;
+    QTest::newRow("fuchsia") << "ff00ff000000fuchsia" << "fuchsia" << QColor(255, 0, 255) << 300.0 << 255.0 << 255 << 85.0 << 30025755.0;
+    QTest::newRow("magenta") << "ff00ff000000magenta" << "magenta" << QColor(255, 0, 255) << 300.0 << 255.0 << 255 << 85.0 << 30025755.0;
+    QTest::newRow("forestgreen just below 120") << "228b22000000forestgreen" << "forestgreen" << QColor(34, 139, 34) << 119.99999999999999 << 105 * 255 / 139.0 << 139 << (255 - 207 / 3.0) << 11919339.0;
+    QTest::newRow("limegreen just below 120") << "32cd32000000limegreen" << "limegreen" << QColor(50, 205, 50) << 119.99999999999997 << 155 * 255 / 205.0 << 205 << (255 - 305 / 3.0) << 11919405.0;
+    QTest::newRow("green exactly 120") << "008000000000green" << "green" << QColor(0, 128, 0) << 120.0 << 255.0 << 128 << (255 - 128 / 3.0) << 12025628.0;
+    QTest::newRow("lime exactly 120") << "00ff00000000lime" << "lime" << QColor(0, 255, 0) << 120.0 << 255.0 << 255 << 170.0 << 12025755.0;
+    QTest::newRow("yellow: red and green share the maximum") << "ffff00000000yellow" << "yellow" << QColor(255, 255, 0) << 60.0 << 255.0 << 255 << 85.0 << 6025755.0;
+    QTest::newRow("crimson: negative hue wraps") << "dc143c000000crimson" << "crimson" << QColor(220, 20, 60) << 348.0 << 200 * 255 / 220.0 << 220 << 155.0 << 34823320.0;
+    // clang-format on
 }
 
 void TestColorTable::recordFields()
@@ -231,24 +215,12 @@ void TestColorTable::sortOrders_data()
     QTest::addColumn<QStringList>("head");
     QTest::addColumn<QStringList>("tail");
     QTest::addColumn<QList<QStringList>>("runs");
-    QTest::newRow("name, on opening") << QList<SortOrder> {}
-                                      << QStringList {"aliceblue", "antiquewhite", "aqua", "aquamarine"}
-                                      << QStringList {"wheat", "white", "whitesmoke", "yellow", "yellowgreen"}
-                                      << QList<QStringList> {{"lightsteelblue", "lightyellow", "lime"}};
-    QTest::newRow("brightness right after opening")
-        << QList<SortOrder> {SortOrder::ByBrightness}
-        << QStringList {"white", "snow", "ghostwhite", "mintcream", "azure", "ivory", "floralwhite", "aliceblue"}
-        << QStringList {"navy", "green", "maroon", "darkgreen", "black"}
-        << QList<QStringList> {{"fuchsia", "cyan", "aqua", "magenta", "yellow"}, {"lightyellow", "lightcyan"}};
-    QTest::newRow("brightness after hue: ties keep the hue order's leftovers")
-        << QList<SortOrder> {SortOrder::ByHue, SortOrder::ByBrightness} << QStringList {"white"}
-        << QStringList {"black"}
-        << QList<QStringList> {{"aqua", "yellow", "cyan", "fuchsia", "magenta"}, {"lightcyan", "lightyellow"}};
-    QTest::newRow("hue") << QList<SortOrder> {SortOrder::ByHue}
-                         << QStringList {"black", "dimgray", "gray", "darkgray", "silver", "lightgrey", "gainsboro",
-                                "whitesmoke", "white", "snow", "rosybrown", "lightcoral"}
-                         << QStringList {"lavenderblush", "palevioletred", "crimson", "pink", "lightpink"}
-                         << QList<QStringList> {{"chartreuse", "forestgreen", "limegreen", "honeydew"}};
+    // clang-format off
+    QTest::newRow("name, on opening") << QList<SortOrder> {} << QStringList {"aliceblue", "antiquewhite", "aqua", "aquamarine"} << QStringList {"wheat", "white", "whitesmoke", "yellow", "yellowgreen"} << QList<QStringList> {{"lightsteelblue", "lightyellow", "lime"}};
+    QTest::newRow("brightness right after opening") << QList<SortOrder> {SortOrder::ByBrightness} << QStringList {"white", "snow", "ghostwhite", "mintcream", "azure", "ivory", "floralwhite", "aliceblue"} << QStringList {"navy", "green", "maroon", "darkgreen", "black"} << QList<QStringList> {{"fuchsia", "cyan", "aqua", "magenta", "yellow"}, {"lightyellow", "lightcyan"}};
+    QTest::newRow("brightness after hue: ties keep the hue order's leftovers") << QList<SortOrder> {SortOrder::ByHue, SortOrder::ByBrightness} << QStringList {"white"} << QStringList {"black"} << QList<QStringList> {{"aqua", "yellow", "cyan", "fuchsia", "magenta"}, {"lightcyan", "lightyellow"}};
+    QTest::newRow("hue") << QList<SortOrder> {SortOrder::ByHue} << QStringList {"black", "dimgray", "gray", "darkgray", "silver", "lightgrey", "gainsboro", "whitesmoke", "white", "snow", "rosybrown", "lightcoral"} << QStringList {"lavenderblush", "palevioletred", "crimson", "pink", "lightpink"} << QList<QStringList> {{"chartreuse", "forestgreen", "limegreen", "honeydew"}};
+    // clang-format on
 }
 
 void TestColorTable::sortOrders()
@@ -295,11 +267,13 @@ void TestColorTable::namedTextColour_data()
 {
     QTest::addColumn<double>("average");
     QTest::addColumn<bool>("white");
+    // clang-format off
     QTest::newRow("96 exactly") << 96.0 << true;
     QTest::newRow("just above 96") << 289 / 3.0 << false;
     QTest::newRow("sienna, 95.67") << 287 / 3.0 << true;
     QTest::newRow("crimson, 100") << 100.0 << false;
     QTest::newRow("black") << 0.0 << true;
+    // clang-format on
 }
 
 void TestColorTable::namedTextColour()
@@ -315,6 +289,7 @@ void TestColorTable::webSafeCells_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("color");
     QTest::addColumn<bool>("white");
+    // clang-format off
     QTest::newRow("first") << 0 << "#000000" << QColor(0, 0, 0) << true;
     QTest::newRow("blue steps first") << 1 << "#000033" << QColor(0, 0, 51) << true;
     QTest::newRow("sum 153") << 3 << "#000099" << QColor(0, 0, 153) << true;
@@ -325,6 +300,7 @@ void TestColorTable::webSafeCells_data()
     QTest::newRow("sum 255") << 45 << "#333399" << QColor(51, 51, 153) << false;
     QTest::newRow("two-digit hex") << 171 << "#CCCC99" << QColor(204, 204, 153) << false;
     QTest::newRow("last") << 215 << "#FFFFFF" << QColor(255, 255, 255) << false;
+    // clang-format on
 }
 
 void TestColorTable::webSafeCells()
