@@ -125,7 +125,7 @@ private Q_SLOTS:
     void cleanup();
     void geometry_data();
     void geometry();
-    void opensAsDesigned();
+    void opensAsLaidOut();
     void opensClearOfTheMixer_data();
     void opensClearOfTheMixer();
     void sortButtons_data();
@@ -219,7 +219,7 @@ void TestChartWindow::geometry()
     QCOMPARE(control->geometry(), rect);
 }
 
-void TestChartWindow::opensAsDesigned()
+void TestChartWindow::opensAsLaidOut()
 {
     const ChartParts chart = openChart();
     QVERIFY(chart.window);

@@ -24,8 +24,8 @@ private Q_SLOTS:
     void tooltipShowsWhileTheMixerIsActive();
     void init();
     void cleanup();
-    void design_data();
-    void design();
+    void samples_data();
+    void samples();
     void window();
     void toggleKeepsSizeAndLabels();
     void showsLeftOfTheMixer();
@@ -119,7 +119,7 @@ void runDeferredDeletes()
 
 } // namespace
 
-void TestPreviewWindow::design_data()
+void TestPreviewWindow::samples_data()
 {
     // A few labels in pixels: the corners of the grid and the two that stand out of it.
     QTest::addColumn<int>("index");
@@ -135,7 +135,7 @@ void TestPreviewWindow::design_data()
     // clang-format on
 }
 
-void TestPreviewWindow::design()
+void TestPreviewWindow::samples()
 {
     QFETCH(int, index);
     PreviewWindow preview;
@@ -224,11 +224,11 @@ void TestPreviewWindow::closeBoxThenShowStartsAfresh()
 {
     MixerWindow *mixer = loadedMixer();
     PreviewWindow *preview = shownPreview();
-    // Shown, the labels stand at their design places until the size changes.
-    const QPoint designPlace(twips(1260), twips(1380));
-    QCOMPARE(sample(preview, 17)->pos(), designPlace);
+    // Shown, the labels stand at their first places until the size changes.
+    const QPoint firstPlace(twips(1260), twips(1380));
+    QCOMPARE(sample(preview, 17)->pos(), firstPlace);
     preview->resize(300, 200);
-    QVERIFY(sample(preview, 17)->pos() != designPlace);
+    QVERIFY(sample(preview, 17)->pos() != firstPlace);
     QTest::mouseDClick(preview, Qt::LeftButton, {}, QPoint(1, 1));
     QCOMPARE(shownLabels(preview), 0);
 
@@ -246,7 +246,7 @@ void TestPreviewWindow::closeBoxThenShowStartsAfresh()
     QVERIFY(again->isVisible());
     QCOMPARE(again->size(), QSize(twips(1755), twips(1755)));
     QCOMPARE(shownLabels(again), 18);
-    QCOMPARE(sample(again, 17)->pos(), designPlace);
+    QCOMPARE(sample(again, 17)->pos(), firstPlace);
 }
 
 void TestPreviewWindow::doubleClickTogglesAll()

@@ -19,7 +19,7 @@ private Q_SLOTS:
 namespace {
 Bounce afterTicks(int ticks)
 {
-    Bounce state; // the Load handler's start: 2670, 3000, step 75
+    Bounce state; // the start when the window opens: 2670, 3000, step 75
     for (int i = 0; i < ticks; ++i)
         state = bounceTick(state);
     return state;

@@ -90,7 +90,7 @@ QStringList names(const NamedColorTable &table)
 
 } // namespace
 
-class TestColorTable : public QObject
+class TestNamedColorTable : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -108,7 +108,7 @@ private Q_SLOTS:
     void webSafeWhiteTextOnThe35Darkest();
 };
 
-void TestColorTable::colorStrings_data()
+void TestNamedColorTable::colorStrings_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("string");
@@ -131,7 +131,7 @@ void TestColorTable::colorStrings_data()
     // clang-format on
 }
 
-void TestColorTable::colorStrings()
+void TestNamedColorTable::colorStrings()
 {
     QFETCH(int, index);
     QFETCH(QString, string);
@@ -146,7 +146,7 @@ void TestColorTable::colorStrings()
     QCOMPARE(QColor(r.red, r.green, r.blue), color);
 }
 
-void TestColorTable::recordFields_data()
+void TestNamedColorTable::recordFields_data()
 {
     QTest::addColumn<QString>("string");
     QTest::addColumn<QString>("name");
@@ -186,7 +186,7 @@ void TestColorTable::recordFields_data()
     // clang-format on
 }
 
-void TestColorTable::recordFields()
+void TestNamedColorTable::recordFields()
 {
     QFETCH(QString, string);
     QFETCH(QString, name);
@@ -207,7 +207,7 @@ void TestColorTable::recordFields()
     QCOMPARE(exact(r.hueKey), exact(hueKey));
 }
 
-void TestColorTable::sortOrders_data()
+void TestNamedColorTable::sortOrders_data()
 {
     // The orders chosen after opening (which sorts by name), the names the table then begins and
     // ends with, and runs of names that stand together in that order.
@@ -223,7 +223,7 @@ void TestColorTable::sortOrders_data()
     // clang-format on
 }
 
-void TestColorTable::sortOrders()
+void TestNamedColorTable::sortOrders()
 {
     QFETCH(QList<SortOrder>, orders);
     QFETCH(QStringList, head);
@@ -250,7 +250,7 @@ void TestColorTable::sortOrders()
     }
 }
 
-void TestColorTable::nameOrderIgnoresHistory()
+void TestNamedColorTable::nameOrderIgnoresHistory()
 {
     const QStringList opened = names(openedTable());
     QStringList byCode = opened;
@@ -263,7 +263,7 @@ void TestColorTable::nameOrderIgnoresHistory()
     QCOMPARE(names(table), opened);
 }
 
-void TestColorTable::namedTextColour_data()
+void TestNamedColorTable::namedTextColour_data()
 {
     QTest::addColumn<double>("average");
     QTest::addColumn<bool>("white");
@@ -276,14 +276,14 @@ void TestColorTable::namedTextColour_data()
     // clang-format on
 }
 
-void TestColorTable::namedTextColour()
+void TestNamedColorTable::namedTextColour()
 {
     QFETCH(double, average);
     QFETCH(bool, white);
     QCOMPARE(namedCellWhiteText(average), white);
 }
 
-void TestColorTable::webSafeCells_data()
+void TestNamedColorTable::webSafeCells_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("text");
@@ -303,7 +303,7 @@ void TestColorTable::webSafeCells_data()
     // clang-format on
 }
 
-void TestColorTable::webSafeCells()
+void TestNamedColorTable::webSafeCells()
 {
     QFETCH(int, index);
     QFETCH(QString, text);
@@ -315,7 +315,7 @@ void TestColorTable::webSafeCells()
     QCOMPARE(webSafeWhiteText(color.red(), color.green(), color.blue()), white);
 }
 
-void TestColorTable::webSafeWhiteTextOnThe35Darkest()
+void TestNamedColorTable::webSafeWhiteTextOnThe35Darkest()
 {
     int white = 0;
     for (int k = 0; k < kWebSafeCount; ++k) {
@@ -327,5 +327,5 @@ void TestColorTable::webSafeWhiteTextOnThe35Darkest()
     QCOMPARE(white, 35);
 }
 
-QTEST_APPLESS_MAIN(TestColorTable)
+QTEST_APPLESS_MAIN(TestNamedColorTable)
 #include "tst_colortable.moc"

@@ -67,8 +67,8 @@ void TestPreview::labelPlaces()
 
 void TestPreview::windowPos_data()
 {
-    // Mixer left and top, preview outer width and height, in twips; the pixel rectangle handed to
-    // SetWindowPos.
+    // Mixer left and top, preview outer width and height, in twips; the outer rectangle the
+    // preview is placed at, in pixels.
     QTest::addColumn<double>("mixerLeft");
     QTest::addColumn<double>("mixerTop");
     QTest::addColumn<double>("width");
