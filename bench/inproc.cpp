@@ -3,17 +3,12 @@
 // Prints one JSON object a line: {"figure": ..., "unit": "us", "n": ..., "median": ..., "p99": ...}
 // and for figures with a reference its figures as "ref_median" and "ref_p99". Each figure is
 // many repetitions of one call on a shown, exposed mixer, with a settings home of its own.
+#include "chart/chartwindow.h"
+#include "help/helpwindow.h"
 #include "mixer/mixerwindow.h"
 #include "platform/screenreader.h"
 #include "platform/settingsstore.h"
 #include "platform/xcbscreenreader.h"
-
-#ifdef TINTAVO_BENCH_CHART
-#include "chart/chartwindow.h"
-#endif
-#ifdef TINTAVO_BENCH_HELP
-#include "help/helpwindow.h"
-#endif
 
 #include <QApplication>
 #include <QDialog>
@@ -372,7 +367,6 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
     settle();
 }
 
-#ifdef TINTAVO_BENCH_PREVIEW
 void benchPreview(tintavo::MixerWindow &mixer, int reps)
 {
     std::vector<double> show, hide;
@@ -389,21 +383,25 @@ void benchPreview(tintavo::MixerWindow &mixer, int reps)
     print("preview_show", show);
     print("preview_hide", hide);
 }
-#endif
 
-#ifdef TINTAVO_BENCH_CHART
 // Whether the chart on the screen shows each named cell it lets be seen in the colour of the
 // record the cell holds: read from the X server, a point of each cell's face that no text covers.
 bool chartShowsItsTable(tintavo::ChartWindow *chart)
 {
     const QImage screen = chart->screen()->grabWindow(chart->winId()).toImage();
-    const QRect viewport = chart->Picture1->geometry() & chart->rect();
-    for (int k = 0; k < tintavo::ColorTable::kCount; ++k) {
-        const QPoint face = chart->cs[size_t(k)]->mapTo(chart, QPoint(2, 2));
+    const auto *viewportWidget = chart->findChild<QWidget *>(QStringLiteral("viewport"));
+    if (!viewportWidget)
+        return false;
+    const QRect viewport = viewportWidget->geometry() & chart->rect();
+    for (int k = 0; k < tintavo::NamedColorTable::kCount; ++k) {
+        const auto *cell = chart->findChild<QWidget *>(QStringLiteral("namedCell%1").arg(k));
+        if (!cell)
+            return false;
+        const QPoint face = cell->mapTo(chart, QPoint(2, 2));
         if (!viewport.contains(face))
             continue;
         const tintavo::ColorRecord &r = chart->colorTable()[k];
-        if (screen.pixelColor(face) != QColor(r.Red, r.Green, r.Blue))
+        if (screen.pixelColor(face) != QColor(r.red, r.green, r.blue))
             return false;
     }
     return true;
@@ -447,10 +445,20 @@ void benchChart(tintavo::MixerWindow &mixer, int reps)
     // would leave out whatever Qt leaves out of it, and once timed a repaint that drew no cell.
     std::vector<double> sort[3], sortPainted[3];
     bool shown[3] = {true, true, true};
+    // Found before the timing, so that only the clicks are timed.
+    QPushButton *sortButtons[3] = {};
+    for (int order = 0; order < 3; ++order)
+        sortButtons[order] = chart->findChild<QPushButton *>(QStringLiteral("sortButton%1").arg(order));
+    auto *gridSwitch = chart->findChild<QPushButton *>(QStringLiteral("gridSwitch"));
+    if (!sortButtons[0] || !sortButtons[1] || !sortButtons[2] || !gridSwitch) {
+        note("chart", "the chart's buttons were not found by their names");
+        delete chart;
+        return;
+    }
     for (int i = 0; i < reps; ++i) {
         for (int order : {1, 2, 0}) {
             const auto t0 = Clock::now();
-            chart->SortColor[size_t(order)]->click();
+            sortButtons[order]->click();
             const auto t1 = Clock::now();
             QCoreApplication::sendPostedEvents(chart, QEvent::UpdateRequest);
             const auto t2 = Clock::now();
@@ -474,7 +482,7 @@ void benchChart(tintavo::MixerWindow &mixer, int reps)
     for (int i = 0; i < reps; ++i) {
         for (int leg = 0; leg < 2; ++leg) {
             const auto t0 = Clock::now();
-            chart->Command2->click();
+            gridSwitch->click();
             const auto t1 = Clock::now();
             QCoreApplication::sendPostedEvents(chart, QEvent::UpdateRequest);
             const auto t2 = Clock::now();
@@ -490,9 +498,7 @@ void benchChart(tintavo::MixerWindow &mixer, int reps)
     delete chart;
     settle();
 }
-#endif
 
-#ifdef TINTAVO_BENCH_HELP
 void benchHelp(tintavo::MixerWindow &mixer, int reps)
 {
     std::vector<double> open;
@@ -507,7 +513,6 @@ void benchHelp(tintavo::MixerWindow &mixer, int reps)
     }
     print("help_open", open);
 }
-#endif
 
 } // namespace
 
@@ -557,18 +562,8 @@ int main(int argc, char **argv)
     benchSetColor(mixer, 20000 / scale);
     benchBarDrag(mixer, 20000 / scale);
     benchPick(mixer, x11, sceneOrigin, 5000 / scale, quick ? 0.2 : 1.0);
-#ifdef TINTAVO_BENCH_PREVIEW
     benchPreview(mixer, 200 / scale);
-#endif
-#ifdef TINTAVO_BENCH_CHART
     benchChart(mixer, quick ? 5 : 30);
-#else
-    note("chart", "the chart window is not built yet");
-#endif
-#ifdef TINTAVO_BENCH_HELP
     benchHelp(mixer, quick ? 5 : 30);
-#else
-    note("help", "the help window is not built yet");
-#endif
     return 0;
 }

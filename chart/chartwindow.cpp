@@ -3,6 +3,7 @@
 #include "app/units.h"
 #include "chart/chartplacement.h"
 #include "mixer/mixerwindow.h"
+#include "mixer/notation.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
 
@@ -21,12 +22,12 @@ using platform::placeTwips;
 
 namespace {
 
-// The design, in twips.
-constexpr int kFormWidth = 7935;
-constexpr int kFormHeight = 6015;
-constexpr int kViewHeight = 5715; // Picture1
-constexpr int kContHeight = 11065;
-constexpr int kCont2Height = 11370;
+// The layout, in twips.
+constexpr int kWindowWidth = 7935;
+constexpr int kWindowHeight = 6015;
+constexpr int kViewportHeight = 5715;
+constexpr int kNamedGridHeight = 11065;
+constexpr int kWebSafeGridHeight = 11370;
 constexpr QSize kCellSize(1935, 315);
 constexpr QSize kWebCellSize(1280, 330);
 // Web-safe cells stand 2 twips apart across and overlap by 15 down.
@@ -62,12 +63,13 @@ ChartWindow::ChartWindow(MixerWindow *mixer, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("HTML Color （クリックで色を設定、テキストをドラッグしてコピーも可）"));
     setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9));
-    // The design's outer size, taken as the client size: the frame is the window manager's.
-    setFixedSize(twips(kFormWidth), twips(kFormHeight));
+    // The layout's outer size, taken as the client size: the frame is the window manager's.
+    setFixedSize(twips(kWindowWidth), twips(kWindowHeight));
     buildControls();
     if (m_mixer)
         placeBesideMixer(frameMargins(m_mixer));
-    Form_Load();
+    buildCells();
+    showOrder(SortOrder::ByName);
 }
 
 void ChartWindow::buildControls()
@@ -75,74 +77,77 @@ void ChartWindow::buildControls()
     static const int kSortLeft[3] = {0, 1945, 3870};
     static const int kSortWidth[3] = {1935, 1920, 1920};
     for (int i = 0; i < 3; ++i) {
-        SortColor[i] = new QPushButton(this);
-        SortColor[i]->setObjectName(QStringLiteral("SortColor_%1").arg(i));
-        SortColor[i]->setToolTip(QString::fromUtf8(kSortTips[i]));
-        placeTwips(SortColor[i], kSortLeft[i], 0, kSortWidth[i], 315);
-        connect(SortColor[i], &QPushButton::clicked, this, [this, i] { SortColor_Click(i); });
+        m_sortButtons[i] = new QPushButton(this);
+        m_sortButtons[i]->setObjectName(QStringLiteral("sortButton%1").arg(i));
+        m_sortButtons[i]->setToolTip(QString::fromUtf8(kSortTips[i]));
+        placeTwips(m_sortButtons[i], kSortLeft[i], 0, kSortWidth[i], 315);
+        connect(m_sortButtons[i], &QPushButton::clicked, this, [this, i] { showOrder(SortOrder(i)); });
     }
-    Command2 = new QPushButton(QStringLiteral("216色"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    placeTwips(Command2, 5880, 0, 1020, 315);
-    connect(Command2, &QPushButton::clicked, this, &ChartWindow::Command2_Click);
-    Command1 = new QPushButton(QStringLiteral("Close"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setDefault(true);
-    placeTwips(Command1, 6900, 0, 1020, 315);
-    connect(Command1, &QPushButton::clicked, this, &ChartWindow::Command1_Click);
-    // A focused button takes Enter itself, as on the desktop; elsewhere Enter goes to Command1.
-    for (QPushButton *button : {SortColor[0], SortColor[1], SortColor[2], Command2, Command1})
+    m_gridSwitch = new QPushButton(QStringLiteral("216色"), this);
+    m_gridSwitch->setObjectName(QStringLiteral("gridSwitch"));
+    placeTwips(m_gridSwitch, 5880, 0, 1020, 315);
+    connect(m_gridSwitch, &QPushButton::clicked, this, &ChartWindow::switchGrid);
+    m_closeButton = new QPushButton(QStringLiteral("Close"), this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setDefault(true);
+    placeTwips(m_closeButton, 6900, 0, 1020, 315);
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    // A focused button takes Enter itself, as on the desktop; elsewhere Enter goes to Close.
+    for (QPushButton *button : {m_sortButtons[0], m_sortButtons[1], m_sortButtons[2], m_gridSwitch, m_closeButton})
         button->setAutoDefault(true);
 
     const int face = packed(palette().color(QPalette::Button));
-    Picture1 = new PictureBox(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setBackColor(face);
+    m_viewport = new PictureBox(this);
+    m_viewport->setObjectName(QStringLiteral("viewport"));
+    m_viewport->setBackColor(face);
     // The cells' font, inherited by all 356 of them.
-    Picture1->setFont(platform::designFont(QStringLiteral("Times New Roman"), 9.75));
-    placeTwips(Picture1, 0, 330, 7755, kViewHeight);
-    cont = new PictureBox(Picture1);
-    cont->setObjectName(QStringLiteral("cont"));
-    cont->setBackColor(face);
-    placeTwips(cont, 0, 0, 7695, kContHeight);
-    cont2 = new PictureBox(Picture1);
-    cont2->setObjectName(QStringLiteral("cont2"));
-    cont2->setBackColor(face);
-    placeTwips(cont2, 0, 0, 7695, kCont2Height);
-    cont2->hide();
+    m_viewport->setFont(platform::designFont(QStringLiteral("Times New Roman"), 9.75));
+    placeTwips(m_viewport, 0, 330, 7755, kViewportHeight);
+    m_namedGrid = new PictureBox(m_viewport);
+    m_namedGrid->setObjectName(QStringLiteral("namedGrid"));
+    m_namedGrid->setBackColor(face);
+    placeTwips(m_namedGrid, 0, 0, 7695, kNamedGridHeight);
+    m_webSafeGrid = new PictureBox(m_viewport);
+    m_webSafeGrid->setObjectName(QStringLiteral("webSafeGrid"));
+    m_webSafeGrid->setBackColor(face);
+    placeTwips(m_webSafeGrid, 0, 0, 7695, kWebSafeGridHeight);
+    m_webSafeGrid->hide();
 
-    cs.reserve(ColorTable::kCount);
-    cs.push_back(makeCell(cont, QStringLiteral("cs"), 0, kCellSize, &ChartWindow::cs_Click));
-    cs2.reserve(kWebSafeCount);
-    cs2.push_back(makeCell(cont2, QStringLiteral("cs2"), 0, kWebCellSize, &ChartWindow::cs2_Click));
+    // The first cell of each grid is made here and the rest once the window is placed: the order
+    // they are made in is the order the Tab key visits them, the scroll bar after the first two.
+    m_namedCells.reserve(NamedColorTable::kCount);
+    m_namedCells.push_back(makeCell(m_namedGrid, QStringLiteral("namedCell"), 0, kCellSize));
+    m_webSafeCells.reserve(kWebSafeCount);
+    m_webSafeCells.push_back(makeCell(m_webSafeGrid, QStringLiteral("webSafeCell"), 0, kWebCellSize));
 
-    VScroll1 = new QScrollBar(Qt::Vertical, this);
-    VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    placeTwips(VScroll1, 7680, 300, 255, kViewHeight);
-    VScroll1->setRange(0, 10000);
-    VScroll1->setSingleStep(kSmallChange);
-    VScroll1->setPageStep(kLargeChange);
-    // The value follows the thumb only when it is let go (Change); while it is dragged, only the
-    // grids follow it (Scroll).
-    VScroll1->setTracking(false);
-    connect(VScroll1, &QScrollBar::valueChanged, this, &ChartWindow::VScroll1_Change);
-    connect(VScroll1, &QScrollBar::sliderMoved, this, &ChartWindow::VScroll1_Scroll);
+    m_scrollBar = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar->setObjectName(QStringLiteral("scrollBar"));
+    placeTwips(m_scrollBar, 7680, 300, 255, kViewportHeight);
+    m_scrollBar->setRange(0, 10000);
+    m_scrollBar->setSingleStep(kSmallChange);
+    m_scrollBar->setPageStep(kLargeChange);
+    // The value follows the thumb only when it is let go; while it is dragged, only the grids
+    // follow it.
+    m_scrollBar->setTracking(false);
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, &ChartWindow::scrollToValue);
+    connect(m_scrollBar, &QScrollBar::sliderMoved, this, &ChartWindow::followThumb);
 
-    Command1->setFocus();
+    m_closeButton->setFocus();
 }
 
-ChartCell *ChartWindow::makeCell(
-    QWidget *container, const QString &name, int index, QSize sizeTwips, void (ChartWindow::*click)(int))
+ChartCell *ChartWindow::makeCell(QWidget *grid, const QString &name, int index, QSize sizeTwips)
 {
     static const QString tip = QStringLiteral("ドラッグで色名取得可");
-    auto *cell = new ChartCell(container);
-    cell->setObjectName(name + u'_' + QString::number(index));
+    auto *cell = new ChartCell(grid);
+    cell->setObjectName(name + QString::number(index));
     cell->setToolTip(tip);
     placeTwips(cell, 0, 0, sizeTwips.width(), sizeTwips.height());
-    connect(cell, &ChartCell::clicked, this, [this, click, index] { (this->*click)(index); });
+    if (grid == m_namedGrid)
+        connect(cell, &ChartCell::clicked, this, [this, index] { adoptNamedCell(index); });
+    else
+        connect(cell, &ChartCell::clicked, this, [this, index] { adoptWebSafeCell(index); });
     return cell;
 }
-
 void ChartWindow::placeBesideMixer(const QMargins &frame)
 {
     // The mixer stays on top of the chart, so the chart opens where the mixer leaves it in view.
@@ -171,106 +176,97 @@ bool ChartWindow::event(QEvent *e)
     return handled;
 }
 
-void ChartWindow::Form_Load()
+void ChartWindow::buildCells()
 {
-    m_table.build();
-
-    moveTwips(cs[0], 0, 0);
-    for (int i = 1; i < ColorTable::kCount; ++i) {
-        cs.push_back(makeCell(cont, QStringLiteral("cs"), i, kCellSize, &ChartWindow::cs_Click));
-        moveTwips(cs[i], (i % 4) * kCellSize.width(), (i / 4) * kCellSize.height());
+    moveTwips(m_namedCells[0], 0, 0);
+    for (int i = 1; i < NamedColorTable::kCount; ++i) {
+        m_namedCells.push_back(makeCell(m_namedGrid, QStringLiteral("namedCell"), i, kCellSize));
+        moveTwips(m_namedCells[i], (i % 4) * kCellSize.width(), (i / 4) * kCellSize.height());
     }
 
-    moveTwips(cs2[0], 0, 0);
+    moveTwips(m_webSafeCells[0], 0, 0);
     for (int i = 1; i < kWebSafeCount; ++i) {
-        cs2.push_back(makeCell(cont2, QStringLiteral("cs2"), i, kWebCellSize, &ChartWindow::cs2_Click));
-        moveTwips(cs2[i], (i % 6) * kWebCellPitchX, (i / 6) * kWebCellPitchY);
+        m_webSafeCells.push_back(makeCell(m_webSafeGrid, QStringLiteral("webSafeCell"), i, kWebCellSize));
+        moveTwips(m_webSafeCells[i], (i % 6) * kWebCellPitchX, (i / 6) * kWebCellPitchY);
     }
     for (int k = 0; k < kWebSafeCount; ++k) {
         const QColor color = webSafeColor(k);
-        cs2[k]->setBackColor(color);
-        cs2[k]->setText(webSafeCellText(k));
+        m_webSafeCells[k]->setBackColor(color);
+        m_webSafeCells[k]->setText(webSafeCellText(k));
         if (webSafeWhiteText(color.red(), color.green(), color.blue()))
-            cs2[k]->setTextColor(Qt::white);
+            m_webSafeCells[k]->setTextColor(Qt::white);
     }
-    VScroll1->setMaximum(kContHeight - kViewHeight);
-
-    SortColor_Click(OrderByName);
+    m_scrollBar->setMaximum(kNamedGridHeight - kViewportHeight);
 }
 
-void ChartWindow::SortColor_Click(int index)
+void ChartWindow::showOrder(SortOrder order)
 {
-    m_table.sort(index);
-    for (int k = 0; k < ColorTable::kCount; ++k) {
+    m_table.sort(order);
+    for (int k = 0; k < NamedColorTable::kCount; ++k) {
         const ColorRecord &record = m_table[k];
-        cs[k]->setBackColor(QColor(record.Red, record.Green, record.Blue));
-        cs[k]->setTextColor(namedCellWhiteText(record.Average) ? Qt::white : Qt::black);
-        cs[k]->setText(record.ColorName);
+        m_namedCells[k]->setBackColor(QColor(record.red, record.green, record.blue));
+        m_namedCells[k]->setTextColor(namedCellWhiteText(record.average) ? Qt::white : Qt::black);
+        m_namedCells[k]->setText(record.colorName);
     }
     for (int i = 0; i < 3; ++i)
-        SortColor[i]->setText(QString::fromUtf8(kSortCaptions[i]));
-    SortColor[index]->setText(QStringLiteral("> ") + SortColor[index]->text() + QStringLiteral(" <"));
+        m_sortButtons[i]->setText(QString::fromUtf8(kSortCaptions[i]));
+    QPushButton *chosen = m_sortButtons[int(order)];
+    chosen->setText(QStringLiteral("> ") + chosen->text() + QStringLiteral(" <"));
 }
 
-void ChartWindow::cs_Click(int index)
+void ChartWindow::adoptNamedCell(int index)
 {
     const ColorRecord &record = m_table[index];
-    adoptColor(record.Red, record.Green, record.Blue);
+    adoptColor(QColor(record.red, record.green, record.blue));
 }
 
-void ChartWindow::cs2_Click(int index)
+void ChartWindow::adoptWebSafeCell(int index)
 {
-    const QColor color = colorOfCellText(cs2[index]->text());
-    adoptColor(color.red(), color.green(), color.blue());
+    adoptColor(colorOfCellText(m_webSafeCells[index]->text()));
 }
 
-void ChartWindow::adoptColor(int red, int green, int blue)
+void ChartWindow::adoptColor(const QColor &color)
 {
-    m_mixer->setChannels({red, green, blue});
+    m_mixer->setChannels({color.red(), color.green(), color.blue()});
     // Input already waiting, more clicks for instance, is handled here before the handler returns.
     QCoreApplication::processEvents();
 }
 
-void ChartWindow::Command1_Click()
+void ChartWindow::switchGrid()
 {
-    close();
-}
-
-void ChartWindow::Command2_Click()
-{
-    const bool named = cont->isHidden();
-    cont->setVisible(named);
-    cont2->setVisible(!named);
-    VScroll1->setValue(0);
-    // When the value was 0 already no Change comes, and the grid now shown may have been left
-    // scrolled (a thumb drag moves both); it starts from its first row all the same.
-    moveTwips(named ? cont : cont2, 0, 0);
-    VScroll1->setMaximum((named ? kContHeight : kCont2Height) - kViewHeight);
-    Command2->setText(named ? QStringLiteral("216色") : QStringLiteral("140色"));
-    for (QPushButton *button : SortColor)
+    const bool named = m_namedGrid->isHidden();
+    m_namedGrid->setVisible(named);
+    m_webSafeGrid->setVisible(!named);
+    m_scrollBar->setValue(0);
+    // When the value was 0 already no value change comes, and the grid now shown may have been
+    // left scrolled (a thumb drag moves both); it starts from its first row all the same.
+    moveTwips(named ? m_namedGrid : m_webSafeGrid, 0, 0);
+    m_scrollBar->setMaximum((named ? kNamedGridHeight : kWebSafeGridHeight) - kViewportHeight);
+    m_gridSwitch->setText(named ? QStringLiteral("216色") : QStringLiteral("140色"));
+    for (QPushButton *button : m_sortButtons)
         button->setEnabled(named);
 }
 
-void ChartWindow::VScroll1_Change()
+void ChartWindow::scrollToValue()
 {
-    moveTwips(cont->isHidden() ? cont2 : cont, 0, -VScroll1->value());
+    moveTwips(m_namedGrid->isHidden() ? m_webSafeGrid : m_namedGrid, 0, -m_scrollBar->value());
     update();
 }
 
-void ChartWindow::VScroll1_Scroll()
+void ChartWindow::followThumb()
 {
-    moveTwips(cont, 0, -VScroll1->sliderPosition());
-    moveTwips(cont2, 0, -VScroll1->sliderPosition());
+    moveTwips(m_namedGrid, 0, -m_scrollBar->sliderPosition());
+    moveTwips(m_webSafeGrid, 0, -m_scrollBar->sliderPosition());
     update();
 }
 
 void ChartWindow::keyPressEvent(QKeyEvent *event)
 {
-    // Command1 is the window's default button and Command2 its cancel button.
+    // Close is the window's default button and the grid switch its cancel button.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        Command1->click();
+        m_closeButton->click();
     else if (event->key() == Qt::Key_Escape)
-        Command2->click();
+        m_gridSwitch->click();
     else
         QWidget::keyPressEvent(event);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/chartcell.h"
-#include "chart/colortable.h"
+#include "chart/namedcolortable.h"
 #include "platform/controls.h"
 
 #include <QWidget>
@@ -25,19 +25,8 @@ class ChartWindow : public QWidget
 public:
     explicit ChartWindow(MixerWindow *mixer, QWidget *parent = nullptr);
 
-    // The named colours in the order the cells show them: cell cs[k] shows record k.
-    const ColorTable &colorTable() const { return m_table; }
-
-    // The controls, by their design names.
-    std::array<QPushButton *, 3> SortColor {};
-    QPushButton *Command2 = nullptr;
-    QPushButton *Command1 = nullptr;
-    platform::PictureBox *Picture1 = nullptr;
-    platform::PictureBox *cont = nullptr;
-    platform::PictureBox *cont2 = nullptr;
-    std::vector<ChartCell *> cs;
-    std::vector<ChartCell *> cs2;
-    QScrollBar *VScroll1 = nullptr;
+    // The named colours in the order the cells show them: named cell k shows record k.
+    const NamedColorTable &colorTable() const { return m_table; }
 
 protected:
     bool event(QEvent *event) override;
@@ -45,26 +34,33 @@ protected:
 
 private:
     void buildControls();
-    ChartCell *makeCell(
-        QWidget *container, const QString &name, int index, QSize sizeTwips, void (ChartWindow::*click)(int));
+    void buildCells();
+    ChartCell *makeCell(QWidget *grid, const QString &name, int index, QSize sizeTwips);
     // Opens beside the mixer, given the frame the window manager puts around the chart.
     void placeBesideMixer(const QMargins &frame);
 
-    // Handlers, named after control and event.
-    void Form_Load();
-    void SortColor_Click(int index);
-    void cs_Click(int index);
-    void cs2_Click(int index);
-    void Command1_Click();
-    void Command2_Click();
-    void VScroll1_Change();
-    void VScroll1_Scroll();
-
-    void adoptColor(int red, int green, int blue);
+    void showOrder(SortOrder order);
+    void adoptNamedCell(int index);
+    void adoptWebSafeCell(int index);
+    void adoptColor(const QColor &color);
+    void switchGrid();
+    void scrollToValue();
+    void followThumb();
 
     MixerWindow *m_mixer;
-    ColorTable m_table;
+    NamedColorTable m_table;
     bool m_placedWithOwnFrame = false;
+
+    std::array<QPushButton *, 3> m_sortButtons {};
+    QPushButton *m_gridSwitch = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    // The viewport's two grids stand in it at the same place, one of them hidden.
+    platform::PictureBox *m_viewport = nullptr;
+    platform::PictureBox *m_namedGrid = nullptr;
+    platform::PictureBox *m_webSafeGrid = nullptr;
+    std::vector<ChartCell *> m_namedCells;
+    std::vector<ChartCell *> m_webSafeCells;
+    QScrollBar *m_scrollBar = nullptr;
 };
 
 } // namespace tintavo

@@ -134,7 +134,7 @@ QImage mixerWindowPicture()
 
 struct TipArea
 {
-    int index;
+    const char *name;
     int left;
     int top;
     int width;
@@ -142,20 +142,22 @@ struct TipArea
     const char *text;
 };
 
-// Each area lies over one part of the mixer in Image1.
+// Each area lies over one part of the mixer in its picture, and is named for that part.
 const TipArea kTipAreas[] = {
-    {0, 150, 1530, 315, 315, "固定色選択画面を表示します。"},
-    {1, 2400, 2670, 735, 315, "作成中の色コードです。"},
-    {2, 2070, 2760, 315, 495, "RGB各色を16ずつ加減します。"},
-    {3, 510, 1530, 315, 315, "作成した色を背景色としてテスト表示します。"},
-    {4, 870, 1560, 315, 315, "システムの色ダイアログを表示します。"},
-    {5, 1230, 1560, 735, 315, "画面の最上位に表示されるようになります。"},
-    {6, 1950, 1530, 1725, 315, "クリップボードに出力する形式を指定します"},
-    {9, 120, 2760, 1935, 495, "色ダイアログで保存された色です。クリックで選択、右クリックで現在の色を記憶します。"},
-    {10, 3720, 1560, 315, 315, "この画面を表示します。"},
-    {11, 120, 1920, 3945, 855, "RGB各色の割合を変更します。"},
-    {12, 2400, 2940, 735, 315, "ここからドラッグを開始すると、色パレットや画面から色を抽出することができます。"},
-    {13, 3180, 2730, 885, 495, "現在作成中の色です。右クリックすると色ダイアログを開きます。。"},
+    {"chartButtonTip", 150, 1530, 315, 315, "固定色選択画面を表示します。"},
+    {"codeLabelTip", 2400, 2670, 735, 315, "作成中の色コードです。"},
+    {"stepButtonsTip", 2070, 2760, 315, 495, "RGB各色を16ずつ加減します。"},
+    {"previewButtonTip", 510, 1530, 315, 315, "作成した色を背景色としてテスト表示します。"},
+    {"dialogButtonTip", 870, 1560, 315, 315, "システムの色ダイアログを表示します。"},
+    {"topBoxTip", 1230, 1560, 735, 315, "画面の最上位に表示されるようになります。"},
+    {"notationListTip", 1950, 1530, 1725, 315, "クリップボードに出力する形式を指定します"},
+    {"cellsTip", 120, 2760, 1935, 495,
+        "色ダイアログで保存された色です。クリックで選択、右クリックで現在の色を記憶します。"},
+    {"helpButtonTip", 3720, 1560, 315, 315, "この画面を表示します。"},
+    {"channelsTip", 120, 1920, 3945, 855, "RGB各色の割合を変更します。"},
+    {"peekLabelTip", 2400, 2940, 735, 315,
+        "ここからドラッグを開始すると、色パレットや画面から色を抽出することができます。"},
+    {"swatchTip", 3180, 2730, 885, 495, "現在作成中の色です。右クリックすると色ダイアログを開きます。。"},
 };
 
 } // namespace
@@ -171,76 +173,77 @@ HelpWindow::HelpWindow(QWidget *parent)
     const QFont gothic = platform::designFont(QStringLiteral("ＭＳ Ｐゴシック"), 9);
     setFont(gothic);
 
-    // Created bottom to top of the stacking: the tips over Image1, Image3 over Image2.
-    Image5 = makeImage(this, QStringLiteral("Image5"), pictures::helpBanner());
-    placeTwips(Image5, 600, 60, 3000, 450);
+    // Made bottom to top of the stacking: the tip areas over the mixer picture, the eyedropper
+    // over the palette.
+    m_banner = makeImage(this, QStringLiteral("banner"), pictures::helpBanner());
+    placeTwips(m_banner, 600, 60, 3000, 450);
 
-    Label1[11] = makeLabel(this, QStringLiteral("Label1_11"), QStringLiteral("Ver ") + QString::fromLatin1(kVersion),
-        platform::designFont(QStringLiteral("MS UI Gothic"), 9), Qt::black);
-    Label1[11]->adjustSize();
-    platform::moveTwips(Label1[11], 1620, 480);
+    m_versionLabel
+        = makeLabel(this, QStringLiteral("versionLabel"), QStringLiteral("Ver ") + QString::fromLatin1(kVersion),
+            platform::designFont(QStringLiteral("MS UI Gothic"), 9), Qt::black);
+    m_versionLabel->adjustSize();
+    platform::moveTwips(m_versionLabel, 1620, 480);
 
-    Tip[14] = makeLabel(this, QStringLiteral("Tip_14"),
+    m_hintLabel = makeLabel(this, QStringLiteral("hintLabel"),
         QStringLiteral("下図の各パーツにカーソルを合わせるとツールチップで説明文が表示されます。"), gothic,
         QColor(0, 0, 192));
-    Tip[14]->setWordWrap(true);
-    Tip[14]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeTwips(Tip[14], 180, 660, 3915, 435);
+    m_hintLabel->setWordWrap(true);
+    m_hintLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeTwips(m_hintLabel, 180, 660, 3915, 435);
 
-    Image1 = makeImage(this, QStringLiteral("Image1"), mixerWindowPicture());
-    placeTwips(Image1, 60, 1080, 4065, 2235);
+    m_mixerPicture = makeImage(this, QStringLiteral("mixerPicture"), mixerWindowPicture());
+    placeTwips(m_mixerPicture, 60, 1080, 4065, 2235);
 
     for (const TipArea &area : kTipAreas) {
         auto *tip = new QLabel(this);
-        tip->setObjectName(QStringLiteral("Tip_%1").arg(area.index));
+        tip->setObjectName(QString::fromLatin1(area.name));
         tip->setToolTip(QString::fromUtf8(area.text));
         placeTwips(tip, area.left, area.top, area.width, area.height);
-        Tip[area.index] = tip;
+        m_tipAreas.push_back(tip);
     }
 
-    Image2 = makeImage(this, QStringLiteral("Image2"), pictures::palette());
-    Image2->setToolTip(QStringLiteral("peek中に表示される色パレットです。"));
-    placeTwips(Image2, 720, 3600, 2970, 450);
+    m_palettePicture = makeImage(this, QStringLiteral("palettePicture"), pictures::palette());
+    m_palettePicture->setToolTip(QStringLiteral("peek中に表示される色パレットです。"));
+    placeTwips(m_palettePicture, 720, 3600, 2970, 450);
 
-    Image3 = makeImage(this, QStringLiteral("Image3"), pictures::eyedropper(false));
+    m_dropper = makeImage(this, QStringLiteral("dropper"), pictures::eyedropper(false));
     // The gliding pointer is only a picture: the tooltips under it keep answering.
-    Image3->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_image3Place = QPoint(kStartLeft, kStartTop);
-    placeTwips(Image3, kStartLeft, kStartTop, 480, 480);
+    m_dropper->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dropperPlace = QPoint(kStartLeft, kStartTop);
+    placeTwips(m_dropper, kStartLeft, kStartTop, 480, 480);
 
-    Label1[7] = makeLabel(this, QStringLiteral("Label1_7"), QStringLiteral("© Tintavo developers"),
+    m_copyrightLabel = makeLabel(this, QStringLiteral("copyrightLabel"), QStringLiteral("© Tintavo developers"),
         platform::designFont(QStringLiteral("MS UI Gothic"), 11.25), QColor(0, 64, 0));
-    Label1[7]->adjustSize();
-    platform::moveTwips(Label1[7], 480, 4320);
+    m_copyrightLabel->adjustSize();
+    platform::moveTwips(m_copyrightLabel, 480, 4320);
 
     // Below the client area, so never seen; it carries the Esc key.
-    Command1 = new QPushButton(QStringLiteral("CLOSE"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setFont(gothic);
-    placeTwips(Command1, 1620, 4860, 1095, 315);
-    connect(Command1, &QPushButton::clicked, this, &HelpWindow::Command1_Click);
+    m_closeButton = new QPushButton(QStringLiteral("CLOSE"), this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setFont(gothic);
+    placeTwips(m_closeButton, 1620, 4860, 1095, 315);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &HelpWindow::Timer1_Timer);
+    m_glideTimer = new QTimer(this);
+    m_glideTimer->setObjectName(QStringLiteral("glideTimer"));
+    m_glideTimer->setInterval(100);
+    connect(m_glideTimer, &QTimer::timeout, this, &HelpWindow::glideOneStep);
 }
 
 void HelpWindow::setVisible(bool visible)
 {
-    // The Load handler runs before the window first appears, so that it appears where it is put.
-    if (visible && !m_loaded) {
-        m_loaded = true;
-        Form_Load();
+    if (visible && !m_opened) {
+        m_opened = true;
+        openCentred();
     }
     QDialog::setVisible(visible);
 }
 
-void HelpWindow::Form_Load()
+void HelpWindow::openCentred()
 {
     move(centredPosition());
-    Timer1->start();
-    BounceStep = 75;
+    m_glideTimer->start();
+    m_glideStep = 75;
 }
 
 QSize HelpWindow::outerSize() const
@@ -282,40 +285,29 @@ bool HelpWindow::event(QEvent *e)
     return handled;
 }
 
-void HelpWindow::Timer1_Timer()
+void HelpWindow::glideOneStep()
 {
-    const Bounce next = bounceTick({m_image3Place.x(), m_image3Place.y(), BounceStep});
-    BounceStep = next.step;
-    m_image3Place = QPoint(next.left, next.top);
-    platform::moveTwips(Image3, next.left, next.top);
+    const Bounce next = bounceTick({m_dropperPlace.x(), m_dropperPlace.y(), m_glideStep});
+    m_glideStep = next.step;
+    m_dropperPlace = QPoint(next.left, next.top);
+    platform::moveTwips(m_dropper, next.left, next.top);
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent *event)
 {
-    // Command1 is the cancel button: Esc presses it.
+    // The close button is the cancel button: Esc presses it.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        Command1->click();
+        m_closeButton->click();
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
-void HelpWindow::Command1_Click()
-{
-    Timer1->stop();
-    reject();
-}
-
 void HelpWindow::done(int result)
 {
     // Every way out comes here: the close box, Esc, and the mixer's close.
-    Form_QueryUnload();
+    m_glideTimer->stop();
     QDialog::done(result);
-}
-
-void HelpWindow::Form_QueryUnload()
-{
-    Timer1->stop();
 }
 
 } // namespace tintavo

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include <array>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -19,41 +19,40 @@ class HelpWindow : public QDialog
 public:
     explicit HelpWindow(QWidget *parent);
 
-    // Where the eyedropper picture stands now, in twips of the client area.
-    QPoint image3Place() const { return m_image3Place; }
+    // Where the gliding eyedropper stands now, in twips of the client area.
+    QPoint dropperPlace() const { return m_dropperPlace; }
 
     void setVisible(bool visible) override;
     void done(int result) override;
-
-    // The controls, by their design names. The arrays have gaps: Label1 holds only 7 and 11,
-    // Tip has no 7 and 8.
-    QLabel *Image5 = nullptr;
-    std::array<QLabel *, 12> Label1 {};
-    std::array<QLabel *, 15> Tip {};
-    QLabel *Image1 = nullptr;
-    QLabel *Image2 = nullptr;
-    QLabel *Image3 = nullptr;
-    QPushButton *Command1 = nullptr;
-    QTimer *Timer1 = nullptr;
-
-    // How far Image3 moves per tick, in twips; its sign gives the direction.
-    int BounceStep = 0;
 
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void Form_Load();
-    void Form_QueryUnload();
-    void Timer1_Timer();
-    void Command1_Click();
+    // Centres the window and starts the glide, before the window first appears.
+    void openCentred();
+    void glideOneStep();
     QPoint centredPosition() const;
     QSize outerSize() const;
 
-    bool m_loaded = false;
+    QLabel *m_banner = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QLabel *m_hintLabel = nullptr;
+    QLabel *m_mixerPicture = nullptr;
+    // Transparent areas over the parts of the mixer picture, each with its part's tooltip.
+    std::vector<QLabel *> m_tipAreas;
+    QLabel *m_palettePicture = nullptr;
+    QLabel *m_dropper = nullptr;
+    QLabel *m_copyrightLabel = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QTimer *m_glideTimer = nullptr;
+
+    // How far the eyedropper moves per tick, in twips; its sign gives the direction.
+    int m_glideStep = 0;
+    bool m_opened = false;
     bool m_frameSettled = false;
-    QPoint m_image3Place;
+    QPoint m_dropperPlace;
 };
 
 } // namespace tintavo

@@ -1,6 +1,6 @@
 #include "mixer/csscolor.h"
 
-#include "chart/colortable.h"
+#include "chart/namedcolortable.h"
 
 #include <QList>
 
@@ -145,15 +145,14 @@ struct NamedLab
     QString name;
 };
 
-const std::array<NamedLab, ColorTable::kCount> &namedColorsInOklab()
+const std::array<NamedLab, NamedColorTable::kCount> &namedColorsInOklab()
 {
-    static const std::array<NamedLab, ColorTable::kCount> named = [] {
-        ColorTable table;
-        table.build();
-        std::array<NamedLab, ColorTable::kCount> n;
-        for (int k = 0; k < ColorTable::kCount; ++k) {
+    static const std::array<NamedLab, NamedColorTable::kCount> named = [] {
+        const NamedColorTable table;
+        std::array<NamedLab, NamedColorTable::kCount> n;
+        for (int k = 0; k < NamedColorTable::kCount; ++k) {
             const ColorRecord &r = table[k];
-            n[k] = {r.Red, r.Green, r.Blue, oklabOfChannels(r.Red, r.Green, r.Blue), r.ColorName};
+            n[k] = {r.red, r.green, r.blue, oklabOfChannels(r.red, r.green, r.blue), r.colorName};
         }
         return n;
     }();
@@ -342,11 +341,11 @@ std::optional<Channels> parseCssOklch(QStringView text)
 
 NearestNamed nearestNamedColor(int red, int green, int blue)
 {
-    const std::array<NamedLab, ColorTable::kCount> &named = namedColorsInOklab();
+    const std::array<NamedLab, NamedColorTable::kCount> &named = namedColorsInOklab();
     const OklabColor lab = oklabOfChannels(red, green, blue);
     int best = 0;
     double bestSquared = INFINITY;
-    for (int k = 0; k < ColorTable::kCount; ++k) {
+    for (int k = 0; k < NamedColorTable::kCount; ++k) {
         const double dl = named[k].lab.lightness - lab.lightness;
         const double da = named[k].lab.a - lab.a;
         const double db = named[k].lab.b - lab.b;

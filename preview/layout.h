@@ -25,8 +25,8 @@ struct PreviewLayout
 PreviewLayout previewLayout(int outerWidth, int outerHeight);
 
 // The place the preview window is shown at: its right edge on the mixer window's left edge, its
-// top level with the mixer's top, keeping its size. Outer geometry in twips in, the four
-// SetWindowPos values in pixels out (each divided by 15, halves to even); never clamped to the
+// top level with the mixer's top, keeping its size. Outer geometry in twips in, the outer
+// rectangle in pixels out (each value divided by 15, halves to even); never clamped to the
 // screen, so a mixer at the left edge puts the preview at a negative x.
 QRect previewWindowPos(double mixerLeft, double mixerTop, double previewWidth, double previewHeight);
 

@@ -13,6 +13,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tintavo {
 
 namespace {
@@ -24,7 +26,7 @@ struct Sample
     int top;
 };
 
-// Six greys from black to white, the full colours, then their half-strength forms; the design
+// Six greys from black to white, the full colours, then their half-strength forms; the first
 // places are not quite the grid the layout makes (the olive one stands 15 twips to the right).
 const std::array<Sample, 18> kSamples {{
     {QColor(0, 0, 0), 45, 180},
@@ -67,7 +69,7 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     const QFont font = platform::designFont(QStringLiteral("MS UI Gothic"), 9.75);
     for (int i = 0; i < 18; ++i) {
         auto *label = new QLabel(QStringLiteral("Color"), this);
-        label->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        label->setObjectName(QStringLiteral("sample%1").arg(i));
         label->setFont(font);
         label->setToolTip(QStringLiteral("ダブルクリックで表示・非表示切り替え"));
         QPalette p = label->palette();
@@ -76,14 +78,14 @@ PreviewWindow::PreviewWindow(QWidget *parent)
         label->adjustSize();
         platform::moveTwips(label, kSamples[i].left, kSamples[i].top);
         label->installEventFilter(this);
-        Label1[i] = label;
+        m_samples[i] = label;
     }
     updateContrastTips();
 }
 
 PreviewWindow::~PreviewWindow()
 {
-    Form_Unload();
+    Q_EMIT unloaded();
 }
 
 void PreviewWindow::setBackColor(int packed)
@@ -108,8 +110,8 @@ void PreviewWindow::updateContrastTips()
     }();
     const double background = relativeLuminance(colorFromPacked(m_backColor));
     for (int i = 0; i < 18; ++i) {
-        if (Label1[i])
-            Label1[i]->setToolTip(QStringLiteral("ダブルクリックで表示・非表示切り替え\n")
+        if (m_samples[i])
+            m_samples[i]->setToolTip(QStringLiteral("ダブルクリックで表示・非表示切り替え\n")
                 + contrastFigure(sampleLuminance[i], background));
     }
 }
@@ -140,64 +142,51 @@ bool PreviewWindow::event(QEvent *e)
 void PreviewWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The first show delivers the design size as a resize too; the layout waits for a real change,
+    // The first show delivers the first size as a resize too; the layout waits for a real change,
     // when the window manager has also told us the frame that the outer size includes.
     if (size() == m_laidOutSize)
         return;
     m_laidOutSize = size();
-    Form_Resize();
+    layOutSamples();
 }
 
-void PreviewWindow::Form_Resize()
+void PreviewWindow::layOutSamples()
 {
     update();
     const QSize outer = platform::outerGeometry(this).size();
     const PreviewLayout layout = previewLayout(outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel);
     for (int i = 0; i < 18; ++i) {
         const QPoint place = layout.labelPlace(i);
-        platform::moveTwips(Label1[i], place.x(), place.y());
-        QFont font = Label1[i]->font();
+        platform::moveTwips(m_samples[i], place.x(), place.y());
+        QFont font = m_samples[i]->font();
         font.setPointSize(layout.fontSize);
-        Label1[i]->setFont(font);
-        Label1[i]->adjustSize();
+        m_samples[i]->setFont(font);
+        m_samples[i]->adjustSize();
     }
 }
 
 void PreviewWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        Form_DblClick();
+        toggleSamples();
 }
 
 bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        for (int i = 0; i < 18; ++i) {
-            if (watched == Label1[i]) {
-                Label1_DblClick(i);
-                // Taken here, or it would reach the window as well and toggle the labels back.
-                return true;
-            }
-        }
+    // A double-click on one sample toggles all eighteen, as one on the bare window does. Taken
+    // here, or it would reach the window as well and toggle them back.
+    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+        && std::find(m_samples.begin(), m_samples.end(), watched) != m_samples.end()) {
+        toggleSamples();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void PreviewWindow::Form_DblClick()
+void PreviewWindow::toggleSamples()
 {
-    for (QLabel *label : Label1)
-        label->setVisible(label->isHidden());
-}
-
-void PreviewWindow::Label1_DblClick(int)
-{
-    // One label stands for all eighteen.
-    Form_DblClick();
-}
-
-void PreviewWindow::Form_Unload()
-{
-    Q_EMIT unloaded();
+    for (QLabel *sample : m_samples)
+        sample->setVisible(sample->isHidden());
 }
 
 } // namespace tintavo

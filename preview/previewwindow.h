@@ -21,9 +21,6 @@ public:
     int backColor() const { return m_backColor; }
     void setBackColor(int packed);
 
-    // The sample labels, each the word "Color" in its own colour.
-    std::array<QLabel *, 18> Label1 {};
-
 Q_SIGNALS:
     // Raised when the window is unloaded (its close box, or the mixer's close).
     void unloaded();
@@ -34,24 +31,22 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    void updateContrastTips();
-
-protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void Form_Resize();
-    void Form_DblClick();
-    void Form_Unload();
-    void Label1_DblClick(int index);
+    void updateContrastTips();
+    // Places the samples and sizes their font for the window's size.
+    void layOutSamples();
+    // Hides the samples when they are shown, shows them when they are hidden: all eighteen at once.
+    void toggleSamples();
 
+    // The samples, each the word "Color" in its own colour.
+    std::array<QLabel *, 18> m_samples {};
     int m_backColor = 0x0040C0; // (192,64,0), replaced by the assignment that loads the window
-    // The client size the labels were last placed for; the design places stand until it changes.
+    // The client size the samples were last placed for; their first places stand until it changes.
     QSize m_laidOutSize;
     bool m_framed = false;
 };

@@ -204,14 +204,14 @@ struct Rgb
 // full-strength colour (the eighth band) and the pale tint of the top band. The tints are not one
 // fixed mix with white (red pales toward a warm peach, cyan toward a cool sky), so each key
 // carries its own.
-struct HueKey
+struct PaletteKey
 {
     int column;
     Rgb full;
     Rgb pale;
 };
 
-constexpr std::array<HueKey, 7> kHueKeys = {{
+constexpr std::array<PaletteKey, 7> kPaletteKeys = {{
     {0, {223, 0, 43}, {255, 231, 218}},
     {32, {248, 244, 0}, {255, 252, 218}},
     {65, {0, 159, 98}, {222, 243, 229}},
@@ -257,10 +257,10 @@ QImage palette()
         rows[static_cast<std::size_t>(y)] = pixelRow(image, y);
     std::size_t key = 0;
     for (int x = 0; x < kPaletteWidth; ++x) {
-        while (key + 2 < kHueKeys.size() && x >= kHueKeys[key + 1].column)
+        while (key + 2 < kPaletteKeys.size() && x >= kPaletteKeys[key + 1].column)
             ++key;
-        const HueKey &from = kHueKeys[key];
-        const HueKey &to = kHueKeys[key + 1];
+        const PaletteKey &from = kPaletteKeys[key];
+        const PaletteKey &to = kPaletteKeys[key + 1];
         const int span = to.column - from.column;
         const int step = x - from.column;
         const Rgb full = mix(from.full, to.full, step, span);
@@ -320,12 +320,8 @@ QImage arrow(bool pointsRight)
     };
     static_assert(isRectangular(kLeftArrow, 20));
     static constexpr std::array<Ink, 2> kInks = {{{'G', 0xff8c8c8c}, {'O', 0xff5a5a5a}}};
-    QImage image = fromPixelArt(kLeftArrow, kInks, QImage::Format_ARGB32_Premultiplied);
-    if (pointsRight) {
-        for (int y = 0; y < image.height(); ++y)
-            std::reverse(pixelRow(image, y), pixelRow(image, y) + image.width());
-    }
-    return image;
+    const QImage image = fromPixelArt(kLeftArrow, kInks, QImage::Format_ARGB32_Premultiplied);
+    return pointsRight ? image.mirrored(true, false) : image;
 }
 
 QImage chartButtonIcon()

@@ -2,7 +2,6 @@
 // the web-safe grid, scrolling, switching, adopting a colour, copying a name, closing.
 #include "chart/chartwindow.h"
 #include "mixer/mixerwindow.h"
-#include "platform/controls.h"
 #include "platform/settingsstore.h"
 
 #include <QApplication>
@@ -28,6 +27,64 @@ void dropRaiseNotice(QtMsgType type, const QMessageLogContext &context, const QS
 {
     if (message != u"This plugin does not support raise()")
         g_testHandler(type, context, message);
+}
+
+// The chart's controls, found by their object names.
+struct ChartParts
+{
+    ChartWindow *window = nullptr;
+    std::array<QPushButton *, 3> sortButtons {};
+    QPushButton *gridSwitch = nullptr;
+    QPushButton *closeButton = nullptr;
+    QWidget *viewport = nullptr;
+    QWidget *namedGrid = nullptr;
+    QWidget *webSafeGrid = nullptr;
+    std::vector<ChartCell *> namedCells;
+    std::vector<ChartCell *> webSafeCells;
+    QScrollBar *scrollBar = nullptr;
+};
+
+std::vector<ChartCell *> cellsNamed(const ChartWindow *window, const QString &name, int count)
+{
+    std::vector<ChartCell *> cells;
+    for (int k = 0; k < count; ++k) {
+        if (auto *cell = window->findChild<ChartCell *>(name + QString::number(k)))
+            cells.push_back(cell);
+    }
+    return cells;
+}
+
+// Every part there, or no window at all.
+ChartParts partsOf(ChartWindow *window)
+{
+    ChartParts parts;
+    if (!window)
+        return parts;
+    for (int i = 0; i < 3; ++i)
+        parts.sortButtons[i] = window->findChild<QPushButton *>(QStringLiteral("sortButton%1").arg(i));
+    parts.gridSwitch = window->findChild<QPushButton *>(QStringLiteral("gridSwitch"));
+    parts.closeButton = window->findChild<QPushButton *>(QStringLiteral("closeButton"));
+    parts.viewport = window->findChild<QWidget *>(QStringLiteral("viewport"));
+    parts.namedGrid = window->findChild<QWidget *>(QStringLiteral("namedGrid"));
+    parts.webSafeGrid = window->findChild<QWidget *>(QStringLiteral("webSafeGrid"));
+    parts.namedCells = cellsNamed(window, QStringLiteral("namedCell"), 140);
+    parts.webSafeCells = cellsNamed(window, QStringLiteral("webSafeCell"), 216);
+    parts.scrollBar = window->findChild<QScrollBar *>(QStringLiteral("scrollBar"));
+    const bool complete = parts.sortButtons[0] && parts.sortButtons[1] && parts.sortButtons[2] && parts.gridSwitch
+        && parts.closeButton && parts.viewport && parts.namedGrid && parts.webSafeGrid && parts.namedCells.size() == 140
+        && parts.webSafeCells.size() == 216 && parts.scrollBar;
+    if (!complete)
+        parts.window = nullptr;
+    else
+        parts.window = window;
+    return parts;
+}
+
+// The mixer's colour as its swatch shows it, inside the swatch's edge.
+QColor swatchColor(const MixerWindow *mixer)
+{
+    auto *swatch = mixer->findChild<QWidget *>(QStringLiteral("swatch"));
+    return swatch ? swatch->grab().toImage().pixelColor(4, 4) : QColor();
 }
 
 QStringList texts(const std::vector<ChartCell *> &cells)
@@ -68,7 +125,7 @@ private Q_SLOTS:
     void cleanup();
     void geometry_data();
     void geometry();
-    void opensAsDesigned();
+    void opensAsLaidOut();
     void opensClearOfTheMixer_data();
     void opensClearOfTheMixer();
     void sortButtons_data();
@@ -88,7 +145,7 @@ private Q_SLOTS:
     void closeAndReopen();
 
 private:
-    ChartWindow *openChart();
+    ChartParts openChart();
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<SettingsStore> m_store;
@@ -118,10 +175,10 @@ void TestChartWindow::cleanup()
 }
 
 // Opens the chart as the mixer's chart button does.
-ChartWindow *TestChartWindow::openChart()
+ChartParts TestChartWindow::openChart()
 {
     m_mixer->openChart();
-    return qobject_cast<ChartWindow *>(m_mixer->chart());
+    return partsOf(qobject_cast<ChartWindow *>(m_mixer->chart()));
 }
 
 void TestChartWindow::geometry_data()
@@ -129,75 +186,78 @@ void TestChartWindow::geometry_data()
     // Pixels relative to each control's parent, at 15 twips per pixel.
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("rect");
-    QTest::newRow("name order button") << "SortColor_0" << QRect(0, 0, 129, 21);
-    QTest::newRow("brightness order button") << "SortColor_1" << QRect(129, 0, 128, 21);
-    QTest::newRow("hue order button") << "SortColor_2" << QRect(258, 0, 128, 21);
-    QTest::newRow("switch button") << "Command2" << QRect(392, 0, 68, 21);
-    QTest::newRow("close button") << "Command1" << QRect(460, 0, 68, 21);
-    QTest::newRow("viewport") << "Picture1" << QRect(0, 22, 517, 381);
-    QTest::newRow("named grid") << "cont" << QRect(0, 0, 513, 737);
-    QTest::newRow("web-safe grid") << "cont2" << QRect(0, 0, 513, 758);
-    QTest::newRow("scroll bar") << "VScroll1" << QRect(512, 20, 17, 381);
-    QTest::newRow("first named cell") << "cs_0" << QRect(0, 0, 129, 21);
-    QTest::newRow("second column") << "cs_1" << QRect(129, 0, 129, 21);
-    QTest::newRow("second row") << "cs_4" << QRect(0, 21, 129, 21);
-    QTest::newRow("last named cell, fourth column") << "cs_139" << QRect(387, 714, 129, 21);
-    QTest::newRow("first web-safe cell") << "cs2_0" << QRect(0, 0, 85, 22);
-    QTest::newRow("web-safe second column") << "cs2_1" << QRect(85, 0, 85, 22);
-    QTest::newRow("web-safe fourth column") << "cs2_3" << QRect(256, 0, 85, 22);
-    QTest::newRow("web-safe second row overlaps the first") << "cs2_6" << QRect(0, 21, 85, 22);
-    QTest::newRow("last web-safe cell") << "cs2_215" << QRect(427, 735, 85, 22);
+    // clang-format off
+    QTest::newRow("name order button") << "sortButton0" << QRect(0, 0, 129, 21);
+    QTest::newRow("brightness order button") << "sortButton1" << QRect(129, 0, 128, 21);
+    QTest::newRow("hue order button") << "sortButton2" << QRect(258, 0, 128, 21);
+    QTest::newRow("switch button") << "gridSwitch" << QRect(392, 0, 68, 21);
+    QTest::newRow("close button") << "closeButton" << QRect(460, 0, 68, 21);
+    QTest::newRow("viewport") << "viewport" << QRect(0, 22, 517, 381);
+    QTest::newRow("named grid") << "namedGrid" << QRect(0, 0, 513, 737);
+    QTest::newRow("web-safe grid") << "webSafeGrid" << QRect(0, 0, 513, 758);
+    QTest::newRow("scroll bar") << "scrollBar" << QRect(512, 20, 17, 381);
+    QTest::newRow("first named cell") << "namedCell0" << QRect(0, 0, 129, 21);
+    QTest::newRow("second column") << "namedCell1" << QRect(129, 0, 129, 21);
+    QTest::newRow("second row") << "namedCell4" << QRect(0, 21, 129, 21);
+    QTest::newRow("last named cell, fourth column") << "namedCell139" << QRect(387, 714, 129, 21);
+    QTest::newRow("first web-safe cell") << "webSafeCell0" << QRect(0, 0, 85, 22);
+    QTest::newRow("web-safe second column") << "webSafeCell1" << QRect(85, 0, 85, 22);
+    QTest::newRow("web-safe fourth column") << "webSafeCell3" << QRect(256, 0, 85, 22);
+    QTest::newRow("web-safe second row overlaps the first") << "webSafeCell6" << QRect(0, 21, 85, 22);
+    QTest::newRow("last web-safe cell") << "webSafeCell215" << QRect(427, 735, 85, 22);
+    // clang-format on
 }
 
 void TestChartWindow::geometry()
 {
     QFETCH(QString, name);
     QFETCH(QRect, rect);
-    ChartWindow *form = openChart();
-    QVERIFY(form);
-    auto *control = form->findChild<QWidget *>(name);
+    const ChartParts chart = openChart();
+    QVERIFY(chart.window);
+    auto *control = chart.window->findChild<QWidget *>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(control->geometry(), rect);
 }
 
-void TestChartWindow::opensAsDesigned()
+void TestChartWindow::opensAsLaidOut()
 {
-    ChartWindow *form = openChart();
-    QVERIFY(form);
-    QVERIFY(form->isVisible());
-    QCOMPARE(
-        form->windowTitle(), QStringLiteral("HTML Color （クリックで色を設定、テキストをドラッグしてコピーも可）"));
-    QCOMPARE(form->size(), QSize(529, 401));
-    QCOMPARE(form->minimumSize(), form->maximumSize());
-    QCOMPARE(form->windowType(), Qt::Tool);
-    QVERIFY(!(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    const ChartParts chart = openChart();
+    QVERIFY(chart.window);
+    QVERIFY(chart.window->isVisible());
+    QCOMPARE(chart.window->windowTitle(),
+        QStringLiteral("HTML Color （クリックで色を設定、テキストをドラッグしてコピーも可）"));
+    QCOMPARE(chart.window->size(), QSize(529, 401));
+    QCOMPARE(chart.window->minimumSize(), chart.window->maximumSize());
+    QCOMPARE(chart.window->windowType(), Qt::Tool);
+    QVERIFY(!(chart.window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
-    QCOMPARE(form->SortColor[0]->text(), QStringLiteral("> HTML色名順 <"));
-    QCOMPARE(form->SortColor[1]->text(), QStringLiteral("RGB明るさ順"));
-    QCOMPARE(form->SortColor[2]->text(), QStringLiteral("HSB色相順"));
-    QCOMPARE(form->SortColor[0]->toolTip(), QStringLiteral("色の名前順に表示"));
-    QCOMPARE(form->SortColor[1]->toolTip(), QStringLiteral("HSV順に表示"));
-    QCOMPARE(form->SortColor[2]->toolTip(), QStringLiteral("HSVを元に見た目も加えた順に表示"));
-    QCOMPARE(form->Command2->text(), QStringLiteral("216色"));
-    QCOMPARE(form->Command1->text(), QStringLiteral("Close"));
-    QVERIFY(form->Command1->isDefault());
-    QCOMPARE(form->Command1->font().family(), QStringLiteral("MS UI Gothic"));
-    QCOMPARE(form->Command1->font().pointSizeF(), 9.0);
+    QCOMPARE(chart.sortButtons[0]->text(), QStringLiteral("> HTML色名順 <"));
+    QCOMPARE(chart.sortButtons[1]->text(), QStringLiteral("RGB明るさ順"));
+    QCOMPARE(chart.sortButtons[2]->text(), QStringLiteral("HSB色相順"));
+    QCOMPARE(chart.sortButtons[0]->toolTip(), QStringLiteral("色の名前順に表示"));
+    QCOMPARE(chart.sortButtons[1]->toolTip(), QStringLiteral("HSV順に表示"));
+    QCOMPARE(chart.sortButtons[2]->toolTip(), QStringLiteral("HSVを元に見た目も加えた順に表示"));
+    QCOMPARE(chart.gridSwitch->text(), QStringLiteral("216色"));
+    QCOMPARE(chart.closeButton->text(), QStringLiteral("Close"));
+    QVERIFY(chart.closeButton->isDefault());
+    QCOMPARE(chart.closeButton->font().family(), QStringLiteral("MS UI Gothic"));
+    QCOMPARE(chart.closeButton->font().pointSizeF(), 9.0);
 
-    QCOMPARE(form->cs.size(), size_t(140));
-    QCOMPARE(form->cs2.size(), size_t(216));
-    for (ChartCell *cell : {form->cs[0], form->cs[139], form->cs2[0], form->cs2[215]}) {
+    QCOMPARE(chart.namedCells.size(), size_t(140));
+    QCOMPARE(chart.webSafeCells.size(), size_t(216));
+    for (ChartCell *cell :
+        {chart.namedCells[0], chart.namedCells[139], chart.webSafeCells[0], chart.webSafeCells[215]}) {
         QCOMPARE(cell->toolTip(), QStringLiteral("ドラッグで色名取得可"));
         QCOMPARE(cell->font().family(), QStringLiteral("Times New Roman"));
         QCOMPARE(cell->font().pointSizeF(), 9.75);
         QCOMPARE(cell->cursor().shape(), Qt::ArrowCursor);
     }
-    QVERIFY(!form->cont->isHidden());
-    QVERIFY(form->cont2->isHidden());
-    QCOMPARE(form->VScroll1->value(), 0);
-    QCOMPARE(form->VScroll1->maximum(), 5350);
-    QCOMPARE(form->VScroll1->singleStep(), 315);
-    QCOMPARE(form->VScroll1->pageStep(), 2835);
+    QVERIFY(!chart.namedGrid->isHidden());
+    QVERIFY(chart.webSafeGrid->isHidden());
+    QCOMPARE(chart.scrollBar->value(), 0);
+    QCOMPARE(chart.scrollBar->maximum(), 5350);
+    QCOMPARE(chart.scrollBar->singleStep(), 315);
+    QCOMPARE(chart.scrollBar->pageStep(), 2835);
 }
 
 void TestChartWindow::opensClearOfTheMixer_data()
@@ -205,9 +265,11 @@ void TestChartWindow::opensClearOfTheMixer_data()
     // Where the mixer's frame stands on the screen, and whether the chart fits beside it there.
     QTest::addColumn<Qt::Alignment>("corner");
     QTest::addColumn<bool>("roomBeside");
+    // clang-format off
     QTest::newRow("mixer top right, as on a first run") << Qt::Alignment(Qt::AlignTop | Qt::AlignRight) << true;
     QTest::newRow("mixer bottom left") << Qt::Alignment(Qt::AlignBottom | Qt::AlignLeft) << true;
     QTest::newRow("mixer in the middle, no room beside it") << Qt::Alignment(Qt::AlignCenter) << false;
+    // clang-format on
 }
 
 void TestChartWindow::opensClearOfTheMixer()
@@ -228,20 +290,23 @@ void TestChartWindow::opensClearOfTheMixer()
     m_mixer->move(mixer.topLeft());
     m_mixer->show();
     QCOMPARE(m_mixer->frameGeometry(), mixer);
-    ChartWindow *form = openChart();
-    QVERIFY(form);
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-    const QRect chart = form->frameGeometry();
-    QVERIFY2(screen.contains(chart),
-        qPrintable(
-            QStringLiteral("chart %1,%2 %3x%4").arg(chart.x()).arg(chart.y()).arg(chart.width()).arg(chart.height())));
+    const ChartParts opened = openChart();
+    QVERIFY(opened.window);
+    QVERIFY(QTest::qWaitForWindowExposed(opened.window));
+    const QRect placed = opened.window->frameGeometry();
+    QVERIFY2(screen.contains(placed),
+        qPrintable(QStringLiteral("chart %1,%2 %3x%4")
+                       .arg(placed.x())
+                       .arg(placed.y())
+                       .arg(placed.width())
+                       .arg(placed.height())));
     if (roomBeside) {
-        QVERIFY(!chart.intersects(mixer));
+        QVERIFY(!placed.intersects(mixer));
         // Level with the mixer as far as the screen allows: its top or bottom edge the mixer's.
-        QVERIFY(chart.top() == mixer.top() || chart.bottom() == mixer.bottom());
+        QVERIFY(placed.top() == mixer.top() || placed.bottom() == mixer.bottom());
     } else {
-        QVERIFY(std::abs(chart.center().x() - mixer.center().x()) <= 1);
-        QVERIFY(std::abs(chart.center().y() - mixer.center().y()) <= 1);
+        QVERIFY(std::abs(placed.center().x() - mixer.center().x()) <= 1);
+        QVERIFY(std::abs(placed.center().y() - mixer.center().y()) <= 1);
     }
 }
 
@@ -253,19 +318,13 @@ void TestChartWindow::sortButtons_data()
     QTest::addColumn<QStringList>("head");
     QTest::addColumn<QStringList>("run");
     QTest::addColumn<int>("framed");
-    QTest::newRow("name order on opening")
-        << QList<int> {} << QStringList {"aliceblue", "antiquewhite", "aqua", "aquamarine"}
-        << QStringList {"lightsteelblue", "lightyellow", "lime"} << 0;
-    QTest::newRow("brightness right after opening")
-        << QList<int> {1} << QStringList {"white", "snow", "ghostwhite", "mintcream", "azure"}
-        << QStringList {"fuchsia", "cyan", "aqua", "magenta", "yellow"} << 1;
-    QTest::newRow("brightness after hue") << QList<int> {2, 1} << QStringList {"white"}
-                                          << QStringList {"aqua", "yellow", "cyan", "fuchsia", "magenta"} << 1;
-    QTest::newRow("hue") << QList<int> {2} << QStringList {"black", "dimgray", "gray"}
-                         << QStringList {"chartreuse", "forestgreen", "limegreen", "honeydew"} << 2;
-    QTest::newRow("name order again after hue")
-        << QList<int> {2, 0} << QStringList {"aliceblue", "antiquewhite", "aqua", "aquamarine"}
-        << QStringList {"wheat", "white", "whitesmoke", "yellow", "yellowgreen"} << 0;
+    // clang-format off
+    QTest::newRow("name order on opening") << QList<int> {} << QStringList {"aliceblue", "antiquewhite", "aqua", "aquamarine"} << QStringList {"lightsteelblue", "lightyellow", "lime"} << 0;
+    QTest::newRow("brightness right after opening") << QList<int> {1} << QStringList {"white", "snow", "ghostwhite", "mintcream", "azure"} << QStringList {"fuchsia", "cyan", "aqua", "magenta", "yellow"} << 1;
+    QTest::newRow("brightness after hue") << QList<int> {2, 1} << QStringList {"white"} << QStringList {"aqua", "yellow", "cyan", "fuchsia", "magenta"} << 1;
+    QTest::newRow("hue") << QList<int> {2} << QStringList {"black", "dimgray", "gray"} << QStringList {"chartreuse", "forestgreen", "limegreen", "honeydew"} << 2;
+    QTest::newRow("name order again after hue") << QList<int> {2, 0} << QStringList {"aliceblue", "antiquewhite", "aqua", "aquamarine"} << QStringList {"wheat", "white", "whitesmoke", "yellow", "yellowgreen"} << 0;
+    // clang-format on
 }
 
 void TestChartWindow::sortButtons()
@@ -274,104 +333,105 @@ void TestChartWindow::sortButtons()
     QFETCH(QStringList, head);
     QFETCH(QStringList, run);
     QFETCH(int, framed);
-    ChartWindow *form = openChart();
-    QVERIFY(form);
+    const ChartParts chart = openChart();
+    QVERIFY(chart.window);
     for (int index : clicks)
-        QTest::mouseClick(form->SortColor[index], Qt::LeftButton);
-    const QStringList shown = texts(form->cs);
+        QTest::mouseClick(chart.sortButtons[index], Qt::LeftButton);
+    const QStringList shown = texts(chart.namedCells);
     QCOMPARE(shown.mid(0, head.size()), head);
     QCOMPARE(shown.mid(shown.indexOf(run.first()), run.size()), run);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(form->SortColor[i]->text(), i == framed ? "> " + kSortCaptions[i] + " <" : kSortCaptions[i]);
+        QCOMPARE(chart.sortButtons[i]->text(), i == framed ? "> " + kSortCaptions[i] + " <" : kSortCaptions[i]);
     // Each cell is painted from the record it shows.
     for (int k = 0; k < 140; ++k) {
-        const ColorRecord &r = form->colorTable()[k];
-        QCOMPARE(form->cs[k]->text(), r.ColorName);
-        QCOMPARE(form->cs[k]->backColor(), QColor(r.Red, r.Green, r.Blue));
+        const ColorRecord &r = chart.window->colorTable()[k];
+        QCOMPARE(chart.namedCells[k]->text(), r.colorName);
+        QCOMPARE(chart.namedCells[k]->backColor(), QColor(r.red, r.green, r.blue));
     }
 }
 
 void TestChartWindow::everySortRepaintsEveryCell()
 {
-    ChartWindow *form = openChart();
-    QVERIFY(form);
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const ChartParts chart = openChart();
+    QVERIFY(chart.window);
+    QVERIFY(QTest::qWaitForWindowExposed(chart.window));
     // Each order after the other, so that every cell changes colour at each sort.
     for (int order : {2, 1, 0}) {
-        QTest::mouseClick(form->SortColor[order], Qt::LeftButton);
-        const QImage shown = shownOnScreen(form);
-        const QRect viewport = form->Picture1->geometry() & form->rect();
+        QTest::mouseClick(chart.sortButtons[order], Qt::LeftButton);
+        const QImage shown = shownOnScreen(chart.window);
+        const QRect viewport = chart.viewport->geometry() & chart.window->rect();
         int looked = 0;
         for (int k = 0; k < 140; ++k) {
             // Inside the 2-pixel edge, in the face's top row, which the centred text leaves bare.
-            const QPoint face = form->cs[k]->mapTo(form, QPoint(2, 2));
+            const QPoint face = chart.namedCells[k]->mapTo(chart.window, QPoint(2, 2));
             if (!viewport.contains(face))
                 continue;
-            const ColorRecord &r = form->colorTable()[k];
-            QVERIFY2(shown.pixelColor(face) == QColor(r.Red, r.Green, r.Blue),
+            const ColorRecord &r = chart.window->colorTable()[k];
+            QVERIFY2(shown.pixelColor(face) == QColor(r.red, r.green, r.blue),
                 qPrintable(QStringLiteral("order %1, cell %2 (%3) shows %4")
                                .arg(order)
                                .arg(k)
-                               .arg(r.ColorName, shown.pixelColor(face).name())));
+                               .arg(r.colorName, shown.pixelColor(face).name())));
             ++looked;
         }
         QCOMPARE(looked, 72); // the 18 rows of four that the window shows
         // The third cell, where aqua stood in name order, gives the colour it shows.
-        QTest::mouseClick(form->cs[2], Qt::LeftButton, {}, QPoint(2, 2));
-        const QColor third = shown.pixelColor(form->cs[2]->mapTo(form, QPoint(2, 2)));
-        QCOMPARE(packedFromColor(m_mixer->findChild<platform::ColorBox *>(QStringLiteral("swatch"))->color()),
-            third.red() + 256 * third.green() + 65536 * third.blue());
+        QTest::mouseClick(chart.namedCells[2], Qt::LeftButton, {}, QPoint(2, 2));
+        const QColor third = shown.pixelColor(chart.namedCells[2]->mapTo(chart.window, QPoint(2, 2)));
+        QCOMPARE(swatchColor(m_mixer.get()), third);
     }
 }
 
 void TestChartWindow::textColours_data()
 {
     QTest::addColumn<QList<int>>("clicks");
+    // clang-format off
     QTest::newRow("on opening") << QList<int> {};
     QTest::newRow("after the hue order") << QList<int> {2};
+    // clang-format on
 }
 
 void TestChartWindow::textColours()
 {
     QFETCH(QList<int>, clicks);
-    ChartWindow *form = openChart();
-    QVERIFY(form);
+    const ChartParts chart = openChart();
+    QVERIFY(chart.window);
     for (int index : clicks)
-        QTest::mouseClick(form->SortColor[index], Qt::LeftButton);
+        QTest::mouseClick(chart.sortButtons[index], Qt::LeftButton);
     // The 28 colours with a channel average of 96 or less, wherever the order puts them.
     const QStringList darkest {"black", "blue", "brown", "darkblue", "darkcyan", "darkgreen", "darkmagenta",
         "darkolivegreen", "darkred", "darkslateblue", "darkslategray", "firebrick", "forestgreen", "green", "indigo",
         "lime", "maroon", "mediumblue", "midnightblue", "navy", "olive", "olivedrab", "purple", "red", "saddlebrown",
         "seagreen", "sienna", "teal"};
     QStringList white;
-    for (const ChartCell *cell : form->cs) {
+    for (const ChartCell *cell : chart.namedCells) {
         QVERIFY(cell->textColor() == Qt::white || cell->textColor() == Qt::black);
         if (cell->textColor() == Qt::white)
             white << cell->text();
     }
     white.sort();
     QCOMPARE(white, darkest);
-    const ChartCell *sienna = cellShowing(form->cs, QStringLiteral("sienna"));
+    const ChartCell *sienna = cellShowing(chart.namedCells, QStringLiteral("sienna"));
     QVERIFY(sienna);
     QCOMPARE(sienna->backColor(), QColor(160, 82, 45));
     QCOMPARE(sienna->textColor(), QColor(Qt::white));
-    const ChartCell *crimson = cellShowing(form->cs, QStringLiteral("crimson"));
+    const ChartCell *crimson = cellShowing(chart.namedCells, QStringLiteral("crimson"));
     QVERIFY(crimson);
     QCOMPARE(crimson->textColor(), QColor(Qt::black));
 }
 
 void TestChartWindow::webSafeGrid()
 {
-    ChartWindow *form = openChart();
-    QVERIFY(form);
-    const QStringList shown = texts(form->cs2);
+    const ChartParts chart = openChart();
+    QVERIFY(chart.window);
+    const QStringList shown = texts(chart.webSafeCells);
     QCOMPARE(
         shown.mid(0, 7), (QStringList {"#000000", "#000033", "#000066", "#000099", "#0000CC", "#0000FF", "#003300"}));
     QCOMPARE(shown.last(), QStringLiteral("#FFFFFF"));
-    QCOMPARE(form->cs2[44]->backColor(), QColor(51, 51, 102));
-    const QColor boxText = form->cs2[0]->palette().color(QPalette::Text);
+    QCOMPARE(chart.webSafeCells[44]->backColor(), QColor(51, 51, 102));
+    const QColor boxText = chart.webSafeCells[0]->palette().color(QPalette::Text);
     int white = 0;
-    for (const ChartCell *cell : form->cs2) {
+    for (const ChartCell *cell : chart.webSafeCells) {
         const QColor c = cell->backColor();
         const bool dark = c.red() + c.green() + c.blue() <= 204;
         QCOMPARE(cell->textColor(), dark ? QColor(Qt::white) : boxText);
@@ -382,40 +442,40 @@ void TestChartWindow::webSafeGrid()
 
 void TestChartWindow::scrolling()
 {
-    ChartWindow *form = openChart();
-    QVERIFY(form);
-    QScrollBar *bar = form->VScroll1;
+    const ChartParts chart = openChart();
+    QVERIFY(chart.window);
+    QScrollBar *bar = chart.scrollBar;
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(bar->value(), 315);
-    QCOMPARE(form->cont->y(), -21);
+    QCOMPARE(chart.namedGrid->y(), -21);
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     QCOMPARE(bar->value(), 3150);
-    QCOMPARE(form->cont->y(), -210);
+    QCOMPARE(chart.namedGrid->y(), -210);
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
     QCOMPARE(bar->value(), 5350);
-    QCOMPARE(form->cont->y(), -356);
-    QCOMPARE(form->cont->geometry().bottom(), form->Picture1->height() - 1);
-    QCOMPARE(form->cont2->y(), 0);
+    QCOMPARE(chart.namedGrid->y(), -356);
+    QCOMPARE(chart.namedGrid->geometry().bottom(), chart.viewport->height() - 1);
+    QCOMPARE(chart.webSafeGrid->y(), 0);
 
-    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    QTest::mouseClick(chart.gridSwitch, Qt::LeftButton);
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
     QCOMPARE(bar->value(), 5655);
-    QCOMPARE(form->cont2->y(), -377);
-    QCOMPARE(form->cont2->geometry().bottom(), form->Picture1->height() - 1);
+    QCOMPARE(chart.webSafeGrid->y(), -377);
+    QCOMPARE(chart.webSafeGrid->geometry().bottom(), chart.viewport->height() - 1);
 }
 
 void TestChartWindow::thumbDragMovesBothGrids()
 {
-    ChartWindow *form = openChart();
-    QVERIFY(form);
-    QScrollBar *bar = form->VScroll1;
+    const ChartParts chart = openChart();
+    QVERIFY(chart.window);
+    QScrollBar *bar = chart.scrollBar;
     bar->setSliderDown(true);
     bar->setSliderPosition(2835);
-    QCOMPARE(form->cont->y(), -189);
-    QCOMPARE(form->cont2->y(), -189);
+    QCOMPARE(chart.namedGrid->y(), -189);
+    QCOMPARE(chart.webSafeGrid->y(), -189);
     bar->setSliderDown(false);
     QCOMPARE(bar->value(), 2835);
-    QCOMPARE(form->cont->y(), -189);
+    QCOMPARE(chart.namedGrid->y(), -189);
 }
 
 void TestChartWindow::switchGrids_data()
@@ -424,10 +484,12 @@ void TestChartWindow::switchGrids_data()
     QTest::addColumn<int>("scrolled");
     QTest::addColumn<int>("switches");
     QTest::addColumn<bool>("escape");
+    // clang-format off
     QTest::newRow("to the web-safe grid with the bar away from 0") << 2835 << 1 << false;
     QTest::newRow("back to a grid left scrolled, the bar already at 0") << 2835 << 2 << false;
     QTest::newRow("Esc, the bar at 0") << 0 << 1 << true;
     QTest::newRow("Esc twice after a thumb drag") << -2835 << 2 << true;
+    // clang-format on
 }
 
 void TestChartWindow::switchGrids()
@@ -435,33 +497,33 @@ void TestChartWindow::switchGrids()
     QFETCH(int, scrolled);
     QFETCH(int, switches);
     QFETCH(bool, escape);
-    ChartWindow *form = openChart();
-    QVERIFY(form);
-    QTest::mouseClick(form->SortColor[2], Qt::LeftButton);
-    const QStringList hueOrder = texts(form->cs);
+    const ChartParts chart = openChart();
+    QVERIFY(chart.window);
+    QTest::mouseClick(chart.sortButtons[2], Qt::LeftButton);
+    const QStringList hueOrder = texts(chart.namedCells);
     if (scrolled > 0) {
-        form->VScroll1->setValue(scrolled);
+        chart.scrollBar->setValue(scrolled);
     } else if (scrolled < 0) {
-        form->VScroll1->setSliderDown(true);
-        form->VScroll1->setSliderPosition(-scrolled);
-        form->VScroll1->setSliderDown(false);
+        chart.scrollBar->setSliderDown(true);
+        chart.scrollBar->setSliderPosition(-scrolled);
+        chart.scrollBar->setSliderDown(false);
     }
     for (int i = 0; i < switches; ++i) {
         if (escape)
-            QTest::keyClick(form->cs[7], Qt::Key_Escape);
+            QTest::keyClick(chart.namedCells[7], Qt::Key_Escape);
         else
-            QTest::mouseClick(form->Command2, Qt::LeftButton);
+            QTest::mouseClick(chart.gridSwitch, Qt::LeftButton);
     }
     const bool named = switches % 2 == 0;
-    QCOMPARE(form->cont->isHidden(), !named);
-    QCOMPARE(form->cont2->isHidden(), named);
-    QCOMPARE(form->VScroll1->value(), 0);
-    QCOMPARE((named ? form->cont : form->cont2)->y(), 0);
-    QCOMPARE(form->VScroll1->maximum(), named ? 5350 : 5655);
-    QCOMPARE(form->Command2->text(), named ? QStringLiteral("216色") : QStringLiteral("140色"));
-    for (QPushButton *button : form->SortColor)
+    QCOMPARE(chart.namedGrid->isHidden(), !named);
+    QCOMPARE(chart.webSafeGrid->isHidden(), named);
+    QCOMPARE(chart.scrollBar->value(), 0);
+    QCOMPARE((named ? chart.namedGrid : chart.webSafeGrid)->y(), 0);
+    QCOMPARE(chart.scrollBar->maximum(), named ? 5350 : 5655);
+    QCOMPARE(chart.gridSwitch->text(), named ? QStringLiteral("216色") : QStringLiteral("140色"));
+    for (QPushButton *button : chart.sortButtons)
         QCOMPARE(button->isEnabled(), named);
-    QCOMPARE(texts(form->cs), hueOrder);
+    QCOMPARE(texts(chart.namedCells), hueOrder);
 }
 
 void TestChartWindow::clickAdoptsColour_data()
@@ -470,13 +532,13 @@ void TestChartWindow::clickAdoptsColour_data()
     QTest::addColumn<QList<int>>("clicks");
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QStringList>("captions");
+    // clang-format off
     QTest::newRow("aqua") << false << QList<int> {} << "aqua" << QStringList {"0", "255", "255"};
     QTest::newRow("cyan, the same colour") << false << QList<int> {} << "cyan" << QStringList {"0", "255", "255"};
-    QTest::newRow("crimson after the hue order")
-        << false << QList<int> {2} << "crimson" << QStringList {"220", "20", "60"};
-    QTest::newRow("#FFFFFF, below the viewport")
-        << true << QList<int> {} << "#FFFFFF" << QStringList {"255", "255", "255"};
+    QTest::newRow("crimson after the hue order") << false << QList<int> {2} << "crimson" << QStringList {"220", "20", "60"};
+    QTest::newRow("#FFFFFF, below the viewport") << true << QList<int> {} << "#FFFFFF" << QStringList {"255", "255", "255"};
     QTest::newRow("#0000FF") << true << QList<int> {} << "#0000FF" << QStringList {"0", "0", "255"};
+    // clang-format on
 }
 
 void TestChartWindow::clickAdoptsColour()
@@ -485,27 +547,29 @@ void TestChartWindow::clickAdoptsColour()
     QFETCH(QList<int>, clicks);
     QFETCH(QString, cell);
     QFETCH(QStringList, captions);
-    ChartWindow *form = openChart();
-    QVERIFY(form);
+    const ChartParts chart = openChart();
+    QVERIFY(chart.window);
     for (int index : clicks)
-        QTest::mouseClick(form->SortColor[index], Qt::LeftButton);
+        QTest::mouseClick(chart.sortButtons[index], Qt::LeftButton);
     if (webSafe)
-        QTest::mouseClick(form->Command2, Qt::LeftButton);
-    ChartCell *target = cellShowing(webSafe ? form->cs2 : form->cs, cell);
+        QTest::mouseClick(chart.gridSwitch, Qt::LeftButton);
+    ChartCell *target = cellShowing(webSafe ? chart.webSafeCells : chart.namedCells, cell);
     QVERIFY(target);
     QTest::mouseClick(target, Qt::LeftButton);
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(m_mixer->findChild<QLabel *>(QStringLiteral("channelValue%1").arg(i))->text(), captions[i]);
-    // SetColor ran: the swatch holds the packed colour.
-    QCOMPARE(packedFromColor(m_mixer->findChild<platform::ColorBox *>(QStringLiteral("swatch"))->color()),
-        captions[0].toInt() + 256 * captions[1].toInt() + 65536 * captions[2].toInt());
+    for (int i = 0; i < 3; ++i) {
+        const auto *value = m_mixer->findChild<QLabel *>(QStringLiteral("channelValue%1").arg(i));
+        QVERIFY(value);
+        QCOMPARE(value->text(), captions[i]);
+    }
+    // The colour was shown: the swatch is painted in it.
+    QCOMPARE(swatchColor(m_mixer.get()), QColor(captions[0].toInt(), captions[1].toInt(), captions[2].toInt()));
 }
 
 void TestChartWindow::cellTextCanBeSelectedAndCopied()
 {
-    ChartWindow *form = openChart();
-    QVERIFY(form);
-    ChartCell *cell = cellShowing(form->cs, QStringLiteral("cornflowerblue"));
+    const ChartParts chart = openChart();
+    QVERIFY(chart.window);
+    ChartCell *cell = cellShowing(chart.namedCells, QStringLiteral("cornflowerblue"));
     QVERIFY(cell);
     const int middle = cell->height() / 2;
     QTest::mousePress(cell, Qt::LeftButton, {}, QPoint(cell->width() / 2, middle));
@@ -520,8 +584,8 @@ void TestChartWindow::cellTextCanBeSelectedAndCopied()
     QTest::keyClick(cell, Qt::Key_Backspace);
     QCOMPARE(cell->text(), QStringLiteral("cornflowerblue"));
 
-    QTest::mouseClick(form->Command2, Qt::LeftButton);
-    ChartCell *code = form->cs2[44];
+    QTest::mouseClick(chart.gridSwitch, Qt::LeftButton);
+    ChartCell *code = chart.webSafeCells[44];
     QTest::mouseDClick(code, Qt::LeftButton);
     QCOMPARE(code->selectedText(), QStringLiteral("#333366"));
     QTest::keyClick(code, Qt::Key_C, Qt::ControlModifier);
@@ -531,34 +595,37 @@ void TestChartWindow::cellTextCanBeSelectedAndCopied()
 void TestChartWindow::closeAndReopen_data()
 {
     QTest::addColumn<QString>("how");
+    // clang-format off
     QTest::newRow("Close button") << "button";
     QTest::newRow("Enter in a cell") << "enter";
     QTest::newRow("title-bar close") << "close";
+    // clang-format on
 }
 
 void TestChartWindow::closeAndReopen()
 {
     QFETCH(QString, how);
-    QPointer<ChartWindow> form = openChart();
-    QVERIFY(form);
-    QTest::mouseClick(form->SortColor[2], Qt::LeftButton);
-    QTest::mouseClick(form->Command2, Qt::LeftButton);
-    form->VScroll1->setValue(630);
+    const ChartParts chart = openChart();
+    QVERIFY(chart.window);
+    QPointer<ChartWindow> closing = chart.window;
+    QTest::mouseClick(chart.sortButtons[2], Qt::LeftButton);
+    QTest::mouseClick(chart.gridSwitch, Qt::LeftButton);
+    chart.scrollBar->setValue(630);
     if (how == u"button")
-        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QTest::mouseClick(chart.closeButton, Qt::LeftButton);
     else if (how == u"enter")
-        QTest::keyClick(form->cs2[3], Qt::Key_Return);
+        QTest::keyClick(chart.webSafeCells[3], Qt::Key_Return);
     else
-        form->close();
-    QTRY_VERIFY(form.isNull());
+        chart.window->close();
+    QTRY_VERIFY(closing.isNull());
 
-    ChartWindow *again = openChart();
-    QVERIFY(again);
-    QCOMPARE(texts(again->cs).mid(0, 3), (QStringList {"aliceblue", "antiquewhite", "aqua"}));
-    QCOMPARE(again->SortColor[0]->text(), QStringLiteral("> HTML色名順 <"));
-    QVERIFY(!again->cont->isHidden());
-    QCOMPARE(again->VScroll1->value(), 0);
-    QCOMPARE(again->Command2->text(), QStringLiteral("216色"));
+    const ChartParts again = openChart();
+    QVERIFY(again.window);
+    QCOMPARE(texts(again.namedCells).mid(0, 3), (QStringList {"aliceblue", "antiquewhite", "aqua"}));
+    QCOMPARE(again.sortButtons[0]->text(), QStringLiteral("> HTML色名順 <"));
+    QVERIFY(!again.namedGrid->isHidden());
+    QCOMPARE(again.scrollBar->value(), 0);
+    QCOMPARE(again.gridSwitch->text(), QStringLiteral("216色"));
 }
 
 QTEST_MAIN(TestChartWindow)

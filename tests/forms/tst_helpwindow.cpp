@@ -7,7 +7,6 @@
 #include "mixer/notation.h"
 #include "platform/settingsstore.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -79,6 +78,24 @@ void whenModal(std::function<void(HelpWindow *)> act)
     poll->start(10);
 }
 
+template<typename T = QLabel> T *part(const QWidget *window, const char *name)
+{
+    auto *found = window->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no %s", name);
+    return found;
+}
+
+QTimer *glideTimer(const HelpWindow *help)
+{
+    return part<QTimer>(help, "glideTimer");
+}
+
+// The tip areas, each named for the part of the mixer it explains.
+const char *const kTipAreas[]
+    = {"chartButtonTip", "codeLabelTip", "stepButtonsTip", "previewButtonTip", "dialogButtonTip", "topBoxTip",
+        "notationListTip", "cellsTip", "helpButtonTip", "channelsTip", "peekLabelTip", "swatchTip"};
+
 // Pictures of the same place are the same pixels.
 QImage region(const QImage &image, const QRect &r)
 {
@@ -122,77 +139,66 @@ void TestHelpWindow::window()
     // A window of the mixer's, so it has no task bar entry of its own.
     QCOMPARE(help.parentWidget(), mixer);
 
-    QCOMPARE(help.Label1[11]->text(), QStringLiteral("Ver ") + QString::fromLatin1(kVersion));
-    QVERIFY(!help.Label1[7]->text().isEmpty());
-    QCOMPARE(help.Image5->pixmap().size(), QSize(200, 30));
-    QCOMPARE(help.Image2->pixmap().size(), QSize(198, 30));
-    QCOMPARE(help.Image2->toolTip(), QStringLiteral("peek中に表示される色パレットです。"));
-    QCOMPARE(help.Image3->geometry(), QRect(twips(2670), twips(3000), 32, 32));
+    QCOMPARE(part(&help, "versionLabel")->text(), QStringLiteral("Ver ") + QString::fromLatin1(kVersion));
+    QVERIFY(!part(&help, "copyrightLabel")->text().isEmpty());
+    QCOMPARE(part(&help, "banner")->pixmap().size(), QSize(200, 30));
+    const QLabel *palette = part(&help, "palettePicture");
+    QCOMPARE(palette->pixmap().size(), QSize(198, 30));
+    QCOMPARE(palette->toolTip(), QStringLiteral("peek中に表示される色パレットです。"));
+    const QLabel *dropper = part(&help, "dropper");
+    QCOMPARE(dropper->geometry(), QRect(twips(2670), twips(3000), 32, 32));
 
     // The close button is there for Esc only: it lies below the client area.
-    QCOMPARE(help.Command1->text(), QStringLiteral("CLOSE"));
-    QVERIFY(help.Command1->y() >= help.height());
+    const QPushButton *close = part<QPushButton>(&help, "closeButton");
+    QCOMPARE(close->text(), QStringLiteral("CLOSE"));
+    QVERIFY(close->y() >= help.height());
 
-    // The arrays have their gaps; the pointer glides over the palette, the tips over the picture.
-    QCOMPARE(help.Tip[7], nullptr);
-    QCOMPARE(help.Tip[8], nullptr);
+    // The pointer glides over the palette, the tips lie over the picture.
     const QObjectList &stacking = help.children();
-    QVERIFY(stacking.indexOf(help.Image3) > stacking.indexOf(help.Image2));
-    for (const QLabel *tip : help.Tip) {
-        if (tip && tip != help.Tip[14])
-            QVERIFY(stacking.indexOf(tip) > stacking.indexOf(help.Image1));
-    }
-    QVERIFY(!help.Timer1->isActive());
-    QCOMPARE(help.Timer1->interval(), 100);
+    QVERIFY(stacking.indexOf(dropper) > stacking.indexOf(palette));
+    const QLabel *picture = part(&help, "mixerPicture");
+    for (const char *name : kTipAreas)
+        QVERIFY2(stacking.indexOf(part(&help, name)) > stacking.indexOf(picture), name);
+    QVERIFY(!glideTimer(&help)->isActive());
+    QCOMPARE(glideTimer(&help)->interval(), 100);
 }
 
 void TestHelpWindow::tips_data()
 {
     // Each tip area lies over its part of the mixer in the picture: the real mixer's control at
     // the same place (the picture's client area starts 4 pixels in and 27 down) is that part.
-    QTest::addColumn<int>("tip");
+    QTest::addColumn<QString>("tip");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
-    QTest::newRow("chart button") << 0 << "chartButton"
-                                  << "固定色選択画面を表示します。";
-    QTest::newRow("code text") << 1 << "codeLabel"
-                               << "作成中の色コードです。";
-    QTest::newRow("the arrows") << 2 << "stepUp"
-                                << "RGB各色を16ずつ加減します。";
-    QTest::newRow("preview button") << 3 << "previewButton"
-                                    << "作成した色を背景色としてテスト表示します。";
-    QTest::newRow("dialog button") << 4 << "dialogButton"
-                                   << "システムの色ダイアログを表示します。";
-    QTest::newRow("TOP box") << 5 << "topBox"
-                             << "画面の最上位に表示されるようになります。";
-    QTest::newRow("notation list, no full stop") << 6 << "notationList"
-                                                 << "クリップボードに出力する形式を指定します";
-    QTest::newRow("cells") << 9 << "cell"
-                           << "色ダイアログで保存された色です。クリックで選択、右クリックで現在の色を記憶します。";
-    QTest::newRow("help button") << 10 << "helpButton"
-                                 << "この画面を表示します。";
-    QTest::newRow("bars") << 11 << "channelValue"
-                          << "RGB各色の割合を変更します。";
-    QTest::newRow("peek") << 12 << "peekLabel"
-                          << "ここからドラッグを開始すると、色パレットや画面から色を抽出することができます。";
-    QTest::newRow("swatch, two full stops") << 13 << "swatch"
-                                            << "現在作成中の色です。右クリックすると色ダイアログを開きます。。";
+    // clang-format off
+    QTest::newRow("chart button") << "chartButtonTip" << "chartButton" << "固定色選択画面を表示します。";
+    QTest::newRow("code text") << "codeLabelTip" << "codeLabel" << "作成中の色コードです。";
+    QTest::newRow("the arrows") << "stepButtonsTip" << "stepUp" << "RGB各色を16ずつ加減します。";
+    QTest::newRow("preview button") << "previewButtonTip" << "previewButton" << "作成した色を背景色としてテスト表示します。";
+    QTest::newRow("dialog button") << "dialogButtonTip" << "dialogButton" << "システムの色ダイアログを表示します。";
+    QTest::newRow("TOP box") << "topBoxTip" << "topBox" << "画面の最上位に表示されるようになります。";
+    QTest::newRow("notation list, no full stop") << "notationListTip" << "notationList" << "クリップボードに出力する形式を指定します";
+    QTest::newRow("cells") << "cellsTip" << "cell" << "色ダイアログで保存された色です。クリックで選択、右クリックで現在の色を記憶します。";
+    QTest::newRow("help button") << "helpButtonTip" << "helpButton" << "この画面を表示します。";
+    QTest::newRow("bars") << "channelsTip" << "channelValue" << "RGB各色の割合を変更します。";
+    QTest::newRow("peek") << "peekLabelTip" << "peekLabel" << "ここからドラッグを開始すると、色パレットや画面から色を抽出することができます。";
+    QTest::newRow("swatch, two full stops") << "swatchTip" << "swatch" << "現在作成中の色です。右クリックすると色ダイアログを開きます。。";
+    // clang-format on
 }
 
 void TestHelpWindow::tips()
 {
-    QFETCH(int, tip);
+    QFETCH(QString, tip);
     QFETCH(QString, control);
     MixerWindow *mixer = loadedMixer();
     HelpWindow help(mixer);
-    const QLabel *area = help.Tip[tip];
-    QVERIFY(area);
-    QCOMPARE(area->objectName(), QStringLiteral("Tip_%1").arg(tip));
+    const QLabel *area = part(&help, qPrintable(tip));
     QVERIFY(area->text().isEmpty());
     QTEST(area->toolTip(), "text");
-    QVERIFY(help.Image1->geometry().contains(area->geometry()));
+    const QLabel *picture = part(&help, "mixerPicture");
+    QVERIFY(picture->geometry().contains(area->geometry()));
 
-    const QPoint inPicture = area->geometry().center() - help.Image1->pos();
+    const QPoint inPicture = area->geometry().center() - picture->pos();
     const QWidget *under = mixer->childAt(inPicture - QPoint(4, 27));
     QVERIFY2(under, "nothing of the mixer under the tip");
     // The control itself or one of its parts (the "copy" label lies in the swatch).
@@ -206,7 +212,7 @@ void TestHelpWindow::mixerPicture()
 {
     MixerWindow *mixer = loadedMixer();
     HelpWindow help(mixer);
-    const QImage picture = help.Image1->pixmap().toImage();
+    const QImage picture = part(&help, "mixerPicture")->pixmap().toImage();
     QCOMPARE(picture.size(), QSize(271, 149));
 
     // The client area is the real mixer in the pictured state, pixel for pixel.
@@ -219,14 +225,13 @@ void TestHelpWindow::mixerPicture()
         const QRect r = QRect(part->mapTo(pictured, QPoint()), part->size()).intersected(pictured->rect());
         QVERIFY2(region(picture, r.translated(origin)) == region(client, r), name);
     }
-    const QPoint swatch
-        = pictured->findChild<QWidget *>(QStringLiteral("swatch"))->mapTo(pictured, QPoint(4, 4)) + origin;
+    const QPoint swatch = part<QWidget>(pictured, "swatch")->mapTo(pictured, QPoint(4, 4)) + origin;
     QCOMPARE(picture.pixelColor(swatch), QColor(169, 91, 156));
 
     // Five cells filled, the rest white; a title bar above.
     int filled = 0;
     for (int i = 0; i < 16; ++i) {
-        const auto *cell = pictured->findChild<QWidget *>(QStringLiteral("cell%1").arg(i));
+        const auto *cell = part<QWidget>(pictured, qPrintable(QStringLiteral("cell%1").arg(i)));
         const QPoint centre = cell->mapTo(pictured, cell->rect().topLeft() + QPoint(4, 4)) + origin;
         filled += picture.pixelColor(centre) != QColor(Qt::white) ? 1 : 0;
     }
@@ -259,22 +264,22 @@ void TestHelpWindow::animationRunsOnlyWhileOpen()
     mixer->setHelpFactory([&](MixerWindow *m) {
         auto *help = new HelpWindow(m);
         made = help;
-        idleBeforeOpening = !help->Timer1->isActive();
+        idleBeforeOpening = !glideTimer(help)->isActive();
         // Connected after the window's own handler, so it sees each tick's result.
-        QObject::connect(help->Timer1, &QTimer::timeout, help, [help, &places] {
-            places << help->image3Place();
-            QCOMPARE(help->Image3->pos(), QPoint(twips(places.last().x()), twips(places.last().y())));
+        QObject::connect(glideTimer(help), &QTimer::timeout, help, [help, &places] {
+            places << help->dropperPlace();
+            QCOMPARE(part(help, "dropper")->pos(), QPoint(twips(places.last().x()), twips(places.last().y())));
             if (places.size() % 3 == 0)
                 help->reject();
         });
         QObject::connect(
-            help, &QDialog::finished, help, [help, &closedIdle] { closedIdle = !help->Timer1->isActive(); });
+            help, &QDialog::finished, help, [help, &closedIdle] { closedIdle = !glideTimer(help)->isActive(); });
         return help;
     });
     const QList<QPoint> firstThree {{2745, 3025}, {2670, 3175}, {2595, 3250}};
     for (int opening = 1; opening <= 2; ++opening) {
         idleBeforeOpening = closedIdle = false;
-        whenModal([](HelpWindow *help) { QVERIFY(help->Timer1->isActive()); });
+        whenModal([](HelpWindow *help) { QVERIFY(glideTimer(help)->isActive()); });
         mixer->openHelp();
         QVERIFY(idleBeforeOpening);
         QVERIFY(closedIdle);
@@ -286,9 +291,11 @@ void TestHelpWindow::animationRunsOnlyWhileOpen()
 void TestHelpWindow::everyWayOutStopsTheTimer_data()
 {
     QTest::addColumn<QString>("way");
+    // clang-format off
     QTest::newRow("Esc") << "esc";
     QTest::newRow("close box") << "close";
     QTest::newRow("mixer closes") << "mixer";
+    // clang-format on
 }
 
 void TestHelpWindow::everyWayOutStopsTheTimer()
@@ -302,13 +309,13 @@ void TestHelpWindow::everyWayOutStopsTheTimer()
         auto *help = new HelpWindow(m);
         made = help;
         QObject::connect(help, &QDialog::finished, help, [help, &closedIdle, &result](int r) {
-            closedIdle = !help->Timer1->isActive();
+            closedIdle = !glideTimer(help)->isActive();
             result = r;
         });
         return help;
     });
     whenModal([way, mixer](HelpWindow *help) {
-        QVERIFY(help->Timer1->isActive());
+        QVERIFY(glideTimer(help)->isActive());
         if (way == QLatin1String("esc"))
             QTest::keyClick(help, Qt::Key_Escape);
         else if (way == QLatin1String("close"))

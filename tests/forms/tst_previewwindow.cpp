@@ -7,7 +7,6 @@
 #include "preview/layout.h"
 #include "preview/previewwindow.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,8 +24,8 @@ private Q_SLOTS:
     void tooltipShowsWhileTheMixerIsActive();
     void init();
     void cleanup();
-    void design_data();
-    void design();
+    void samples_data();
+    void samples();
     void window();
     void toggleKeepsSizeAndLabels();
     void showsLeftOfTheMixer();
@@ -77,13 +76,39 @@ PreviewWindow *TestPreviewWindow::shownPreview()
 
 namespace {
 
-// Labels the window would show, whether or not the window itself is on screen now.
+QLabel *sample(const PreviewWindow *preview, int index)
+{
+    auto *label = preview->findChild<QLabel *>(QStringLiteral("sample%1").arg(index));
+    if (!label)
+        qFatal("no sample%d", index);
+    return label;
+}
+
+// Samples the window would show, whether or not the window itself is on screen now.
 int shownLabels(const PreviewWindow *preview)
 {
     int shown = 0;
-    for (const QLabel *label : preview->Label1)
-        shown += label->isVisibleTo(preview) ? 1 : 0;
+    for (int i = 0; i < 18; ++i)
+        shown += sample(preview, i)->isVisibleTo(preview) ? 1 : 0;
     return shown;
+}
+
+// What the mixer's preview button stands for: the preview loaded and on the screen.
+bool previewShown(MixerWindow *mixer)
+{
+    return mixer->isPreviewLoaded() && mixer->preview()->isVisible();
+}
+
+// Writes the channel values as a user's edit does, and shows the colour.
+void showChannels(MixerWindow *mixer, const QStringList &values)
+{
+    for (int i = 0; i < 3; ++i) {
+        auto *value = mixer->findChild<QLabel *>(QStringLiteral("channelValue%1").arg(i));
+        if (!value)
+            qFatal("no channelValue%d", i);
+        value->setText(values[i]);
+    }
+    mixer->showColor();
 }
 
 // Unloading by the close box goes through a deferred delete; let it happen.
@@ -94,26 +119,28 @@ void runDeferredDeletes()
 
 } // namespace
 
-void TestPreviewWindow::design_data()
+void TestPreviewWindow::samples_data()
 {
     // A few labels in pixels: the corners of the grid and the two that stand out of it.
     QTest::addColumn<int>("index");
     QTest::addColumn<QColor>("color");
     QTest::addColumn<QPoint>("place");
+    // clang-format off
     QTest::newRow("black, top left") << 0 << QColor(0, 0, 0) << QPoint(3, 12);
     QTest::newRow("white, bottom left") << 5 << QColor(255, 255, 255) << QPoint(3, 92);
     QTest::newRow("red is third in its column") << 6 << QColor(255, 0, 0) << QPoint(43, 44);
     QTest::newRow("blue heads the middle column") << 8 << QColor(0, 0, 255) << QPoint(43, 12);
     QTest::newRow("purple stands lower than the grid") << 15 << QColor(128, 0, 128) << QPoint(83, 80);
     QTest::newRow("olive stands to the right") << 17 << QColor(128, 128, 0) << QPoint(84, 92);
+    // clang-format on
 }
 
-void TestPreviewWindow::design()
+void TestPreviewWindow::samples()
 {
     QFETCH(int, index);
     PreviewWindow preview;
-    const QLabel *label = preview.Label1[index];
-    QCOMPARE(label->objectName(), QStringLiteral("Label1_%1").arg(index));
+    const QLabel *label = sample(&preview, index);
+    QCOMPARE(label->objectName(), QStringLiteral("sample%1").arg(index));
     QCOMPARE(label->text(), QStringLiteral("Color"));
     QTEST(label->palette().color(QPalette::WindowText), "color");
     QTEST(label->pos(), "place");
@@ -140,22 +167,22 @@ void TestPreviewWindow::window()
 void TestPreviewWindow::toggleKeepsSizeAndLabels()
 {
     MixerWindow *mixer = loadedMixer();
-    QVERIFY(!mixer->isPreviewShown());
+    QVERIFY(!previewShown(mixer));
     PreviewWindow *preview = shownPreview();
-    QVERIFY(mixer->isPreviewShown());
+    QVERIFY(previewShown(mixer));
     QVERIFY(preview->isVisible());
 
     preview->resize(240, 180);
-    QTest::mouseDClick(preview->Label1[3], Qt::LeftButton);
+    QTest::mouseDClick(sample(preview, 3), Qt::LeftButton);
     QCOMPARE(shownLabels(preview), 0);
 
     mixer->togglePreview();
-    QVERIFY(!mixer->isPreviewShown());
+    QVERIFY(!previewShown(mixer));
     QVERIFY(!preview->isVisible());
     QCOMPARE(mixer->preview(), preview); // hidden, not unloaded
 
     mixer->togglePreview();
-    QVERIFY(mixer->isPreviewShown());
+    QVERIFY(previewShown(mixer));
     QCOMPARE(mixer->preview(), preview);
     QVERIFY(preview->isVisible());
     QCOMPARE(preview->size(), QSize(240, 180));
@@ -197,11 +224,11 @@ void TestPreviewWindow::closeBoxThenShowStartsAfresh()
 {
     MixerWindow *mixer = loadedMixer();
     PreviewWindow *preview = shownPreview();
-    // Shown, the labels stand at their design places until the size changes.
-    const QPoint designPlace(twips(1260), twips(1380));
-    QCOMPARE(preview->Label1[17]->pos(), designPlace);
+    // Shown, the labels stand at their first places until the size changes.
+    const QPoint firstPlace(twips(1260), twips(1380));
+    QCOMPARE(sample(preview, 17)->pos(), firstPlace);
     preview->resize(300, 200);
-    QVERIFY(preview->Label1[17]->pos() != designPlace);
+    QVERIFY(sample(preview, 17)->pos() != firstPlace);
     QTest::mouseDClick(preview, Qt::LeftButton, {}, QPoint(1, 1));
     QCOMPARE(shownLabels(preview), 0);
 
@@ -212,14 +239,14 @@ void TestPreviewWindow::closeBoxThenShowStartsAfresh()
     QCOMPARE(unloaded.count(), 1);
     QVERIFY(closed.isNull());
     QVERIFY(!mixer->isPreviewLoaded());
-    QVERIFY(!mixer->isPreviewShown());
+    QVERIFY(!previewShown(mixer));
 
     PreviewWindow *again = shownPreview();
-    QVERIFY(mixer->isPreviewShown());
+    QVERIFY(previewShown(mixer));
     QVERIFY(again->isVisible());
     QCOMPARE(again->size(), QSize(twips(1755), twips(1755)));
     QCOMPARE(shownLabels(again), 18);
-    QCOMPARE(again->Label1[17]->pos(), designPlace);
+    QCOMPARE(sample(again, 17)->pos(), firstPlace);
 }
 
 void TestPreviewWindow::doubleClickTogglesAll()
@@ -228,11 +255,11 @@ void TestPreviewWindow::doubleClickTogglesAll()
     QSignalSpy unloaded(preview, &PreviewWindow::unloaded);
 
     // A double-click on one label hides all eighteen, not only that one, and only once.
-    QTest::mouseDClick(preview->Label1[11], Qt::LeftButton);
+    QTest::mouseDClick(sample(preview, 11), Qt::LeftButton);
     QCOMPARE(shownLabels(preview), 0);
 
     // With all hidden, a double-click where a label stood lands on the window and shows them all.
-    const QPoint where = preview->Label1[0]->geometry().center();
+    const QPoint where = sample(preview, 0)->geometry().center();
     QCOMPARE(preview->childAt(where), nullptr);
     QTest::mouseDClick(preview, Qt::LeftButton, {}, where);
     QCOMPARE(shownLabels(preview), 18);
@@ -249,7 +276,7 @@ void TestPreviewWindow::backgroundFollowsTheColour()
 {
     MixerWindow *mixer = loadedMixer();
     PreviewWindow *preview = shownPreview();
-    mixer->setChannels({58, 110, 165});
+    showChannels(mixer, {"58", "110", "165"});
     QCOMPARE(preview->backColor(), packedColor(58, 110, 165));
     // The bare window between the labels is painted in it.
     QTest::mouseDClick(preview, Qt::LeftButton, {}, QPoint(2, 2));
@@ -258,7 +285,7 @@ void TestPreviewWindow::backgroundFollowsTheColour()
 
     // Hidden, it keeps following, and shows the latest colour when it comes back.
     mixer->togglePreview();
-    mixer->setChannels({200, 110, 165});
+    showChannels(mixer, {"200", "110", "165"});
     QCOMPARE(preview->backColor(), packedColor(200, 110, 165));
     mixer->togglePreview();
     const QImage again = preview->grab().toImage();
@@ -269,9 +296,11 @@ void TestPreviewWindow::resizeLaysOut_data()
 {
     // Client size in pixels; the layout works on the outer size, frame included.
     QTest::addColumn<QSize>("client");
+    // clang-format off
     QTest::newRow("a little larger") << QSize(150, 160);
     QTest::newRow("3000 twips square outside") << QSize(200, 200);
     QTest::newRow("taller than 16 bits of twips hold") << QSize(300, 3000);
+    // clang-format on
 }
 
 void TestPreviewWindow::resizeLaysOut()
@@ -285,7 +314,7 @@ void TestPreviewWindow::resizeLaysOut()
     QVERIFY(expected.fontSize > 9);
     int lastTop = -1;
     for (int i = 0; i < 18; ++i) {
-        const QLabel *label = preview->Label1[i];
+        const QLabel *label = sample(preview, i);
         const QPoint place = expected.labelPlace(i);
         QCOMPARE(label->pos(), QPoint(twips(place.x()), twips(place.y())));
         QCOMPARE(label->font().pointSize(), expected.fontSize);
@@ -295,19 +324,19 @@ void TestPreviewWindow::resizeLaysOut()
             QVERIFY2(label->y() > lastTop, qPrintable(QStringLiteral("label %1").arg(i)));
         lastTop = label->y();
     }
-    QVERIFY(preview->Label1[5]->geometry().bottom() < client.height());
+    QVERIFY(sample(preview, 5)->geometry().bottom() < client.height());
 }
 
 void TestPreviewWindow::tooltipsCarryContrast()
 {
     PreviewWindow preview;
     preview.setBackColor(0xFFFFFF);
-    QCOMPARE(preview.Label1[0]->toolTip(), QStringLiteral("ダブルクリックで表示・非表示切り替え\n21.00:1 AAA"));
-    QCOMPARE(preview.Label1[5]->toolTip().section(u'\n', 1), QStringLiteral("1.00:1"));
+    QCOMPARE(sample(&preview, 0)->toolTip(), QStringLiteral("ダブルクリックで表示・非表示切り替え\n21.00:1 AAA"));
+    QCOMPARE(sample(&preview, 5)->toolTip().section(u'\n', 1), QStringLiteral("1.00:1"));
     // The figures follow the colour.
     preview.setBackColor(0);
-    QCOMPARE(preview.Label1[0]->toolTip().section(u'\n', 1), QStringLiteral("1.00:1"));
-    QCOMPARE(preview.Label1[5]->toolTip().section(u'\n', 1), QStringLiteral("21.00:1 AAA"));
+    QCOMPARE(sample(&preview, 0)->toolTip().section(u'\n', 1), QStringLiteral("1.00:1"));
+    QCOMPARE(sample(&preview, 5)->toolTip().section(u'\n', 1), QStringLiteral("21.00:1 AAA"));
 }
 
 void TestPreviewWindow::tooltipShowsWhileTheMixerIsActive()
@@ -321,10 +350,10 @@ void TestPreviewWindow::tooltipShowsWhileTheMixerIsActive()
     mixer->activateWindow();
     QTRY_VERIFY(mixer->isActiveWindow());
     QVERIFY(!preview->isActiveWindow());
-    QLabel *sample = preview->Label1[8];
-    QTest::mouseMove(sample, sample->rect().center());
+    QLabel *hovered = sample(preview, 8);
+    QTest::mouseMove(hovered, hovered->rect().center());
     QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 3000);
-    QCOMPARE(QToolTip::text(), sample->toolTip());
+    QCOMPARE(QToolTip::text(), hovered->toolTip());
     QToolTip::hideText();
 }
 

@@ -19,7 +19,7 @@ private Q_SLOTS:
 namespace {
 Bounce afterTicks(int ticks)
 {
-    Bounce state; // the Load handler's start: 2670, 3000, step 75
+    Bounce state; // the start when the window opens: 2670, 3000, step 75
     for (int i = 0; i < ticks; ++i)
         state = bounceTick(state);
     return state;
@@ -31,6 +31,7 @@ void TestBounce::ticks_data()
     QTest::addColumn<int>("ticks");
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("left");
+    // clang-format off
     QTest::newRow("first tick finds the top short of 3100 and turns") << 1 << 3025 << 2745;
     QTest::newRow("second tick turns again") << 2 << 3175 << 2670;
     QTest::newRow("then down and left") << 3 << 3250 << 2595;
@@ -38,6 +39,7 @@ void TestBounce::ticks_data()
     QTest::newRow("twelfth is set back to 3800 and turns") << 12 << 3725 << 2070;
     QTest::newRow("twenty-first falls below 3100") << 21 << 3050 << 2745;
     QTest::newRow("twenty-second turns down again") << 22 << 3175 << 2670;
+    // clang-format on
 }
 
 void TestBounce::ticks()

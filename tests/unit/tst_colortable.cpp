@@ -1,7 +1,7 @@
 // The named colour table: the colour strings, the fields of a record, the three orders and the
 // web-safe cells.
-#include "chart/colortable.h"
-#include "platform/stringres.h"
+#include "chart/colorstrings.h"
+#include "chart/namedcolortable.h"
 
 #include <QTest>
 
@@ -10,6 +10,7 @@
 using namespace tintavo;
 
 Q_DECLARE_METATYPE(QList<QStringList>)
+Q_DECLARE_METATYPE(QList<tintavo::SortOrder>)
 
 namespace {
 
@@ -72,25 +73,24 @@ QString exact(double value)
     return QString::number(value, 'g', 17);
 }
 
-ColorTable openedTable()
+NamedColorTable openedTable()
 {
-    ColorTable table;
-    table.build();
-    table.sort(OrderByName);
+    NamedColorTable table;
+    table.sort(SortOrder::ByName);
     return table;
 }
 
-QStringList names(const ColorTable &table)
+QStringList names(const NamedColorTable &table)
 {
     QStringList list;
-    for (int k = 0; k < ColorTable::kCount; ++k)
-        list << table[k].ColorName;
+    for (int k = 0; k < NamedColorTable::kCount; ++k)
+        list << table[k].colorName;
     return list;
 }
 
 } // namespace
 
-class TestColorTable : public QObject
+class TestNamedColorTable : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -108,14 +108,14 @@ private Q_SLOTS:
     void webSafeWhiteTextOnThe35Darkest();
 };
 
-void TestColorTable::colorStrings_data()
+void TestNamedColorTable::colorStrings_data()
 {
-    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("index");
     QTest::addColumn<QString>("string");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QColor>("color");
-    for (int n = 1; n <= 140; ++n) {
-        const Keyword &k = kKeywords[n - 1];
+    for (int n = 0; n < 140; ++n) {
+        const Keyword &k = kKeywords[n];
         const QString name = QString::fromLatin1(k.name);
         const QString text = kDarkNames.contains(name) ? QStringLiteral("ffffff") : QStringLiteral("000000");
         const QString string = QStringLiteral("%1%2%3")
@@ -125,27 +125,28 @@ void TestColorTable::colorStrings_data()
             + text + name;
         QTest::addRow("%d %s", n, k.name) << n << string << name << QColor(k.red, k.green, k.blue);
     }
-    QTest::newRow("0 is no string") << 0 << QString() << QString() << QColor();
-    QTest::newRow("141 is no string") << 141 << QString() << QString() << QColor();
+    // clang-format off
+    QTest::newRow("-1 is no string") << -1 << QString() << QString() << QColor();
+    QTest::newRow("140 is no string") << 140 << QString() << QString() << QColor();
+    // clang-format on
 }
 
-void TestColorTable::colorStrings()
+void TestNamedColorTable::colorStrings()
 {
-    QFETCH(int, id);
+    QFETCH(int, index);
     QFETCH(QString, string);
     QFETCH(QString, name);
     QFETCH(QColor, color);
-    QCOMPARE(platform::LoadString(id), string);
-    if (id < 1 || id > 140)
+    QCOMPARE(namedColorString(index), string);
+    if (index < 0 || index >= 140)
         return;
-    ColorTable table;
-    table.build();
-    const ColorRecord &r = table[id - 1];
-    QCOMPARE(r.ColorName, name);
-    QCOMPARE(QColor(r.Red, r.Green, r.Blue), color);
+    const NamedColorTable table;
+    const ColorRecord &r = table[index];
+    QCOMPARE(r.colorName, name);
+    QCOMPARE(QColor(r.red, r.green, r.blue), color);
 }
 
-void TestColorTable::recordFields_data()
+void TestNamedColorTable::recordFields_data()
 {
     QTest::addColumn<QString>("string");
     QTest::addColumn<QString>("name");
@@ -168,42 +169,24 @@ void TestColorTable::recordFields_data()
     grey("dcdcdc000000gainsboro", "gainsboro", 220);
     grey("f5f5f5000000whitesmoke", "whitesmoke", 245);
     grey("ffffff000000white", "white", 255);
-    QTest::newRow("the text colour field is not read") << "000000000000black"
-                                                       << "black" << QColor(0, 0, 0) << 0.0 << 0.0 << 0 << 255.0 << 0.0;
-    QTest::newRow("snow: red largest, green = blue")
-        << "fffafa000000snow"
-        << "snow" << QColor(255, 250, 250) << 0.0 << 5.0 << 255 << (255 - 755 / 3.0) << 755.0;
-    QTest::newRow("upper-case digits") << "FFFAFA000000snow"
-                                       << "snow" << QColor(255, 250, 250) << 0.0 << 5.0 << 255 << (255 - 755 / 3.0)
-                                       << 755.0;
-    QTest::newRow("aqua") << "00ffff000000aqua"
-                          << "aqua" << QColor(0, 255, 255) << 180.0 << 255.0 << 255 << 85.0 << 18025755.0;
-    QTest::newRow("cyan") << "00ffff000000cyan"
-                          << "cyan" << QColor(0, 255, 255) << 180.0 << 255.0 << 255 << 85.0 << 18025755.0;
-    QTest::newRow("fuchsia") << "ff00ff000000fuchsia"
-                             << "fuchsia" << QColor(255, 0, 255) << 300.0 << 255.0 << 255 << 85.0 << 30025755.0;
-    QTest::newRow("magenta") << "ff00ff000000magenta"
-                             << "magenta" << QColor(255, 0, 255) << 300.0 << 255.0 << 255 << 85.0 << 30025755.0;
-    QTest::newRow("forestgreen just below 120") << "228b22000000forestgreen"
-                                                << "forestgreen" << QColor(34, 139, 34) << 119.99999999999999
-                                                << 105 * 255 / 139.0 << 139 << (255 - 207 / 3.0) << 11919339.0;
-    QTest::newRow("limegreen just below 120") << "32cd32000000limegreen"
-                                              << "limegreen" << QColor(50, 205, 50) << 119.99999999999997
-                                              << 155 * 255 / 205.0 << 205 << (255 - 305 / 3.0) << 11919405.0;
-    QTest::newRow("green exactly 120") << "008000000000green"
-                                       << "green" << QColor(0, 128, 0) << 120.0 << 255.0 << 128 << (255 - 128 / 3.0)
-                                       << 12025628.0;
-    QTest::newRow("lime exactly 120") << "00ff00000000lime"
-                                      << "lime" << QColor(0, 255, 0) << 120.0 << 255.0 << 255 << 170.0 << 12025755.0;
-    QTest::newRow("yellow: red and green share the maximum")
-        << "ffff00000000yellow"
-        << "yellow" << QColor(255, 255, 0) << 60.0 << 255.0 << 255 << 85.0 << 6025755.0;
-    QTest::newRow("crimson: negative hue wraps")
-        << "dc143c000000crimson"
-        << "crimson" << QColor(220, 20, 60) << 348.0 << 200 * 255 / 220.0 << 220 << 155.0 << 34823320.0;
+    // clang-format off
+    QTest::newRow("the text colour field is not read") << "000000000000black" << "black" << QColor(0, 0, 0) << 0.0 << 0.0 << 0 << 255.0 << 0.0;
+    QTest::newRow("snow: red largest, green = blue") << "fffafa000000snow" << "snow" << QColor(255, 250, 250) << 0.0 << 5.0 << 255 << (255 - 755 / 3.0) << 755.0;
+    QTest::newRow("upper-case digits") << "FFFAFA000000snow" << "snow" << QColor(255, 250, 250) << 0.0 << 5.0 << 255 << (255 - 755 / 3.0) << 755.0;
+    QTest::newRow("aqua") << "00ffff000000aqua" << "aqua" << QColor(0, 255, 255) << 180.0 << 255.0 << 255 << 85.0 << 18025755.0;
+    QTest::newRow("cyan") << "00ffff000000cyan" << "cyan" << QColor(0, 255, 255) << 180.0 << 255.0 << 255 << 85.0 << 18025755.0;
+    QTest::newRow("fuchsia") << "ff00ff000000fuchsia" << "fuchsia" << QColor(255, 0, 255) << 300.0 << 255.0 << 255 << 85.0 << 30025755.0;
+    QTest::newRow("magenta") << "ff00ff000000magenta" << "magenta" << QColor(255, 0, 255) << 300.0 << 255.0 << 255 << 85.0 << 30025755.0;
+    QTest::newRow("forestgreen just below 120") << "228b22000000forestgreen" << "forestgreen" << QColor(34, 139, 34) << 119.99999999999999 << 105 * 255 / 139.0 << 139 << (255 - 207 / 3.0) << 11919339.0;
+    QTest::newRow("limegreen just below 120") << "32cd32000000limegreen" << "limegreen" << QColor(50, 205, 50) << 119.99999999999997 << 155 * 255 / 205.0 << 205 << (255 - 305 / 3.0) << 11919405.0;
+    QTest::newRow("green exactly 120") << "008000000000green" << "green" << QColor(0, 128, 0) << 120.0 << 255.0 << 128 << (255 - 128 / 3.0) << 12025628.0;
+    QTest::newRow("lime exactly 120") << "00ff00000000lime" << "lime" << QColor(0, 255, 0) << 120.0 << 255.0 << 255 << 170.0 << 12025755.0;
+    QTest::newRow("yellow: red and green share the maximum") << "ffff00000000yellow" << "yellow" << QColor(255, 255, 0) << 60.0 << 255.0 << 255 << 85.0 << 6025755.0;
+    QTest::newRow("crimson: negative hue wraps") << "dc143c000000crimson" << "crimson" << QColor(220, 20, 60) << 348.0 << 200 * 255 / 220.0 << 220 << 155.0 << 34823320.0;
+    // clang-format on
 }
 
-void TestColorTable::recordFields()
+void TestNamedColorTable::recordFields()
 {
     QFETCH(QString, string);
     QFETCH(QString, name);
@@ -214,51 +197,40 @@ void TestColorTable::recordFields()
     QFETCH(double, brightKey);
     QFETCH(double, hueKey);
     const ColorRecord r = parseColorString(string);
-    QCOMPARE(r.ColorName, name);
-    QCOMPARE(QColor(r.Red, r.Green, r.Blue), color);
-    QCOMPARE(exact(r.Average), exact((r.Red + r.Green + r.Blue) / 3.0));
-    QCOMPARE(exact(r.Hue), exact(hue));
-    QCOMPARE(exact(r.Saturation), exact(saturation));
-    QCOMPARE(r.Value, value);
-    QCOMPARE(exact(r.BrightKey), exact(brightKey));
-    QCOMPARE(exact(r.HueKey), exact(hueKey));
+    QCOMPARE(r.colorName, name);
+    QCOMPARE(QColor(r.red, r.green, r.blue), color);
+    QCOMPARE(exact(r.average), exact((r.red + r.green + r.blue) / 3.0));
+    QCOMPARE(exact(r.hue), exact(hue));
+    QCOMPARE(exact(r.saturation), exact(saturation));
+    QCOMPARE(r.value, value);
+    QCOMPARE(exact(r.brightKey), exact(brightKey));
+    QCOMPARE(exact(r.hueKey), exact(hueKey));
 }
 
-void TestColorTable::sortOrders_data()
+void TestNamedColorTable::sortOrders_data()
 {
     // The orders chosen after opening (which sorts by name), the names the table then begins and
     // ends with, and runs of names that stand together in that order.
-    QTest::addColumn<QList<int>>("orders");
+    QTest::addColumn<QList<SortOrder>>("orders");
     QTest::addColumn<QStringList>("head");
     QTest::addColumn<QStringList>("tail");
     QTest::addColumn<QList<QStringList>>("runs");
-    QTest::newRow("name, on opening") << QList<int> {}
-                                      << QStringList {"aliceblue", "antiquewhite", "aqua", "aquamarine"}
-                                      << QStringList {"wheat", "white", "whitesmoke", "yellow", "yellowgreen"}
-                                      << QList<QStringList> {{"lightsteelblue", "lightyellow", "lime"}};
-    QTest::newRow("brightness right after opening")
-        << QList<int> {OrderByBrightness}
-        << QStringList {"white", "snow", "ghostwhite", "mintcream", "azure", "ivory", "floralwhite", "aliceblue"}
-        << QStringList {"navy", "green", "maroon", "darkgreen", "black"}
-        << QList<QStringList> {{"fuchsia", "cyan", "aqua", "magenta", "yellow"}, {"lightyellow", "lightcyan"}};
-    QTest::newRow("brightness after hue: ties keep the hue order's leftovers")
-        << QList<int> {OrderByHue, OrderByBrightness} << QStringList {"white"} << QStringList {"black"}
-        << QList<QStringList> {{"aqua", "yellow", "cyan", "fuchsia", "magenta"}, {"lightcyan", "lightyellow"}};
-    QTest::newRow("hue") << QList<int> {OrderByHue}
-                         << QStringList {"black", "dimgray", "gray", "darkgray", "silver", "lightgrey", "gainsboro",
-                                "whitesmoke", "white", "snow", "rosybrown", "lightcoral"}
-                         << QStringList {"lavenderblush", "palevioletred", "crimson", "pink", "lightpink"}
-                         << QList<QStringList> {{"chartreuse", "forestgreen", "limegreen", "honeydew"}};
+    // clang-format off
+    QTest::newRow("name, on opening") << QList<SortOrder> {} << QStringList {"aliceblue", "antiquewhite", "aqua", "aquamarine"} << QStringList {"wheat", "white", "whitesmoke", "yellow", "yellowgreen"} << QList<QStringList> {{"lightsteelblue", "lightyellow", "lime"}};
+    QTest::newRow("brightness right after opening") << QList<SortOrder> {SortOrder::ByBrightness} << QStringList {"white", "snow", "ghostwhite", "mintcream", "azure", "ivory", "floralwhite", "aliceblue"} << QStringList {"navy", "green", "maroon", "darkgreen", "black"} << QList<QStringList> {{"fuchsia", "cyan", "aqua", "magenta", "yellow"}, {"lightyellow", "lightcyan"}};
+    QTest::newRow("brightness after hue: ties keep the hue order's leftovers") << QList<SortOrder> {SortOrder::ByHue, SortOrder::ByBrightness} << QStringList {"white"} << QStringList {"black"} << QList<QStringList> {{"aqua", "yellow", "cyan", "fuchsia", "magenta"}, {"lightcyan", "lightyellow"}};
+    QTest::newRow("hue") << QList<SortOrder> {SortOrder::ByHue} << QStringList {"black", "dimgray", "gray", "darkgray", "silver", "lightgrey", "gainsboro", "whitesmoke", "white", "snow", "rosybrown", "lightcoral"} << QStringList {"lavenderblush", "palevioletred", "crimson", "pink", "lightpink"} << QList<QStringList> {{"chartreuse", "forestgreen", "limegreen", "honeydew"}};
+    // clang-format on
 }
 
-void TestColorTable::sortOrders()
+void TestNamedColorTable::sortOrders()
 {
-    QFETCH(QList<int>, orders);
+    QFETCH(QList<SortOrder>, orders);
     QFETCH(QStringList, head);
     QFETCH(QStringList, tail);
     QFETCH(QList<QStringList>, runs);
-    ColorTable table = openedTable();
-    for (int order : orders)
+    NamedColorTable table = openedTable();
+    for (SortOrder order : orders)
         table.sort(order);
     const QStringList list = names(table);
     QCOMPARE(list.mid(0, head.size()), head);
@@ -267,53 +239,57 @@ void TestColorTable::sortOrders()
         const qsizetype at = list.indexOf(run.first());
         QCOMPARE(list.mid(at, run.size()), run);
     }
-    const int order = orders.isEmpty() ? OrderByName : orders.last();
-    for (int k = 0; k < ColorTable::kCount; ++k) {
+    const SortOrder order = orders.isEmpty() ? SortOrder::ByName : orders.last();
+    QCOMPARE(table.order(), order);
+    for (int k = 0; k < NamedColorTable::kCount; ++k) {
         const ColorRecord &r = table[k];
-        if (order == OrderByName)
-            QCOMPARE(std::get<QString>(r.Key), r.ColorName);
+        if (order == SortOrder::ByName)
+            QCOMPARE(std::get<QString>(r.key), r.colorName);
         else
-            QCOMPARE(std::get<double>(r.Key), order == OrderByBrightness ? r.BrightKey : r.HueKey);
+            QCOMPARE(std::get<double>(r.key), order == SortOrder::ByBrightness ? r.brightKey : r.hueKey);
     }
 }
 
-void TestColorTable::nameOrderIgnoresHistory()
+void TestNamedColorTable::nameOrderIgnoresHistory()
 {
     const QStringList opened = names(openedTable());
     QStringList byCode = opened;
     std::sort(byCode.begin(), byCode.end());
     QCOMPARE(opened, byCode);
-    ColorTable table = openedTable();
-    table.sort(OrderByHue);
-    table.sort(OrderByBrightness);
-    table.sort(OrderByName);
+    NamedColorTable table = openedTable();
+    table.sort(SortOrder::ByHue);
+    table.sort(SortOrder::ByBrightness);
+    table.sort(SortOrder::ByName);
     QCOMPARE(names(table), opened);
 }
 
-void TestColorTable::namedTextColour_data()
+void TestNamedColorTable::namedTextColour_data()
 {
     QTest::addColumn<double>("average");
     QTest::addColumn<bool>("white");
+    // clang-format off
     QTest::newRow("96 exactly") << 96.0 << true;
     QTest::newRow("just above 96") << 289 / 3.0 << false;
     QTest::newRow("sienna, 95.67") << 287 / 3.0 << true;
     QTest::newRow("crimson, 100") << 100.0 << false;
     QTest::newRow("black") << 0.0 << true;
+    // clang-format on
 }
 
-void TestColorTable::namedTextColour()
+void TestNamedColorTable::namedTextColour()
 {
     QFETCH(double, average);
     QFETCH(bool, white);
     QCOMPARE(namedCellWhiteText(average), white);
 }
 
-void TestColorTable::webSafeCells_data()
+void TestNamedColorTable::webSafeCells_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("color");
     QTest::addColumn<bool>("white");
+    // clang-format off
     QTest::newRow("first") << 0 << "#000000" << QColor(0, 0, 0) << true;
     QTest::newRow("blue steps first") << 1 << "#000033" << QColor(0, 0, 51) << true;
     QTest::newRow("sum 153") << 3 << "#000099" << QColor(0, 0, 153) << true;
@@ -324,9 +300,10 @@ void TestColorTable::webSafeCells_data()
     QTest::newRow("sum 255") << 45 << "#333399" << QColor(51, 51, 153) << false;
     QTest::newRow("two-digit hex") << 171 << "#CCCC99" << QColor(204, 204, 153) << false;
     QTest::newRow("last") << 215 << "#FFFFFF" << QColor(255, 255, 255) << false;
+    // clang-format on
 }
 
-void TestColorTable::webSafeCells()
+void TestNamedColorTable::webSafeCells()
 {
     QFETCH(int, index);
     QFETCH(QString, text);
@@ -338,7 +315,7 @@ void TestColorTable::webSafeCells()
     QCOMPARE(webSafeWhiteText(color.red(), color.green(), color.blue()), white);
 }
 
-void TestColorTable::webSafeWhiteTextOnThe35Darkest()
+void TestNamedColorTable::webSafeWhiteTextOnThe35Darkest()
 {
     int white = 0;
     for (int k = 0; k < kWebSafeCount; ++k) {
@@ -350,5 +327,5 @@ void TestColorTable::webSafeWhiteTextOnThe35Darkest()
     QCOMPARE(white, 35);
 }
 
-QTEST_APPLESS_MAIN(TestColorTable)
+QTEST_APPLESS_MAIN(TestNamedColorTable)
 #include "tst_colortable.moc"

@@ -20,6 +20,7 @@ void TestContrast::figures_data()
     QTest::addColumn<double>("ratio");
     QTest::addColumn<QString>("figure");
     const QColor white(255, 255, 255);
+    // clang-format off
     QTest::newRow("black on white") << QColor(0, 0, 0) << white << 21.0 << "21.00:1 AAA";
     QTest::newRow("white on black, the same") << white << QColor(0, 0, 0) << 21.0 << "21.00:1 AAA";
     QTest::newRow("#777777 on white just misses AA") << QColor(0x77, 0x77, 0x77) << white << 4.478 << "4.48:1";
@@ -28,6 +29,7 @@ void TestContrast::figures_data()
     QTest::newRow("red on white") << QColor(255, 0, 0) << white << 3.998 << "4.00:1";
     QTest::newRow("green on white") << QColor(0, 128, 0) << white << 5.137 << "5.14:1 AA";
     QTest::newRow("white on white") << white << white << 1.0 << "1.00:1";
+    // clang-format on
 }
 
 void TestContrast::figures()

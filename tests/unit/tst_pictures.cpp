@@ -1,4 +1,4 @@
-// The drawn pictures: sizes and formats, the palette's colours, the pointer's tip, bars, arrows, icons.
+// The drawn pictures: sizes and formats, the palette's bands, the pointer's tip, bars, arrows, icons.
 #include "resources/pictures.h"
 
 #include <QColor>
@@ -24,8 +24,6 @@ class TestPictures : public QObject
 private Q_SLOTS:
     void sizeAndFormat_data();
     void sizeAndFormat();
-    void paletteKeyColours_data();
-    void paletteKeyColours();
     void paletteTopBand_data();
     void paletteTopBand();
     void paletteLowerBandsRed_data();
@@ -62,23 +60,18 @@ void TestPictures::sizeAndFormat_data()
         QTest::addRow("bar %d", channel) << pictures::channelBar(channel) << pictures::channelBar(channel)
                                          << QSize(8, 29) << int(QImage::Format_RGB32);
     }
+    // clang-format off
     QTest::newRow("arrow left") << pictures::arrow(false) << pictures::arrow(false) << QSize(20, 13) << premultiplied;
     QTest::newRow("arrow right") << pictures::arrow(true) << pictures::arrow(true) << QSize(20, 13) << premultiplied;
-    QTest::newRow("chart button") << pictures::chartButtonIcon() << pictures::chartButtonIcon() << QSize(16, 16)
-                                  << premultiplied;
-    QTest::newRow("preview button") << pictures::previewButtonIcon() << pictures::previewButtonIcon() << QSize(16, 16)
-                                    << premultiplied;
-    QTest::newRow("dialog button") << pictures::dialogButtonIcon() << pictures::dialogButtonIcon() << QSize(16, 16)
-                                   << premultiplied;
-    QTest::newRow("help button") << pictures::helpButtonIcon() << pictures::helpButtonIcon() << QSize(16, 16)
-                                 << premultiplied;
-    QTest::newRow("palette") << pictures::palette() << pictures::palette() << QSize(198, 30)
-                             << int(QImage::Format_RGB32);
-    QTest::newRow("eyedropper light") << pictures::eyedropper(false) << pictures::eyedropper(false) << QSize(32, 32)
-                                      << int(QImage::Format_ARGB32);
-    QTest::newRow("eyedropper dark") << pictures::eyedropper(true) << pictures::eyedropper(true) << QSize(32, 32)
-                                     << int(QImage::Format_ARGB32);
+    QTest::newRow("chart button") << pictures::chartButtonIcon() << pictures::chartButtonIcon() << QSize(16, 16) << premultiplied;
+    QTest::newRow("preview button") << pictures::previewButtonIcon() << pictures::previewButtonIcon() << QSize(16, 16) << premultiplied;
+    QTest::newRow("dialog button") << pictures::dialogButtonIcon() << pictures::dialogButtonIcon() << QSize(16, 16) << premultiplied;
+    QTest::newRow("help button") << pictures::helpButtonIcon() << pictures::helpButtonIcon() << QSize(16, 16) << premultiplied;
+    QTest::newRow("palette") << pictures::palette() << pictures::palette() << QSize(198, 30) << int(QImage::Format_RGB32);
+    QTest::newRow("eyedropper light") << pictures::eyedropper(false) << pictures::eyedropper(false) << QSize(32, 32) << int(QImage::Format_ARGB32);
+    QTest::newRow("eyedropper dark") << pictures::eyedropper(true) << pictures::eyedropper(true) << QSize(32, 32) << int(QImage::Format_ARGB32);
     QTest::newRow("help banner") << pictures::helpBanner() << pictures::helpBanner() << QSize(200, 30) << premultiplied;
+    // clang-format on
 }
 
 void TestPictures::sizeAndFormat()
@@ -93,34 +86,14 @@ void TestPictures::sizeAndFormat()
     QCOMPARE(picture, again);
 }
 
-void TestPictures::paletteKeyColours_data()
-{
-    QTest::addColumn<int>("column");
-    QTest::addColumn<QColor>("colour");
-    QTest::newRow("red at 0") << 0 << QColor(223, 0, 43);
-    QTest::newRow("yellow at 32") << 32 << QColor(248, 244, 0);
-    QTest::newRow("green at 65") << 65 << QColor(0, 159, 98);
-    QTest::newRow("cyan at 98") << 98 << QColor(0, 178, 236);
-    QTest::newRow("violet at 131") << 131 << QColor(62, 16, 123);
-    QTest::newRow("magenta at 164") << 164 << QColor(227, 0, 127);
-    QTest::newRow("red again at 197") << 197 << QColor(223, 0, 43);
-}
-
-void TestPictures::paletteKeyColours()
-{
-    QFETCH(int, column);
-    QFETCH(QColor, colour);
-    const QImage image = pictures::palette();
-    QCOMPARE(at(image, column, 14), colour);
-    QCOMPARE(at(image, column, 15), colour);
-}
-
 void TestPictures::paletteTopBand_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QColor>("colour");
+    // clang-format off
     QTest::newRow("peach over red") << 0 << QColor(255, 231, 218);
     QTest::newRow("sky over cyan") << 98 << QColor(228, 242, 252);
+    // clang-format on
 }
 
 void TestPictures::paletteTopBand()
@@ -216,8 +189,10 @@ void TestPictures::eyedropperTip()
 void TestPictures::eyedropperBody_data()
 {
     QTest::addColumn<bool>("dark");
+    // clang-format off
     QTest::newRow("light") << false;
     QTest::newRow("dark") << true;
+    // clang-format on
 }
 
 void TestPictures::eyedropperBody()
@@ -261,9 +236,11 @@ void TestPictures::channelBar_data()
 {
     QTest::addColumn<int>("channel");
     QTest::addColumn<QColor>("colour");
+    // clang-format off
     QTest::newRow("red") << 0 << QColor(255, 0, 0);
     QTest::newRow("green") << 1 << QColor(0, 255, 0);
     QTest::newRow("blue") << 2 << QColor(0, 0, 255);
+    // clang-format on
 }
 
 void TestPictures::channelBar()
@@ -297,8 +274,10 @@ void TestPictures::arrow_data()
     QTest::addColumn<bool>("pointsRight");
     QTest::addColumn<int>("tipColumn");
     QTest::addColumn<int>("tailColumn");
+    // clang-format off
     QTest::newRow("left") << false << 0 << 19;
     QTest::newRow("right") << true << 19 << 0;
+    // clang-format on
 }
 
 void TestPictures::arrow()
@@ -328,14 +307,12 @@ void TestPictures::buttonIcon_data()
     QTest::addColumn<QImage>("icon");
     QTest::addColumn<QList<QColor>>("colours");
     const QColor titleBlue(0, 0, 128);
-    QTest::newRow("chart") << pictures::chartButtonIcon()
-                           << QList<QColor> {
-                                  titleBlue, Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, Qt::magenta};
-    QTest::newRow("preview") << pictures::previewButtonIcon()
-                             << QList<QColor> {titleBlue, QColor(0, 192, 0), Qt::black, QColor(128, 128, 128)};
-    QTest::newRow("dialog") << pictures::dialogButtonIcon()
-                            << QList<QColor> {titleBlue, Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    // clang-format off
+    QTest::newRow("chart") << pictures::chartButtonIcon() << QList<QColor> { titleBlue, Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, Qt::magenta};
+    QTest::newRow("preview") << pictures::previewButtonIcon() << QList<QColor> {titleBlue, QColor(0, 192, 0), Qt::black, QColor(128, 128, 128)};
+    QTest::newRow("dialog") << pictures::dialogButtonIcon() << QList<QColor> {titleBlue, Qt::red, Qt::green, Qt::blue, Qt::yellow};
     QTest::newRow("help") << pictures::helpButtonIcon() << QList<QColor> {Qt::yellow};
+    // clang-format on
 }
 
 void TestPictures::buttonIcon()

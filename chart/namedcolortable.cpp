@@ -1,7 +1,7 @@
-#include "chart/colortable.h"
+#include "chart/namedcolortable.h"
 
 #include "app/numtext.h"
-#include "platform/stringres.h"
+#include "chart/colorstrings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,13 +20,13 @@ int hexChannel(const QString &text, int start)
 // hue 120, and the chart has always shown them there.
 double hueOf(const ColorRecord &r, int max, int d)
 {
-    const double tR = max - double(r.Red * 60) / d;
-    const double tG = max - double(r.Green * 60) / d;
-    const double tB = max - double(r.Blue * 60) / d;
+    const double tR = max - double(r.red * 60) / d;
+    const double tG = max - double(r.green * 60) / d;
+    const double tB = max - double(r.blue * 60) / d;
     double hue;
-    if (r.Red == max)
+    if (r.red == max)
         hue = tB - tG;
-    else if (r.Green == max)
+    else if (r.green == max)
         hue = (tR + 120) - tB;
     else
         hue = (tG + 240) - tR;
@@ -39,17 +39,17 @@ double hueOf(const ColorRecord &r, int max, int d)
 // a whole-record std::swap as uninitialised.
 void swapRecords(ColorRecord &a, ColorRecord &b) noexcept
 {
-    a.Key.swap(b.Key);
-    std::swap(a.Red, b.Red);
-    std::swap(a.Green, b.Green);
-    std::swap(a.Blue, b.Blue);
-    std::swap(a.Average, b.Average);
-    a.ColorName.swap(b.ColorName);
-    std::swap(a.Hue, b.Hue);
-    std::swap(a.Saturation, b.Saturation);
-    std::swap(a.Value, b.Value);
-    std::swap(a.BrightKey, b.BrightKey);
-    std::swap(a.HueKey, b.HueKey);
+    a.key.swap(b.key);
+    std::swap(a.red, b.red);
+    std::swap(a.green, b.green);
+    std::swap(a.blue, b.blue);
+    std::swap(a.average, b.average);
+    a.colorName.swap(b.colorName);
+    std::swap(a.hue, b.hue);
+    std::swap(a.saturation, b.saturation);
+    std::swap(a.value, b.value);
+    std::swap(a.brightKey, b.brightKey);
+    std::swap(a.hueKey, b.hueKey);
 }
 
 } // namespace
@@ -57,43 +57,49 @@ void swapRecords(ColorRecord &a, ColorRecord &b) noexcept
 ColorRecord parseColorString(const QString &text)
 {
     ColorRecord r;
-    r.Red = hexChannel(text, 0);
-    r.Green = hexChannel(text, 2);
-    r.Blue = hexChannel(text, 4);
-    r.ColorName = text.mid(12);
-    const int max = std::max({r.Red, r.Green, r.Blue});
-    const int min = std::min({r.Red, r.Green, r.Blue});
+    r.red = hexChannel(text, 0);
+    r.green = hexChannel(text, 2);
+    r.blue = hexChannel(text, 4);
+    r.colorName = text.mid(12);
+    const int max = std::max({r.red, r.green, r.blue});
+    const int min = std::min({r.red, r.green, r.blue});
     const int d = max - min;
-    r.Saturation = d == 0 ? 0.0 : double(d * 255) / max;
-    r.Hue = d == 0 ? 0.0 : hueOf(r, max, d);
-    r.Value = max;
-    r.Average = double(r.Red + r.Green + r.Blue) / 3;
-    r.BrightKey = 255 - r.Average;
-    r.HueKey = 100000 * std::floor(r.Hue) + 100 * std::floor(r.Saturation) + r.Value;
+    r.saturation = d == 0 ? 0.0 : double(d * 255) / max;
+    r.hue = d == 0 ? 0.0 : hueOf(r, max, d);
+    r.value = max;
+    r.average = double(r.red + r.green + r.blue) / 3;
+    r.brightKey = 255 - r.average;
+    r.hueKey = 100000 * std::floor(r.hue) + 100 * std::floor(r.saturation) + r.value;
     return r;
 }
 
-void ColorTable::build()
+NamedColorTable::NamedColorTable()
 {
     for (int k = 0; k < kCount; ++k)
-        m_records[k] = parseColorString(platform::LoadString(k + 1));
+        m_records[k] = parseColorString(namedColorString(k));
 }
 
-void ColorTable::sort(int order)
+void NamedColorTable::sort(SortOrder order)
 {
+    m_order = order;
     for (ColorRecord &r : m_records) {
-        if (order == OrderByName)
-            r.Key = r.ColorName;
-        else if (order == OrderByBrightness)
-            r.Key = r.BrightKey;
-        else
-            r.Key = r.HueKey;
+        switch (order) {
+        case SortOrder::ByName:
+            r.key = r.colorName;
+            break;
+        case SortOrder::ByBrightness:
+            r.key = r.brightKey;
+            break;
+        case SortOrder::ByHue:
+            r.key = r.hueKey;
+            break;
+        }
     }
     // Names compare by character code (QString compares UTF-16 units), keys as numbers; only a
     // strictly greater key swaps.
     for (int i = 0; i < kCount - 1; ++i) {
         for (int j = i + 1; j < kCount; ++j) {
-            if (m_records[i].Key > m_records[j].Key)
+            if (m_records[i].key > m_records[j].key)
                 swapRecords(m_records[i], m_records[j]);
         }
     }

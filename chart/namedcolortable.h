@@ -11,52 +11,55 @@ namespace tintavo {
 // One named colour of the chart, with the keys it can be ordered by.
 struct ColorRecord
 {
-    // The key of the order now shown: a copy of ColorName, BrightKey or HueKey made by the sort.
-    std::variant<QString, double> Key;
-    int Red = 0;
-    int Green = 0;
-    int Blue = 0;
-    // (Red + Green + Blue) / 3, not rounded.
-    double Average = 0;
-    QString ColorName;
-    // HSV hue in degrees, 0 <= Hue < 360; 0 for greys.
-    double Hue = 0;
+    // The key of the order now shown: a copy of colorName, brightKey or hueKey made by the sort.
+    std::variant<QString, double> key;
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    // (red + green + blue) / 3, not rounded.
+    double average = 0;
+    QString colorName;
+    // HSV hue in degrees, 0 <= hue < 360; 0 for greys.
+    double hue = 0;
     // HSV saturation on a scale of 0 to 255; 0 for greys.
-    double Saturation = 0;
+    double saturation = 0;
     // HSV value: the largest channel.
-    int Value = 0;
-    // 255 - Average: small for bright colours.
-    double BrightKey = 0;
-    // 100000 floor(Hue) + 100 floor(Saturation) + Value: whole degrees first, then saturation in
-    // steps of 100, with Value (0 to 255) on top.
-    double HueKey = 0;
+    int value = 0;
+    // 255 - average: small for bright colours.
+    double brightKey = 0;
+    // 100000 floor(hue) + 100 floor(saturation) + value: whole degrees first, then saturation in
+    // steps of 100, with value (0 to 255) on top.
+    double hueKey = 0;
 };
 
 // The record of one colour string: "rrggbb" (either case), six digits of a text colour that is not
-// read, then the name. Key is left empty until a sort fills it.
+// read, then the name. key is left empty until a sort fills it.
 ColorRecord parseColorString(const QString &text);
 
-// The orders of the chart, numbered as the buttons that choose them.
-enum ChartOrder { OrderByName = 0, OrderByBrightness = 1, OrderByHue = 2 };
+// The orders of the chart, in the order of the buttons that choose them.
+enum class SortOrder { ByName, ByBrightness, ByHue };
 
-// The 140 named colours; record k comes from colour string k + 1 until a sort moves it.
-class ColorTable
+// The 140 named colours; record k comes from colour string k until a sort moves it.
+class NamedColorTable
 {
 public:
     static constexpr int kCount = 140;
 
-    // Fills the records from the numbered colour strings, in number order.
-    void build();
+    // Fills the records from the colour strings, in their order; no order is chosen yet.
+    NamedColorTable();
 
     // Copies the key of `order` into every record and sorts by it, ascending. The exchange sort is
     // kept on purpose: it is not stable, so records with equal keys end in an order that depends on
     // the order the previous sort left, and users know the chart that way.
-    void sort(int order);
+    void sort(SortOrder order);
+    // The order of the last sort; by name before the first.
+    SortOrder order() const { return m_order; }
 
     const ColorRecord &operator[](int index) const { return m_records[index]; }
 
 private:
     std::array<ColorRecord, kCount> m_records;
+    SortOrder m_order = SortOrder::ByName;
 };
 
 // A named cell's text is white on colours whose channel average is 96 or less, black otherwise.
