@@ -3,16 +3,11 @@
 // Prints one JSON object a line: {"figure": ..., "unit": "us", "n": ..., "median": ..., "p99": ...}
 // and for figures with a reference its figures as "ref_median" and "ref_p99". Each figure is
 // many repetitions of one call on a shown, exposed mixer, with a settings home of its own.
+#include "chart/chartwindow.h"
+#include "help/helpwindow.h"
 #include "mixer/mixerwindow.h"
 #include "platform/screendc.h"
 #include "platform/settingsstore.h"
-
-#ifdef TINTAVO_BENCH_CHART
-#include "chart/chartwindow.h"
-#endif
-#ifdef TINTAVO_BENCH_HELP
-#include "help/helpwindow.h"
-#endif
 
 #include <QApplication>
 #include <QDialog>
@@ -339,7 +334,6 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
     settle();
 }
 
-#ifdef TINTAVO_BENCH_PREVIEW
 void benchPreview(tintavo::MixerWindow &mixer, int reps)
 {
     std::vector<double> show, hide;
@@ -356,9 +350,7 @@ void benchPreview(tintavo::MixerWindow &mixer, int reps)
     print("preview_show", show);
     print("preview_hide", hide);
 }
-#endif
 
-#ifdef TINTAVO_BENCH_CHART
 // Whether the chart on the screen shows each named cell it lets be seen in the colour of the
 // record the cell holds: read from the X server, a point of each cell's face that no text covers.
 bool chartShowsItsTable(tintavo::ChartWindow *chart)
@@ -457,9 +449,7 @@ void benchChart(tintavo::MixerWindow &mixer, int reps)
     delete chart;
     settle();
 }
-#endif
 
-#ifdef TINTAVO_BENCH_HELP
 void benchHelp(tintavo::MixerWindow &mixer, int reps)
 {
     std::vector<double> open;
@@ -474,7 +464,6 @@ void benchHelp(tintavo::MixerWindow &mixer, int reps)
     }
     print("help_open", open);
 }
-#endif
 
 } // namespace
 
@@ -522,18 +511,8 @@ int main(int argc, char **argv)
     benchSetColor(mixer, 20000 / scale);
     benchBarDrag(mixer, 20000 / scale);
     benchPick(mixer, x11, sceneOrigin, 5000 / scale, quick ? 0.2 : 1.0);
-#ifdef TINTAVO_BENCH_PREVIEW
     benchPreview(mixer, 200 / scale);
-#endif
-#ifdef TINTAVO_BENCH_CHART
     benchChart(mixer, quick ? 5 : 30);
-#else
-    note("chart", "the chart window is not built yet");
-#endif
-#ifdef TINTAVO_BENCH_HELP
     benchHelp(mixer, quick ? 5 : 30);
-#else
-    note("help", "the help window is not built yet");
-#endif
     return 0;
 }
