@@ -16,6 +16,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
+source scripts/lib/desktop.sh
+source tests/e2e/targets.sh
 
 flips=${PICK_FLIPS:-100}
 runs=${PICK_RUNS:-2}
@@ -35,6 +37,12 @@ title_peer='Select Color — KColorChooser'
 say()
 {
     echo "pick_latency: $*" >&2
+}
+
+desktop_fail()
+{
+    say "$@"
+    exit 1
 }
 
 scripts/setup.sh test
@@ -76,19 +84,15 @@ probe=$repo/$build/bench/bench_pickprobe
 # A desktop of our own: nothing of the caller's session may leak in.
 
 tmp=$(mktemp -d /tmp/tintavo-pick.XXXXXX)
-server_pids=()
 kept_pids=()
 cleanup()
 {
-    local status=$? pid i
+    local status=$? pid
     set +e
     for pid in "${kept_pids[@]}"; do
         kill -KILL "$pid" 2>/dev/null
     done
-    for ((i = ${#server_pids[@]} - 1; i >= 0; i--)); do
-        kill -TERM "${server_pids[i]}" 2>/dev/null
-        wait "${server_pids[i]}" 2>/dev/null
-    done
+    desktop_stop_all
     if [ "$status" -ne 0 ]; then
         for log in "$tmp"/*.log; do
             [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 10 "$log" >&2; }
@@ -101,61 +105,19 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-unset DISPLAY WAYLAND_DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR
-export HOME=$tmp/home XDG_CACHE_HOME=$tmp/home/.cache XDG_DATA_HOME=$tmp/home/.local/share QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$tmp/wm"
-
-now_ms()
-{
-    date +%s%3N
-}
-
-# wait_for TIMEOUT_MS WHAT COMMAND...
-wait_for()
-{
-    local deadline=$(($(now_ms) + $1)) what=$2
-    shift 2
-    until "$@"; do
-        if (($(now_ms) >= deadline)); then
-            say "timed out waiting for $what"
-            exit 1
-        fi
-        sleep 0.02
-    done
-}
-
-: >"$tmp/display"
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-server_pids+=($!)
-xvfb_pid=$!
-wait_for 10000 "Xvfb to report its display" grep -q '^[0-9][0-9]*$' "$tmp/display"
-display=$(head -n 1 "$tmp/display")
-export DISPLAY=:$display
-xdpyinfo_quiet()
-{
-    xdpyinfo >/dev/null 2>&1
-}
-wait_for 10000 "the X server to answer" xdpyinfo_quiet
-XDG_CONFIG_HOME=$tmp/wm openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-server_pids+=($!)
-wm_ready()
-{
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-wait_for 10000 "openbox to manage the screen" wm_ready
+desktop_isolate "$tmp"
+desktop_start_x "$tmp/xvfb.log" "${screen_w}x${screen_h}x24"
+xvfb_pid=$DESKTOP_X_PID
+desktop_start_wm "$tmp/openbox.log" "$tmp/wm"
 park_pointer()
 {
     xdotool mousemove --sync "$start_x" "$start_y" 2>/dev/null || xdotool mousemove "$start_x" "$start_y"
 }
 
 # Each start gets new, empty settings and runtime folders.
-homes=0
 fresh_home()
 {
-    homes=$((homes + 1))
-    export XDG_CONFIG_HOME=$tmp/config$homes XDG_RUNTIME_DIR=$tmp/run$homes
-    mkdir -p "$XDG_CONFIG_HOME"
-    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    desktop_fresh_home "$tmp"
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -196,15 +158,15 @@ start_picker()
     local title=$1
     shift
     fresh_home
-    local line_file=$tmp/launched.$homes
+    local line_file=$tmp/launched.$DESKTOP_HOMES
     : >"$line_file"
-    "$launch" --keep --log "$tmp/picker$homes.log" "$title" 30000 "$@" >"$line_file" 2>>"$tmp/launch.log" &
+    "$launch" --keep --log "$tmp/picker$DESKTOP_HOMES.log" "$title" 30000 "$@" >"$line_file" 2>>"$tmp/launch.log" &
     launcher_pid=$!
     has_line()
     {
         [ -s "$line_file" ] || ! kill -0 "$launcher_pid" 2>/dev/null
     }
-    wait_for 35000 "$title to map" has_line
+    wait_until 35000 "$title to map" has_line
     read -r _ picker_pid picker_wid <"$line_file" || true
     if [ -z "${picker_pid:-}" ]; then
         say "$title did not start"
@@ -229,18 +191,9 @@ cpu_ns()
     cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'
 }
 
-tw()
-{
-    echo $(($1 / 15))
-}
-
-# The places in Tintavo's client area, from its twips layout: the bottom strip at 0, 1260; in it
-# "peek" at 2340, 240 (705 x 255) and the swatch at 3060, 0 (915 x 510, 2 pixels of sunken
-# border). The swatch is read left of its "copy" caption, halfway down.
-peek_x=$(($(tw 2340) + $(tw 705) / 2))
-peek_y=$(($(tw 1260) + $(tw 240) + $(tw 255) / 2))
-mixer_swatch_x=$(($(tw 3060) + 2 + 6))
-mixer_swatch_y=$(($(tw 1260) + $(tw 510) / 2))
+# The places in Tintavo's client area: "peek" and the swatch, left of its "copy" label.
+peek_x=$PEEK_X peek_y=$PEEK_Y
+mixer_swatch_x=$SWATCH_X mixer_swatch_y=$SWATCH_Y
 # The minimal picker's swatch: 120 x 60 at 8, 8.
 reference_swatch_x=$((8 + 60))
 reference_swatch_y=$((8 + 30))

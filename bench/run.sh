@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The benchmark. Builds Tintavo and the harness in build/bench (RelWithDebInfo), starts an X
+# The benchmark. Builds Tintavo and the harness with the bench preset (build/bench), starts an X
 # server and window manager of its own and measures Tintavo next to a bare Qt window built here
 # with the same flags, in the same run, so that the ratios hold on a noisy machine:
 #   bench/run.sh
@@ -8,6 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
+source scripts/lib/desktop.sh
+source tests/e2e/targets.sh
 
 runs=${BENCH_RUNS:-20}
 warmups=2
@@ -33,17 +35,23 @@ say()
     echo "bench: $*" >&2
 }
 
+desktop_fail()
+{
+    say "$@"
+    exit 1
+}
+
 # ---------------------------------------------------------------------------------------------
 # Build
 
 say "building in $build"
 mkdir -p "$out"
-if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTAVO_BENCH=ON -DTINTAVO_TESTS=OFF \
-    >"$out/configure.log" 2>&1; then
+if ! cmake --preset bench >"$out/configure.log" 2>&1; then
     tail -n 30 "$out/configure.log" >&2
     exit 1
 fi
-if ! cmake --build "$build" --target tintavo bench_bare bench_launch bench_inproc >"$out/build.log" 2>&1; then
+if ! cmake --build --preset bench --parallel 6 --target tintavo bench_bare bench_launch bench_inproc \
+    >"$out/build.log" 2>&1; then
     grep -E 'error|FAILED' "$out/build.log" | head -n 20 >&2 || tail -n 30 "$out/build.log" >&2
     exit 1
 fi
@@ -51,25 +59,20 @@ mixer_bin=$repo/$build/tintavo
 bare_bin=$repo/$build/bench/bench_bare
 launch=$repo/$build/bench/bench_launch
 inproc=$repo/$build/bench/bench_inproc
-parts=$(sed -n 's/^-- bench: //p' "$out/configure.log" | paste -sd ';' -)
 
 # ---------------------------------------------------------------------------------------------
 # A desktop of our own: nothing of the caller's session may leak in.
 
 tmp=$(mktemp -d /tmp/tintavo-bench.XXXXXX)
-server_pids=()
 kept_pids=()
 cleanup()
 {
-    local status=$? pid i
+    local status=$? pid
     set +e
     for pid in "${kept_pids[@]}"; do
         kill -KILL "$pid" 2>/dev/null
     done
-    for ((i = ${#server_pids[@]} - 1; i >= 0; i--)); do
-        kill -TERM "${server_pids[i]}" 2>/dev/null
-        wait "${server_pids[i]}" 2>/dev/null
-    done
+    desktop_stop_all
     if [ "$status" -ne 0 ]; then
         for log in "$tmp"/*.log; do
             [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 10 "$log" >&2; }
@@ -82,46 +85,9 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-unset DISPLAY WAYLAND_DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR
-export HOME=$tmp/home XDG_CACHE_HOME=$tmp/home/.cache XDG_DATA_HOME=$tmp/home/.local/share QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$tmp/wm"
-
-now_ms()
-{
-    date +%s%3N
-}
-
-# wait_for TIMEOUT_MS WHAT COMMAND...
-wait_for()
-{
-    local deadline=$(($(now_ms) + $1)) what=$2
-    shift 2
-    until "$@"; do
-        if (($(now_ms) >= deadline)); then
-            echo "bench: timed out waiting for $what" >&2
-            exit 1
-        fi
-        sleep 0.02
-    done
-}
-
-: >"$tmp/display"
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-server_pids+=($!)
-wait_for 10000 "Xvfb to report its display" grep -q '^[0-9][0-9]*$' "$tmp/display"
-export DISPLAY=:$(head -n 1 "$tmp/display")
-xdpyinfo_quiet()
-{
-    xdpyinfo >/dev/null 2>&1
-}
-wait_for 10000 "the X server to answer" xdpyinfo_quiet
-XDG_CONFIG_HOME=$tmp/wm openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-server_pids+=($!)
-wm_ready()
-{
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-wait_for 10000 "openbox to manage the screen" wm_ready
+desktop_isolate "$tmp"
+desktop_start_x "$tmp/xvfb.log" "${screen_w}x${screen_h}x24"
+desktop_start_wm "$tmp/openbox.log" "$tmp/wm"
 # The pointer rests in a corner no window is placed in, so that no hover or tooltip comes up.
 park_pointer()
 {
@@ -130,13 +96,9 @@ park_pointer()
 park_pointer
 
 # Each start gets new, empty settings and runtime folders: no settings file, no other copy.
-homes=0
 fresh_home()
 {
-    homes=$((homes + 1))
-    export XDG_CONFIG_HOME=$tmp/config$homes XDG_RUNTIME_DIR=$tmp/run$homes
-    mkdir -p "$XDG_CONFIG_HOME"
-    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    desktop_fresh_home "$tmp"
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -295,7 +257,9 @@ click_client()
     park_pointer
 }
 
-# resident NAME TITLE OPEN_ALL COMMAND...: sets NAME_rss, NAME_hwm, NAME_anon, NAME_ticks,
+# What resident measures, by NAME_FIGURE: mixer_rss, bare_hwm and so on.
+declare -A measured
+# resident NAME TITLE OPEN_ALL COMMAND...: measures NAME_rss, NAME_hwm, NAME_anon, NAME_ticks,
 # NAME_cpu_us, NAME_switches and, with OPEN_ALL, NAME_all_rss, NAME_all_hwm, NAME_all_anon,
 # NAME_all_ticks, NAME_opened.
 resident()
@@ -311,36 +275,36 @@ resident()
     {
         [ -s "$line_file" ] || ! kill -0 "$launcher" 2>/dev/null
     }
-    wait_for 20000 "$title to map" has_line
-    local us pid wid
-    read -r us pid wid <"$line_file" || true
+    wait_until 20000 "$title to map" has_line
+    local pid wid
+    read -r _ pid wid <"$line_file" || true
     [ -n "${pid:-}" ] || {
         echo "bench: $title did not start" >&2
         exit 1
     }
     kept_pids+=("$pid")
     sleep 2
-    printf -v "${name}_rss" %s "$(status_kb "$pid" VmRSS)"
-    printf -v "${name}_hwm" %s "$(status_kb "$pid" VmHWM)"
-    printf -v "${name}_anon" %s "$(anon_kb "$pid")"
+    measured[${name}_rss]="$(status_kb "$pid" VmRSS)"
+    measured[${name}_hwm]="$(status_kb "$pid" VmHWM)"
+    measured[${name}_anon]="$(anon_kb "$pid")"
     local t0 n0 s0
     t0=$(cpu_ticks "$pid")
     n0=$(cpu_ns "$pid")
     s0=$(switches "$pid")
     sleep 10
-    printf -v "${name}_ticks" %s $(($(cpu_ticks "$pid") - t0))
-    printf -v "${name}_cpu_us" %s $((($(cpu_ns "$pid") - n0) / 1000))
-    printf -v "${name}_switches" %s $(($(switches "$pid") - s0))
+    measured[${name}_ticks]=$(($(cpu_ticks "$pid") - t0))
+    measured[${name}_cpu_us]=$((($(cpu_ns "$pid") - n0) / 1000))
+    measured[${name}_switches]=$(($(switches "$pid") - s0))
     if [ "$open_all" = yes ]; then
         # Preview first and chart last: the chart opens over the middle of the mixer.
         local opened=() before after
         before=$(visible_windows "$pid")
-        click_client "$wid" 38 12
+        click_client "$wid" "$PREVIEW_BUTTON_X" "$PREVIEW_BUTTON_Y"
         sleep 0.5
         after=$(visible_windows "$pid")
         ((after > before)) && opened+=(preview)
         before=$after
-        click_client "$wid" 252 12
+        click_client "$wid" "$HELP_BUTTON_X" "$HELP_BUTTON_Y"
         local deadline=$(($(now_ms) + 2000))
         until (($(visible_windows "$pid") > before)) || (($(now_ms) >= deadline)); do
             sleep 0.05
@@ -352,19 +316,19 @@ resident()
             sleep 0.5
         fi
         before=$(visible_windows "$pid")
-        click_client "$wid" 14 12
+        click_client "$wid" "$CHART_BUTTON_X" "$CHART_BUTTON_Y"
         sleep 1
         after=$(visible_windows "$pid")
         ((after > before)) && opened+=(chart)
         sleep 2
-        printf -v "${name}_all_rss" %s "$(status_kb "$pid" VmRSS)"
-        printf -v "${name}_all_hwm" %s "$(status_kb "$pid" VmHWM)"
-        printf -v "${name}_all_anon" %s "$(anon_kb "$pid")"
+        measured[${name}_all_rss]="$(status_kb "$pid" VmRSS)"
+        measured[${name}_all_hwm]="$(status_kb "$pid" VmHWM)"
+        measured[${name}_all_anon]="$(anon_kb "$pid")"
         local t1
         t1=$(cpu_ticks "$pid")
         sleep 5
-        printf -v "${name}_all_ticks" %s $(($(cpu_ticks "$pid") - t1))
-        printf -v "${name}_opened" %s "${opened[*]:-none}"
+        measured[${name}_all_ticks]=$(($(cpu_ticks "$pid") - t1))
+        measured[${name}_opened]="${opened[*]:-none}"
     fi
     kill -TERM "$pid" 2>/dev/null || true
     wait "$launcher" || true
@@ -383,38 +347,38 @@ mb()
 {
     fmt "$(calc "$1 / 1024")" 1
 }
-ratio=$(calc "$mixer_hwm / $bare_hwm")
-row memory_peak "Peak resident memory (VmHWM), mixer open" MB "$(mb "$mixer_hwm")" "$(mb "$bare_hwm")" "$ratio" \
-    "<= 1.30x" "$(verdict_le "$ratio" 1.3)" "$(mb "$mixer_hwm") MB" "$(mb "$bare_hwm") MB bare" \
-    "{\"tintavo_kb\":$mixer_hwm,\"bare_kb\":$bare_hwm,\"bare_text_kb\":$text_hwm}"
-ratio=$(calc "$mixer_rss / $bare_rss")
-row memory_steady "Steady resident memory (VmRSS at 2 s), mixer open" MB "$(mb "$mixer_rss")" "$(mb "$bare_rss")" \
-    "$ratio" "<= 1.30x" "$(verdict_le "$ratio" 1.3)" "$(mb "$mixer_rss") MB" "$(mb "$bare_rss") MB bare" \
-    "{\"tintavo_kb\":$mixer_rss,\"bare_kb\":$bare_rss,\"bare_text_kb\":$text_rss,\"tintavo_anon_kb\":$mixer_anon,\"bare_anon_kb\":$bare_anon,\"bare_text_anon_kb\":$text_anon}"
-ratio=$(calc "$mixer_all_hwm / $bare_hwm")
-row memory_all_peak "Peak resident memory, every window opened once ($mixer_opened)" MB "$(mb "$mixer_all_hwm")" \
-    "$(mb "$bare_hwm")" "$ratio" "<= 1.30x" "$(verdict_le "$ratio" 1.3)" "$(mb "$mixer_all_hwm") MB" \
-    "$(mb "$bare_hwm") MB bare" "{\"tintavo_kb\":$mixer_all_hwm,\"opened\":\"$mixer_opened\"}"
-ratio=$(calc "$mixer_all_rss / $bare_rss")
-row memory_all_steady "Steady resident memory, every window opened once" MB "$(mb "$mixer_all_rss")" \
-    "$(mb "$bare_rss")" "$ratio" "<= 1.30x" "$(verdict_le "$ratio" 1.3)" "$(mb "$mixer_all_rss") MB" \
-    "$(mb "$bare_rss") MB bare" "{\"tintavo_kb\":$mixer_all_rss,\"tintavo_anon_kb\":$mixer_all_anon}"
-ratio=$(calc "$mixer_rss / $text_rss")
-row memory_vs_text "Steady resident memory, next to a bare window with one text label" MB "$(mb "$mixer_rss")" \
-    "$(mb "$text_rss")" "$ratio" "" info "$(mb "$mixer_rss") MB" "$(mb "$text_rss") MB bare+text"
-ratio=$(calc "$mixer_anon / $bare_anon")
-row memory_anon "Anonymous resident memory (heap etc.), mixer open / every window" MB "$(mb "$mixer_anon")" \
-    "$(mb "$bare_anon")" "$ratio" "" info "$(mb "$mixer_anon") / $(mb "$mixer_all_anon") MB" "$(mb "$bare_anon") MB bare"
+ratio=$(calc "${measured[mixer_hwm]} / ${measured[bare_hwm]}")
+row memory_peak "Peak resident memory (VmHWM), mixer open" MB "$(mb "${measured[mixer_hwm]}")" "$(mb "${measured[bare_hwm]}")" "$ratio" \
+    "<= 1.30x" "$(verdict_le "$ratio" 1.3)" "$(mb "${measured[mixer_hwm]}") MB" "$(mb "${measured[bare_hwm]}") MB bare" \
+    "{\"tintavo_kb\":${measured[mixer_hwm]},\"bare_kb\":${measured[bare_hwm]},\"bare_text_kb\":${measured[text_hwm]}}"
+ratio=$(calc "${measured[mixer_rss]} / ${measured[bare_rss]}")
+row memory_steady "Steady resident memory (VmRSS at 2 s), mixer open" MB "$(mb "${measured[mixer_rss]}")" "$(mb "${measured[bare_rss]}")" \
+    "$ratio" "<= 1.30x" "$(verdict_le "$ratio" 1.3)" "$(mb "${measured[mixer_rss]}") MB" "$(mb "${measured[bare_rss]}") MB bare" \
+    "{\"tintavo_kb\":${measured[mixer_rss]},\"bare_kb\":${measured[bare_rss]},\"bare_text_kb\":${measured[text_rss]},\"tintavo_anon_kb\":${measured[mixer_anon]},\"bare_anon_kb\":${measured[bare_anon]},\"bare_text_anon_kb\":${measured[text_anon]}}"
+ratio=$(calc "${measured[mixer_all_hwm]} / ${measured[bare_hwm]}")
+row memory_all_peak "Peak resident memory, every window opened once (${measured[mixer_opened]})" MB "$(mb "${measured[mixer_all_hwm]}")" \
+    "$(mb "${measured[bare_hwm]}")" "$ratio" "<= 1.30x" "$(verdict_le "$ratio" 1.3)" "$(mb "${measured[mixer_all_hwm]}") MB" \
+    "$(mb "${measured[bare_hwm]}") MB bare" "{\"tintavo_kb\":${measured[mixer_all_hwm]},\"opened\":\"${measured[mixer_opened]}\"}"
+ratio=$(calc "${measured[mixer_all_rss]} / ${measured[bare_rss]}")
+row memory_all_steady "Steady resident memory, every window opened once" MB "$(mb "${measured[mixer_all_rss]}")" \
+    "$(mb "${measured[bare_rss]}")" "$ratio" "<= 1.30x" "$(verdict_le "$ratio" 1.3)" "$(mb "${measured[mixer_all_rss]}") MB" \
+    "$(mb "${measured[bare_rss]}") MB bare" "{\"tintavo_kb\":${measured[mixer_all_rss]},\"tintavo_anon_kb\":${measured[mixer_all_anon]}}"
+ratio=$(calc "${measured[mixer_rss]} / ${measured[text_rss]}")
+row memory_vs_text "Steady resident memory, next to a bare window with one text label" MB "$(mb "${measured[mixer_rss]}")" \
+    "$(mb "${measured[text_rss]}")" "$ratio" "" info "$(mb "${measured[mixer_rss]}") MB" "$(mb "${measured[text_rss]}") MB bare+text"
+ratio=$(calc "${measured[mixer_anon]} / ${measured[bare_anon]}")
+row memory_anon "Anonymous resident memory (heap etc.), mixer open / every window" MB "$(mb "${measured[mixer_anon]}")" \
+    "$(mb "${measured[bare_anon]}")" "$ratio" "" info "$(mb "${measured[mixer_anon]}") / $(mb "${measured[mixer_all_anon]}") MB" "$(mb "${measured[bare_anon]}") MB bare"
 idle_verdict=ok
-((mixer_ticks == 0)) || idle_verdict=miss
-row idle "Idle CPU over 10 s, mixer open" ticks "$mixer_ticks" "$bare_ticks" "" "0 ticks" "$idle_verdict" \
-    "$mixer_ticks ticks ($mixer_cpu_us us run, $mixer_switches wake-ups)" \
-    "$bare_ticks ticks ($bare_cpu_us us, $bare_switches wake-ups) bare" \
-    "{\"tintavo_cpu_us\":$mixer_cpu_us,\"tintavo_switches\":$mixer_switches,\"bare_cpu_us\":$bare_cpu_us,\"bare_switches\":$bare_switches}"
+((measured[mixer_ticks] == 0)) || idle_verdict=miss
+row idle "Idle CPU over 10 s, mixer open" ticks "${measured[mixer_ticks]}" "${measured[bare_ticks]}" "" "0 ticks" "$idle_verdict" \
+    "${measured[mixer_ticks]} ticks (${measured[mixer_cpu_us]} us run, ${measured[mixer_switches]} wake-ups)" \
+    "${measured[bare_ticks]} ticks (${measured[bare_cpu_us]} us, ${measured[bare_switches]} wake-ups) bare" \
+    "{\"tintavo_cpu_us\":${measured[mixer_cpu_us]},\"tintavo_switches\":${measured[mixer_switches]},\"bare_cpu_us\":${measured[bare_cpu_us]},\"bare_switches\":${measured[bare_switches]}}"
 idle_verdict=ok
-((mixer_all_ticks == 0)) || idle_verdict=miss
-row idle_all "Idle CPU over 5 s, every window opened once" ticks "$mixer_all_ticks" "" "" "0 ticks" \
-    "$idle_verdict" "$mixer_all_ticks ticks" ""
+((measured[mixer_all_ticks] == 0)) || idle_verdict=miss
+row idle_all "Idle CPU over 5 s, every window opened once" ticks "${measured[mixer_all_ticks]}" "" "" "0 ticks" \
+    "$idle_verdict" "${measured[mixer_all_ticks]} ticks" ""
 
 # ---------------------------------------------------------------------------------------------
 # In-process figures: the harness on the same server, with a settings home of its own.
@@ -525,7 +489,6 @@ timed chart_grid_to_web_painted "Chart grid switch to web colours, repainted"
 timed chart_grid_to_named "Chart grid switch back to the named colours"
 timed chart_grid_to_named_painted "Chart grid switch back, repainted"
 timed help_open "Help window opened"
-not_built=$(sed -n 's/.*"figure":"\([a-z]*\)","note":"\(.*\)".*/\1: \2/p' "$tmp/inproc.jsonl" | paste -sd ';' -)
 
 # ---------------------------------------------------------------------------------------------
 # The machine, the table, the JSON.
@@ -541,7 +504,6 @@ git diff --quiet HEAD 2>/dev/null || commit="$commit+changes"
     echo
     echo "Tintavo benchmark, $(date -u +%Y-%m-%d) at $commit"
     echo "Machine: $machine; load average $load"
-    [ -n "$not_built" ] && echo "Not measured yet: $not_built"
     echo
     awk -F'\t' '
         BEGIN { h[1] = "Figure"; h[2] = "Tintavo"; h[3] = "Reference"; h[4] = "Ratio"; h[5] = "Target"; h[6] = "Verdict"
@@ -563,8 +525,7 @@ json_text()
     printf '{\n  "date": "%s",\n  "commit": "%s",\n' "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$commit"
     printf '  "machine": {"nproc": %s, "cpu": "%s", "kernel": "%s", "qt": "%s", "display": "Xvfb %sx%sx24, openbox", "load_average": "%s"},\n' \
         "$(nproc)" "$(json_text "$cpu_model")" "$(uname -r)" "${qt_version:-}" "$screen_w" "$screen_h" "$load"
-    printf '  "runs": %s,\n  "parts": "%s",\n  "not_measured": "%s",\n' "$runs" "$(json_text "$parts")" \
-        "$(json_text "$not_built")"
+    printf '  "runs": %s,\n' "$runs"
     printf '  "figures": [\n'
     sed 's/^/    /; $!s/$/,/' "$figures"
     printf '  ],\n  "inproc": [\n'

@@ -66,24 +66,25 @@ shoot_window()
     echo "wrote $out_dir/$file"
 }
 
-click "$wid" 38 12 # the preview
+click "$wid" "$PREVIEW_BUTTON_X" "$PREVIEW_BUTTON_Y"
 shoot_window 'ドラッグで広がります' preview.png
-click "$wid" 38 12
-click "$wid" 14 12 # the chart, which opens over the mixer: the mixer steps aside for the picture
+click "$wid" "$PREVIEW_BUTTON_X" "$PREVIEW_BUTTON_Y"
+# The chart opens over the mixer: the mixer steps aside for the picture.
+click "$wid" "$CHART_BUTTON_X" "$CHART_BUTTON_Y"
 sleep 0.5
 timeout 5 xdotool windowmove "$wid" 0 700
 shoot_window '^HTML Color' chart.png
 timeout 5 xdotool key --clearmodifiers Return
-click "$wid" 252 12 # help
+click "$wid" "$HELP_BUTTON_X" "$HELP_BUTTON_Y"
 shoot_window '^Tintavo - Help$' help.png
 timeout 5 xdotool key --clearmodifiers Escape
 
 # The loupe while picking, over the end of the red bar.
 sleep 0.5
-read -r px py <<<"$(client_point "$wid" 160 104)"
+read -r px py <<<"$(client_point "$wid" "$PEEK_X" "$PEEK_Y")"
 pointer_to "$px" "$py"
 timeout 5 xdotool mousedown 1
-read -r px py <<<"$(client_point "$wid" 62 34)"
+read -r px py <<<"$(client_point "$wid" $((BAR_LEFT + 58)) "${BAR_Y[0]}")"
 pointer_to "$px" "$py"
 sleep 0.3
 loupe=$(xwininfo -root -tree | awk '/ 122x138\+/ && !found { print $1; found = 1 }')

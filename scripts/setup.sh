@@ -9,7 +9,7 @@ set -euo pipefail
 mode=${1:-run}
 packages=(build-essential cmake ninja-build pkgconf qt6-base-dev libxcb1-dev libx11-dev fonts-ipafont-gothic fonts-liberation2)
 if [ "$mode" = test ] || [ "$mode" = bench ]; then
-    packages+=(xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils clang-format
+    packages+=(xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils clang-format clang-tidy shellcheck
               dpkg-dev desktop-file-utils appstream librsvg2-bin file dbus-daemon)
 fi
 if [ "$mode" = bench ]; then

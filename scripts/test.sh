@@ -1,25 +1,48 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite: unit and window tests on the
-# offscreen platform, the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the end-to-end tests against the built program on a real X server.
+# Installs what is missing, then checks the formatting and the shell scripts (shellcheck), builds
+# and runs the whole test suite: unit and window tests on the offscreen platform, the curated
+# clang-tidy checks, the installed files and the Debian package, the same tests built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the end-to-end tests against the built
+# program on a real X server. JOBS sets the parallel jobs (all processors unless told).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh test
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 echo "== formatting"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+    mapfile -t files < <(git ls-files)
 else
     mapfile -t sources < <(find app mixer chart preview help platform resources tests bench -name '*.cpp' -o -name '*.h')
+    mapfile -t files < <(find . -path ./build -prune -o -path ./.git -prune -o -type f -print)
 fi
 clang-format --dry-run -Werror "${sources[@]}"
+
+echo "== shell scripts"
+# Every script, with .sh or without: the ones that start with a shell's #! line.
+scripts=()
+for file in "${files[@]}"; do
+    first=
+    case $file in
+    *.sh) scripts+=("$file") ;;
+    *) IFS= read -r first <"$file" 2>/dev/null || true ;;
+    esac
+    case $first in
+    '#!'*/sh | '#!'*/bash | '#!'*' sh' | '#!'*' bash') scripts+=("$file") ;;
+    esac
+done
+shellcheck "${scripts[@]}"
+echo "shellcheck: ${#scripts[@]} scripts, no findings"
 
 echo "== build and unit/window tests"
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
+
+echo "== clang-tidy"
+JOBS=$jobs scripts/tidy.sh build/dev
 
 echo "== install, desktop integration and the Debian package"
 tests/packaging/check.sh build/dev

@@ -1,17 +1,24 @@
+# shellcheck shell=bash
 # Helpers for the end-to-end scenarios, sourced by each t_*.sh (and by scripts/screenshot.sh).
 #
 # A scenario calls e2e_begin, which starts a private Xvfb and openbox and gives the scenario fresh
 # settings and runtime folders; the EXIT trap ends every process started here. Each wait is
 # bounded and fails with a message saying what did not happen. Needs TINTAVO_BIN and E2E_PROBE in
-# the environment (run.sh sets them).
+# the environment (run.sh sets them). The desktop itself is scripts/lib/desktop.sh; the places
+# to click in the mixer are tests/e2e/targets.sh.
 set -euo pipefail
+
+e2e_here=$(dirname "${BASH_SOURCE[0]}")
+source "$e2e_here/../../scripts/lib/desktop.sh"
+source "$e2e_here/targets.sh"
+unset e2e_here
 
 E2E_SCREEN_W=1280
 E2E_SCREEN_H=1024
 E2E_SCREEN_DEPTH=24 # e2e_begin --depth D changes it
 E2E_SECOND_SCREEN=  # e2e_begin --second-screen sets it: the scenario runs on screen 1 of two
 E2E_TITLE='^Tintavo$'
-E2E_PIDS=()      # the X server and window manager
+E2E_PIDS=()      # helpers left running: windows of colour, clipboard holders, input tools
 E2E_COPY_PIDS=() # copies of the program
 E2E_COPIES=0
 E2E_TMP=
@@ -35,23 +42,10 @@ e2e_case()
     echo "case: $*"
 }
 
-now_ms()
+# A wait of the desktop's that runs out fails the scenario.
+desktop_fail()
 {
-    date +%s%3N
-}
-
-# wait_until TIMEOUT_MS WHAT COMMAND...: runs COMMAND every 10 ms until it succeeds.
-wait_until()
-{
-    local timeout_ms=$1 what=$2
-    shift 2
-    local deadline=$(($(now_ms) + timeout_ms))
-    until "$@"; do
-        if (($(now_ms) >= deadline)); then
-            e2e_fail "timed out after ${timeout_ms} ms waiting for $what"
-        fi
-        sleep 0.01
-    done
+    e2e_fail "$@"
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -110,26 +104,9 @@ assert_pixel()
 # ---------------------------------------------------------------------------------------------
 # Processes
 
-# Running and not a zombie: a child that has ended but is not yet reaped still answers kill -0.
-running()
-{
-    local pid=$1 state
-    kill -0 "$pid" 2>/dev/null || return 1
-    state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) || return 1
-    [ "$state" != Z ]
-}
-
 e2e_kill()
 {
-    local pid=$1
-    running "$pid" || return 0
-    kill -TERM "$pid" 2>/dev/null || true
-    local i
-    for i in $(seq 50); do
-        running "$pid" || return 0
-        sleep 0.02
-    done
-    kill -KILL "$pid" 2>/dev/null || true
+    stop_process "$1"
 }
 
 e2e_cleanup()
@@ -140,10 +117,11 @@ e2e_cleanup()
     trap '' PIPE
     local i
     stop_copies --no-wait
-    # Then openbox, then the X server.
+    # Then the helpers, then openbox, then the X server.
     for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
         e2e_kill "${E2E_PIDS[i]}"
     done
+    desktop_stop_all
     if [ -n "$E2E_TMP" ] && [ -d "$E2E_TMP" ]; then
         if [ "$status" -ne 0 ]; then
             e2e_show_logs
@@ -189,70 +167,33 @@ e2e_begin()
     trap e2e_cleanup EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
-    mkdir -p "$E2E_TMP/logs" "$E2E_TMP/home" "$E2E_TMP/wm"
-    # Nothing of the caller's session may leak in: not its display, bus, home or Qt platform.
-    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_QPA_PLATFORMTHEME
-    export HOME=$E2E_TMP/home
-    export XDG_CACHE_HOME=$E2E_TMP/home/.cache XDG_DATA_HOME=$E2E_TMP/home/.local/share
-    export QT_QPA_PLATFORM=xcb
+    mkdir -p "$E2E_TMP/logs"
+    desktop_isolate "$E2E_TMP"
     e2e_fresh_homes
-    e2e_start_x
-    e2e_start_wm
+    local screen=${E2E_SCREEN_W}x${E2E_SCREEN_H}x${E2E_SCREEN_DEPTH} screens
+    screens=("$screen")
+    [ -z "$E2E_SECOND_SCREEN" ] || screens+=("$screen")
+    desktop_start_x "$E2E_TMP/logs/xvfb.log" "${screens[@]}"
+    if [ -n "$E2E_SECOND_SCREEN" ]; then
+        # shellcheck disable=SC2034 # for the scenario
+        E2E_FIRST_SCREEN=$DISPLAY.0
+        DISPLAY=$DISPLAY.1
+    fi
+    desktop_start_wm "$E2E_TMP/logs/openbox.log" "$E2E_TMP/wm"
 }
 
 # New, empty settings and runtime folders for the copies started from now on.
 e2e_fresh_homes()
 {
-    local n=$((${E2E_HOMES:-0} + 1))
-    E2E_HOMES=$n
-    export XDG_CONFIG_HOME=$E2E_TMP/config$n
-    export XDG_RUNTIME_DIR=$E2E_TMP/runtime$n
-    mkdir -p "$XDG_CONFIG_HOME"
-    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    desktop_fresh_home "$E2E_TMP"
 }
 
-e2e_start_x()
+# start_second_desktop: a second X server with its own window manager, for the same user; DISPLAY
+# names it from then on. The first stays as it is.
+start_second_desktop()
 {
-    local fdfile=$E2E_TMP/display
-    : >"$fdfile"
-    # -displayfd lets the server pick a free display number itself: no race with other servers.
-    local screens=(-screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x${E2E_SCREEN_DEPTH}")
-    [ -z "$E2E_SECOND_SCREEN" ] || screens+=(-screen 1 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x${E2E_SCREEN_DEPTH}")
-    Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp -noreset \
-        3>"$fdfile" >"$E2E_TMP/logs/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    E2E_PIDS+=("$E2E_XVFB_PID")
-    _display_known()
-    {
-        running "$E2E_XVFB_PID" || e2e_fail "Xvfb ended at start: $(tail -n 5 "$E2E_TMP/logs/xvfb.log")"
-        grep -q '^[0-9][0-9]*$' "$fdfile"
-    }
-    wait_until 10000 "Xvfb to report its display number" _display_known
-    DISPLAY=:$(head -n 1 "$fdfile")
-    export DISPLAY
-    wait_until 10000 "the X server on $DISPLAY to answer xdpyinfo" xdpyinfo_answers
-    if [ -n "$E2E_SECOND_SCREEN" ]; then
-        E2E_FIRST_SCREEN=$DISPLAY.0
-        DISPLAY=$DISPLAY.1
-    fi
-}
-
-xdpyinfo_answers()
-{
-    xdpyinfo >/dev/null 2>&1
-}
-
-e2e_start_wm()
-{
-    XDG_CONFIG_HOME=$E2E_TMP/wm openbox --sm-disable >"$E2E_TMP/logs/openbox.log" 2>&1 &
-    E2E_WM_PID=$!
-    E2E_PIDS+=("$E2E_WM_PID")
-    _wm_managing()
-    {
-        running "$E2E_WM_PID" || e2e_fail "openbox ended at start: $(tail -n 5 "$E2E_TMP/logs/openbox.log")"
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-    }
-    wait_until 10000 "openbox to manage the screen (_NET_SUPPORTING_WM_CHECK on the root)" _wm_managing
+    desktop_start_x "$E2E_TMP/logs/xvfb2.log" "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24"
+    desktop_start_wm "$E2E_TMP/logs/openbox2.log" "$E2E_TMP/wm"
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -315,6 +256,7 @@ start_tintavo()
 {
     E2E_COPIES=$((E2E_COPIES + 1))
     local log=$E2E_TMP/logs/tintavo.$E2E_COPIES.log
+    # shellcheck disable=SC2034 # for the scenario
     E2E_START_MS=$(now_ms)
     if [ $# -gt 0 ]; then
         sh -c 'while [ ! -e "$1" ]; do sleep 0.005; done; exec "$2"' sh "$1" "$TINTAVO_BIN" >"$log" 2>&1 &
@@ -353,6 +295,7 @@ wait_exit()
         ! running "$pid"
     }
     wait_until "$timeout_ms" "process $pid to end" _ended
+    # shellcheck disable=SC2034 # for the scenario
     wait "$pid" 2>/dev/null || E2E_STATUS=$?
 }
 
@@ -381,7 +324,7 @@ wait_window()
         [ -n "$ids" ]
     }
     wait_until "$timeout_ms" "a viewable window titled Tintavo" _window_viewable
-    [ "$(count_lines "$ids")" -eq 1 ] || e2e_fail "expected one window titled Tintavo, found: $(echo $ids)"
+    [ "$(count_lines "$ids")" -eq 1 ] || e2e_fail "expected one window titled Tintavo, found: ${ids//$'\n'/ }"
     echo "$ids"
 }
 
@@ -464,14 +407,6 @@ client_point()
     echo "$((cx + $2)) $((cy + $3))"
 }
 
-# The swatch is 61 x 34 pixels at 204, 84 in the client area, its inner area 2 pixels in. The
-# "copy" caption lies on its middle, from 14, 8 of the inner area: a click there is the caption's,
-# not the swatch's, so the swatch is sampled and clicked left of it, halfway down.
-SWATCH_X=$((204 + 2 + 6))
-SWATCH_Y=$((84 + 34 / 2))
-COPY_CAPTION_X=$((204 + 2 + 14 + 8))
-COPY_CAPTION_Y=$((84 + 2 + 8 + 5))
-
 activate()
 {
     local wid=$1
@@ -502,6 +437,7 @@ double_click()
 # (xdotool's --sync waits for a movement, so it would wait without end where the pointer stands.)
 pointer_to()
 {
+    # shellcheck disable=SC2034 # the eval sets all four of X, Y, SCREEN, WINDOW
     local X Y SCREEN WINDOW
     eval "$(timeout 5 xdotool getmouselocation --shell)"
     [ "$X $Y" = "$1 $2" ] || timeout 5 xdotool mousemove --sync "$1" "$2"

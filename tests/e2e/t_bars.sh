@@ -9,7 +9,7 @@ e2e_begin
 # bar_point WID CHANNEL OFFSET: the root position of that offset on the channel's bar, halfway down.
 bar_point()
 {
-    client_point "$1" $((4 + $3)) $((26 + 20 * $2 + 8))
+    client_point "$1" $((BAR_LEFT + $3)) "${BAR_Y[$2]}"
 }
 
 # The frame at 200, 100, so that the screen reaches far beyond the bars on both sides; the colour
@@ -27,7 +27,7 @@ wait_settled "$wid" >/dev/null
 
 e2e_case "a click on each bar sets its channel"
 while read -r channel offset expected; do
-    click "$wid" $((4 + offset)) $((26 + 20 * channel + 8))
+    click "$wid" $((BAR_LEFT + offset)) "${BAR_Y[channel]}"
     assert_copy "$wid" "click on bar $channel at offset $offset" "$expected"
 done <<'ROWS'
 0 58 #3A2030
@@ -61,12 +61,12 @@ ROWS
 
 e2e_case "the step arrows move all three channels by 16"
 # From R 250, G 10, B 128: up to 255, 26, 144; down from there gives 240, not 239; and so on.
-click "$wid" $((4 + 250)) 34
-click "$wid" $((4 + 10)) 54
-click "$wid" $((4 + 128)) 74
+click "$wid" $((BAR_LEFT + 250)) "${BAR_Y[0]}"
+click "$wid" $((BAR_LEFT + 10)) "${BAR_Y[1]}"
+click "$wid" $((BAR_LEFT + 128)) "${BAR_Y[2]}"
 assert_copy "$wid" "start of the steps" "#FA0A80"
 while read -r arrow expected; do
-    if [ "$arrow" = up ]; then click "$wid" 144 106; else click "$wid" 142 94; fi
+    if [ "$arrow" = up ]; then click "$wid" "$STEP_UP_X" "$STEP_UP_Y"; else click "$wid" "$STEP_DOWN_X" "$STEP_DOWN_Y"; fi
     assert_copy "$wid" "step $arrow" "$expected"
 done <<'ROWS'
 up #FF1A90
@@ -84,12 +84,13 @@ INI
 QT_SCALE_FACTOR=1.5 start_tintavo
 wid=$(wait_window)
 wait_settled "$wid" >/dev/null
-# In device pixels: the red bar's label starts at 4 * 1.5 = 6; its plain lower part is at 38 * 1.5.
-click "$wid" $((6 + 150)) 57
-read -r x y <<<"$(client_point "$wid" $((212 * 3 / 2)) $((101 * 3 / 2)))"
+# In device pixels: the red bar starts at 1.5 times BAR_LEFT; its plain lower part is used.
+bar_left=$((BAR_LEFT * 3 / 2)) bar_y=$((BAR_PLAIN_Y[0] * 3 / 2))
+click "$wid" $((bar_left + 150)) "$bar_y"
+read -r x y <<<"$(client_point "$wid" $((SWATCH_X * 3 / 2)) $((SWATCH_Y * 3 / 2)))"
 pointer_to "$x" "$y"
 timeout 5 xdotool click 1
 assert_clipboard "press at device offset 150" "#642030"
-read -r x y <<<"$(client_point "$wid" $((6 + 149)) 57)"
+read -r x y <<<"$(client_point "$wid" $((bar_left + 149)) "$bar_y")"
 assert_pixel "the bar's last pixel" "$x" "$y" "255 0 0"
 assert_pixel "the pixel past the bar's end" $((x + 1)) "$y" "255 255 255"

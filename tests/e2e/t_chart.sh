@@ -18,7 +18,7 @@ mixer=$(wait_window)
 read -r mx my mw mh <<<"$(wait_settled "$mixer")"
 
 e2e_case "the chart opens from the mixer's button, on the screen and clear of the mixer"
-click "$mixer" 14 12
+click "$mixer" "$CHART_BUTTON_X" "$CHART_BUTTON_Y"
 chart=''
 _chart_shown()
 {
@@ -33,6 +33,31 @@ chart_frame="chart frame $cx $cy ${cw}x$ch, mixer frame $mx $my ${mw}x$mh"
 ((cx + cw <= mx || mx + mw <= cx || cy + ch <= my || my + mh <= cy)) ||
     e2e_fail "the chart and the mixer overlap: $chart_frame"
 
+# The chart's places, in its client area: the sort buttons stand in the 21-pixel row at the top,
+# 129 pixels apart; the named cells are 129 x 21 pixels in four columns below the 22-pixel button
+# row; the web-safe cells stand in six columns 85.5 pixels apart, in rows 21 apart.
+click_sort_button()
+{
+    click "$chart" $(($1 * 129 + 64)) 10
+}
+
+click_named_cell()
+{
+    click "$chart" $(($1 * 129 + 64)) $((22 + 21 * $2 + 10))
+}
+
+click_web_cell()
+{
+    click "$chart" $(($1 * 171 / 2 + 42)) $((22 + 21 * $2 + 11))
+}
+
+# named_cell_face COLUMN ROW: the root point of the cell's face above its text, 2 pixels inside its
+# corner.
+named_cell_face()
+{
+    client_point "$chart" $(($1 * 129 + 2)) $((22 + 21 * $2 + 2))
+}
+
 # copy_colour: the mixer's colour as its copy puts it on the clipboard.
 copy_colour()
 {
@@ -43,29 +68,27 @@ copy_colour()
 }
 
 e2e_case "a named cell gives its colour: aqua, third in name order"
-# Cells are 129 x 21 pixels in four columns below the 22-pixel button row.
-click "$chart" $((2 * 129 + 64)) $((22 + 10))
+click_named_cell 2 0
 assert_eq "copied after a click on aqua" "#00FFFF" "$(copy_colour)"
-click "$chart" 64 $((22 + 21 + 10)) # row 2, column 1: azure
+click_named_cell 0 1 # row 2, column 1: azure
 assert_eq "copied after a click on azure" "#F0FFFF" "$(copy_colour)"
 
 e2e_case "the hue sort shows its order at once, and its cells give the colours they show"
-# The sort buttons stand in the 21-pixel row above the cells, 129 pixels apart.
-click "$chart" $((2 * 129 + 64)) 10
-# A point of a cell's face above its text, 2 pixels inside its edge: black, dimgray, gray lead.
-read -r px py <<<"$(client_point "$chart" $((2 * 129 + 2)) $((22 + 2)))"
+click_sort_button 2
+# Black, dimgray, gray lead.
+read -r px py <<<"$(named_cell_face 2 0)"
 assert_pixel "third cell after the hue sort" "$px" "$py" "128 128 128"
-read -r px py <<<"$(client_point "$chart" 2 $((22 + 2)))"
+read -r px py <<<"$(named_cell_face 0 0)"
 assert_pixel "first cell after the hue sort" "$px" "$py" "0 0 0"
-click "$chart" $((2 * 129 + 64)) $((22 + 10))
+click_named_cell 2 0
 assert_eq "copied after a click on the third cell" "#808080" "$(copy_colour)"
 
 e2e_case "Esc switches to the web-safe grid, whose cells give the colour written in them"
 activate "$chart"
 timeout 5 xdotool key --clearmodifiers Escape
 sleep 0.3
-# Six columns at 85.5 pixels, rows at 21: the second row's second cell is #003333.
-click "$chart" $((85 + 42)) $((22 + 21 + 11))
+# The second row's second cell is #003333.
+click_web_cell 1 1
 assert_eq "copied after a click on #003333" "#003333" "$(copy_colour)"
 
 e2e_case "Enter closes the chart"

@@ -19,7 +19,7 @@ start_and_copy()
     wid=$(wait_window)
     wait_settled "$wid" >/dev/null
     put_clipboard "text of another program"
-    click "$wid" "$COPY_CAPTION_X" "$COPY_CAPTION_Y"
+    click "$wid" "$COPY_LABEL_X" "$COPY_LABEL_Y"
     assert_clipboard "after the copy" "#3A6EA5"
 }
 

@@ -16,7 +16,7 @@ c=1193046
 INI
 start_tintavo
 wid=$(wait_window)
-read -r x y w h <<<"$(wait_settled "$wid")"
+read -r x y _ _ <<<"$(wait_settled "$wid")"
 assert_eq "frame position from the stored nLeft, nTop" "200 100" "$x $y"
 read -r sx sy <<<"$(client_point "$wid" "$SWATCH_X" "$SWATCH_Y")"
 assert_pixel "swatch of the stored colour" "$sx" "$sy" "86 52 18"
@@ -35,7 +35,7 @@ assert_setting Exec nTop $((283 * 15))
 
 start_tintavo
 wid=$(wait_window)
-read -r x y w h <<<"$(wait_settled "$wid")"
+read -r x y _ _ <<<"$(wait_settled "$wid")"
 assert_eq "frame position at the next start" "417 283" "$x $y"
 read -r sx sy <<<"$(client_point "$wid" "$SWATCH_X" "$SWATCH_Y")"
 assert_pixel "swatch at the next start" "$sx" "$sy" "86 52 18"
@@ -51,5 +51,5 @@ assert_setting Exec nTop 7500
 
 start_tintavo
 wid=$(wait_window)
-read -r x y w h <<<"$(wait_settled "$wid")"
+read -r x y _ _ <<<"$(wait_settled "$wid")"
 assert_eq "frame position after a close at -40, 500" "0 500" "$x $y"

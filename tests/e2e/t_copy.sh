@@ -28,7 +28,7 @@ while read -r ctype expected; do
     put_clipboard "text of another program"
     assert_copy "$wid" "notation $ctype, click on the swatch" "$expected"
     put_clipboard "text of another program"
-    click "$wid" "$COPY_CAPTION_X" "$COPY_CAPTION_Y"
+    click "$wid" "$COPY_LABEL_X" "$COPY_LABEL_Y"
     assert_clipboard "notation $ctype, click on the caption" "$expected"
 done <<'ROWS'
 0 #3A6EA5
@@ -53,7 +53,7 @@ _other_gone()
 {
     [ -z "$(other_windows)" ]
 }
-click "$wid" $((124 + 57)) $((3 + 10))
+click "$wid" "$NOTATION_LIST_X" "$NOTATION_LIST_Y"
 wait_until 2000 "the notation list to open" _other_open
 timeout 5 xdotool key Up Up Return
 wait_setting Exec Ctype 2
@@ -62,26 +62,26 @@ assert_copy "$wid" "after choosing RGB(r,g,b) from the list" "RGB(58,110,165)"
 # A press on the red bar at offset V sets red to V.
 set_red()
 {
-    click "$wid" $((4 + $1)) 34
+    click "$wid" $((BAR_LEFT + $1)) "${BAR_Y[0]}"
 }
 
 e2e_case "a right click on a cell keeps the colour, a left click gives it back"
-while read -r cell x y red_after packed; do
-    click "$wid" "$x" "$y" 3
+while read -r cell red_after packed; do
+    click "$wid" "${CELL_X[10#$cell]}" "${CELL_Y[10#$cell]}" 3
     wait_setting Color "$cell" "$packed"
     set_red "$red_after"
 done <<'ROWS'
-03 58 92 0 10841658
-13 90 110 200 10841600
+03 0 10841658
+13 200 10841600
 ROWS
 assert_copy "$wid" "after the changes of red" "RGB(200,110,165)"
-while read -r cell x y expected; do
-    click "$wid" "$x" "$y"
+while read -r cell expected; do
+    click "$wid" "${CELL_X[10#$cell]}" "${CELL_Y[10#$cell]}"
     assert_copy "$wid" "left click on cell $cell" "$expected"
 done <<'ROWS'
-03 58 92 RGB(58,110,165)
-13 90 110 RGB(0,110,165)
-07 122 92 RGB(255,255,255)
+03 RGB(58,110,165)
+13 RGB(0,110,165)
+07 RGB(255,255,255)
 ROWS
 
 e2e_case "other buttons on the swatch and the caption open the colour dialog and copy nothing"
@@ -98,7 +98,7 @@ while read -r button x y place; do
     assert_clipboard "button $button on the $place, dialog closed" "text of another program"
 done <<ROWS
 3 $SWATCH_X $SWATCH_Y swatch
-2 $COPY_CAPTION_X $COPY_CAPTION_Y caption
+2 $COPY_LABEL_X $COPY_LABEL_Y caption
 ROWS
 # The cancelled dialog gives back the custom colours it was given, and all sixteen are stored.
 assert_setting Color 03 10841658
@@ -112,7 +112,7 @@ e2e_case "a double-click on the caption copies at each click and leaves the prog
 # Between the two clicks another program takes the clipboard: the second click must take it back.
 # The same two clicks on the swatch end the program, which shows they make a double-click.
 for place in caption swatch; do
-    if [ $place = caption ]; then x=$COPY_CAPTION_X y=$COPY_CAPTION_Y; else x=$SWATCH_X y=$SWATCH_Y; fi
+    if [ $place = caption ]; then x=$COPY_LABEL_X y=$COPY_LABEL_Y; else x=$SWATCH_X y=$SWATCH_Y; fi
     # A click elsewhere first, so that the next one starts a new double-click; G and B are still
     # the white of cell 07.
     set_red 10

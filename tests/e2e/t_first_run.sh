@@ -9,7 +9,7 @@ start_tintavo
 wid=$(wait_window)
 e2e_note "exec to mapped: $(($(now_ms) - E2E_START_MS)) ms"
 
-read -r x y w h <<<"$(wait_settled "$wid")"
+read -r x y w _ <<<"$(wait_settled "$wid")"
 assert_eq "frame right edge" "$E2E_SCREEN_W" "$((x + w))"
 assert_eq "frame top" 0 "$y"
 read -r cx cy cw ch <<<"$(client_geometry "$wid")"

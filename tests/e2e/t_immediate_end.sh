@@ -30,7 +30,7 @@ e2e_case "double-click on the copy caption"
 start_tintavo
 wid=$(wait_window)
 wait_settled "$wid" >/dev/null
-double_click "$wid" "$COPY_CAPTION_X" "$COPY_CAPTION_Y"
+double_click "$wid" "$COPY_LABEL_X" "$COPY_LABEL_Y"
 sleep 1 # well past the double-click interval
 running "$E2E_LAST_PID" || e2e_fail "the program ended after a double-click on the copy caption"
 assert_eq "clipboard after clicks on the caption" "#FF0000" "$(timeout 3 xclip -o -selection clipboard 2>&1 || true)"

@@ -42,9 +42,9 @@ start_helper hog "$CLIENT" hold "$(socket_path)" 1500
 e2e_note "connections the client holds at once: $(grep -o "[0-9]*" <<<"$(head -n 1 "$E2E_TMP/logs/hog.log")")"
 since=$(now_ms)
 ticks=$(cpu_ticks "$program")
-click "$wid" 58 92 3
+click "$wid" "${CELL_X[3]}" "${CELL_Y[3]}" 3
 wait_until 2000 "cell 03 to be stored" setting Color 03 >/dev/null
-click "$wid" 86 12
+click "$wid" "$TOP_BOX_X" "$TOP_BOX_Y"
 wait_setting Exec TOPMOST 1
 sleep 1
 e2e_note "program CPU with the connections held: $(cpu_percent "$program" "$ticks" $(($(now_ms) - since))) over $(($(now_ms) - since)) ms"
@@ -68,11 +68,11 @@ program=$E2E_LAST_PID
 wid=$(wait_window)
 wait_settled "$wid" >/dev/null
 since=$(now_ms)
-wm_ticks=$(cpu_ticks "$E2E_WM_PID")
+wm_ticks=$(cpu_ticks "$DESKTOP_WM_PID")
 e2e_note "flood: $("$CLIENT" flood "$(socket_path)" 3000)"
-e2e_note "window manager CPU during the flood: $(cpu_percent "$E2E_WM_PID" "$wm_ticks" $(($(now_ms) - since)))"
+e2e_note "window manager CPU during the flood: $(cpu_percent "$DESKTOP_WM_PID" "$wm_ticks" $(($(now_ms) - since)))"
 since=$(now_ms)
-wm_ticks=$(cpu_ticks "$E2E_WM_PID")
+wm_ticks=$(cpu_ticks "$DESKTOP_WM_PID")
 timeout 5 xdotool windowminimize "$wid"
 wait_until 2000 "the window manager to minimise window $wid after the flood" _minimised
 start_tintavo
@@ -80,5 +80,5 @@ wait_exit "$E2E_LAST_PID" 1000
 assert_eq "exit status of a second start after the flood" 0 "$E2E_STATUS"
 wait_until 2000 "the window to be shown again after the flood" is_viewable "$wid"
 sleep 1
-e2e_note "window manager CPU in the $(($(now_ms) - since)) ms after the flood: $(cpu_percent "$E2E_WM_PID" "$wm_ticks" $(($(now_ms) - since)))"
+e2e_note "window manager CPU in the $(($(now_ms) - since)) ms after the flood: $(cpu_percent "$DESKTOP_WM_PID" "$wm_ticks" $(($(now_ms) - since)))"
 running "$program" || e2e_fail "the running copy ended"

@@ -56,8 +56,8 @@ for round in $(seq "$rounds"); do
     wid=$(wait_window)
     wait_settled "$wid" >/dev/null
     (
-        for i in $cells; do click "$wid" $((16 * (i % 8) + 10)) $((84 + (i < 8 ? 0 : 16) + 8)) 3; done
-        click "$wid" 85 12
+        for i in $cells; do click "$wid" "${CELL_X[i]}" "${CELL_Y[i]}" 3; done
+        click "$wid" "$TOP_BOX_X" "$TOP_BOX_Y"
         close_window "$wid"
     ) >/dev/null 2>&1 &
     writer=$!

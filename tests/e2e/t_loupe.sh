@@ -32,7 +32,7 @@ loupe_geometry()
 press_peek()
 {
     local x y
-    read -r x y <<<"$(client_point "$wid" 160 104)"
+    read -r x y <<<"$(client_point "$wid" "$PEEK_X" "$PEEK_Y")"
     pointer_to "$x" "$y"
     timeout 5 xdotool mousedown 1
 }
@@ -123,10 +123,10 @@ drawn 3A6EA5
 ROWS
 
 e2e_case "a flick onto the mixer's own palette where the loupe stood samples the palette"
-# The palette covers the bottom strip from 1, 84 while the pick lasts; its pixel at 100, 101 is
-# read while the loupe is away, then the pointer rests at 50, 71 with the loupe over that pixel,
-# and jumps onto it.
-read -r tx ty <<<"$(client_point "$wid" 100 101)"
+# The palette covers the bottom strip while the pick lasts; its pixel in the middle of the hue
+# strip is read while the loupe is away, then the pointer rests 50 left and 30 up of it with the
+# loupe over that pixel, and jumps onto it.
+read -r tx ty <<<"$(client_point "$wid" "$HUE_STRIP_X" "$HUE_STRIP_Y")"
 before=$("$E2E_PROBE" pixel "$tx" "$ty")
 press_peek
 palette=''

@@ -26,7 +26,7 @@ pick()
 {
     local button=$1 point x y
     shift
-    read -r x y <<<"$(scaled_point 160 104)"
+    read -r x y <<<"$(scaled_point "$PEEK_X" "$PEEK_Y")"
     pointer_to "$x" "$y"
     timeout 5 xdotool mousedown "$button"
     for point in "$@"; do
@@ -37,7 +37,7 @@ pick()
 
 copy_reads()
 {
-    read -r x y <<<"$(scaled_point 212 101)"
+    read -r x y <<<"$(scaled_point "$SWATCH_X" "$SWATCH_Y")"
     pointer_to "$x" "$y"
     timeout 5 xdotool click 1
     assert_clipboard "$1" "$2"
@@ -61,7 +61,7 @@ done <<'ROWS'
 ROWS
 
 e2e_case "with two buttons held each release adopts the pixel under it, the last one last"
-read -r x y <<<"$(scaled_point 160 104)"
+read -r x y <<<"$(scaled_point "$PEEK_X" "$PEEK_Y")"
 pointer_to "$x" "$y"
 timeout 5 xdotool mousedown 1 mousemove --sync 400 475 mousedown 3 mouseup 1
 timeout 5 xdotool mousemove --sync 700 700 mouseup 3
@@ -69,7 +69,7 @@ copy_reads "left pressed, right pressed, left released on the window, right on t
 
 e2e_case "a release inside the mixer adopts the pixel there"
 # While the pick lasts the palette covers "peek": a release where the press was takes its pixel.
-read -r px py <<<"$(scaled_point 160 104)"
+read -r px py <<<"$(scaled_point "$PEEK_X" "$PEEK_Y")"
 before=$("$E2E_PROBE" pixel "$px" "$py")
 pointer_to "$px" "$py"
 timeout 5 xdotool mousedown 1

@@ -15,7 +15,7 @@ wid=$(wait_window)
 wait_settled "$wid" >/dev/null
 
 e2e_case "a pick over a window reads its colour in 16 bits"
-read -r x y <<<"$(client_point "$wid" 160 104)"
+read -r x y <<<"$(client_point "$wid" "$PEEK_X" "$PEEK_Y")"
 pointer_to "$x" "$y"
 timeout 5 xdotool mousedown 1
 timeout 5 xdotool mousemove --sync 410 310

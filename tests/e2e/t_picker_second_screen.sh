@@ -21,7 +21,7 @@ pointer_on_screen()
 }
 
 e2e_case "a pick on the second screen reads that screen's desktop"
-read -r x y <<<"$(client_point "$wid" 160 104)"
+read -r x y <<<"$(client_point "$wid" "$PEEK_X" "$PEEK_Y")"
 pointer_on_screen "$x" "$y"
 timeout 5 xdotool mousedown 1
 pointer_on_screen 700 700

@@ -79,7 +79,7 @@ while read -r stored at_start first second; do
     assert_above "TOPMOST $stored, after the start" "$wid" yes
     geometry="$(outer_geometry "$wid") / $(client_geometry "$wid")"
     for value in "$first" "$second"; do
-        click "$wid" 86 12
+        click "$wid" "$TOP_BOX_X" "$TOP_BOX_Y"
         wait_setting Exec TOPMOST "$value"
         assert_unchanged "$wid" "$geometry" 300
         if [ "$value" = 1 ]; then above=yes; else above=no; fi

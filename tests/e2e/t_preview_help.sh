@@ -25,7 +25,7 @@ mixer=$(wait_window)
 read -r mx my mw mh <<<"$(wait_settled "$mixer")"
 
 e2e_case "the preview opens left of the mixer, on top, in the current colour"
-click "$mixer" 38 12
+click "$mixer" "$PREVIEW_BUTTON_X" "$PREVIEW_BUTTON_Y"
 preview=''
 _preview_shown()
 {
@@ -33,7 +33,7 @@ _preview_shown()
     [ -n "$preview" ]
 }
 wait_until 3000 "the preview window" _preview_shown
-read -r px py pw ph <<<"$(wait_settled "$preview")"
+read -r px py pw _ <<<"$(wait_settled "$preview")"
 assert_eq "preview's right edge on the mixer's left edge" "$mx" "$((px + pw))"
 assert_eq "preview's top on the mixer's top" "$my" "$py"
 has_above "$preview" || e2e_fail "the preview is not above other windows: $(net_wm_state "$preview")"
@@ -41,13 +41,13 @@ read -r cx cy cw ch <<<"$(client_geometry "$preview")"
 assert_pixel "preview background" "$((cx + cw - 3))" "$((cy + 2))" "58 110 165"
 
 e2e_case "the preview follows the colour"
-click "$mixer" 144 106 # the up arrow
+click "$mixer" "$STEP_UP_X" "$STEP_UP_Y"
 assert_pixel "preview background after +16" "$((cx + cw - 3))" "$((cy + 2))" "74 126 181"
 
 e2e_case "the toggle hides it and shows it again at the same size"
-click "$mixer" 38 12
+click "$mixer" "$PREVIEW_BUTTON_X" "$PREVIEW_BUTTON_Y"
 wait_until 3000 "the preview to hide" sh -c "! xwininfo -id $preview | grep -q IsViewable"
-click "$mixer" 38 12
+click "$mixer" "$PREVIEW_BUTTON_X" "$PREVIEW_BUTTON_Y"
 wait_until 3000 "the preview to show again" is_viewable "$preview"
 read -r _ _ cw2 ch2 <<<"$(client_geometry "$preview")"
 assert_eq "preview size after hide and show" "${cw}x${ch}" "${cw2}x${ch2}"
@@ -56,6 +56,7 @@ e2e_case "a sample's tooltip shows on hover, though the mixer is the active wind
 # A tooltip is a window of the program's with the tooltip type, shown just below the pointer.
 tooltip_at_pointer()
 {
+    # shellcheck disable=SC2034 # the eval sets all four of X, Y, SCREEN, WINDOW
     local w tx ty X Y SCREEN WINDOW
     eval "$(timeout 5 xdotool getmouselocation --shell)"
     for w in $(timeout 5 xdotool search --onlyvisible --pid "$E2E_LAST_PID" 2>/dev/null); do
@@ -79,7 +80,7 @@ is_active "$mixer" || e2e_fail "the mixer is no longer the active window"
 
 e2e_case "the help window opens centred and modal; Esc closes it; the mixer is on top again"
 has_above "$mixer" || e2e_fail "the mixer should start on top"
-click "$mixer" 252 12
+click "$mixer" "$HELP_BUTTON_X" "$HELP_BUTTON_Y"
 help=''
 _help_shown()
 {
@@ -98,7 +99,7 @@ has_above "$mixer" && e2e_fail "the mixer stayed on top while the help window is
 # Modal: a click on the mixer's up arrow changes nothing while help is open.
 read -r sx sy <<<"$(client_point "$mixer" "$SWATCH_X" "$SWATCH_Y")"
 before=$("$E2E_PROBE" pixel "$sx" "$sy")
-click "$mixer" 144 106
+click "$mixer" "$STEP_UP_X" "$STEP_UP_Y"
 sleep 0.3
 assert_eq "swatch while help is open" "$before" "$("$E2E_PROBE" pixel "$sx" "$sy")"
 activate "$help"

@@ -78,35 +78,6 @@ start_tintavo
 wait_window 5000 >/dev/null
 e2e_note "start after the killed copy: window after $(($(now_ms) - E2E_START_MS)) ms"
 
-# start_second_desktop: a second X server with its own window manager, for the same user; DISPLAY
-# names it from then on. The first stays as it is.
-start_second_desktop()
-{
-    local fdfile=$E2E_TMP/display2 server wm
-    : >"$fdfile"
-    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp -noreset \
-        3>"$fdfile" >"$E2E_TMP/logs/xvfb2.log" 2>&1 &
-    server=$!
-    E2E_PIDS+=("$server")
-    _second_display_known()
-    {
-        running "$server" || e2e_fail "the second Xvfb ended at start: $(tail -n 5 "$E2E_TMP/logs/xvfb2.log")"
-        grep -q '^[0-9][0-9]*$' "$fdfile"
-    }
-    wait_until 10000 "the second Xvfb to report its display number" _second_display_known
-    DISPLAY=:$(head -n 1 "$fdfile")
-    wait_until 10000 "the X server on $DISPLAY to answer xdpyinfo" xdpyinfo_answers
-    XDG_CONFIG_HOME=$E2E_TMP/wm openbox --sm-disable >"$E2E_TMP/logs/openbox2.log" 2>&1 &
-    wm=$!
-    E2E_PIDS+=("$wm")
-    _second_wm_managing()
-    {
-        running "$wm" || e2e_fail "the second openbox ended at start: $(tail -n 5 "$E2E_TMP/logs/openbox2.log")"
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-    }
-    wait_until 10000 "openbox to manage the second screen" _second_wm_managing
-}
-
 e2e_case "a copy on a second X server shows its own window; a second start there hands over to it"
 stop_copies
 e2e_fresh_homes

@@ -20,16 +20,16 @@ while IFS='|' read -r open title stored; do
     pid=$E2E_LAST_PID
     wid=$(wait_window)
     wait_settled "$wid" >/dev/null
-    click "$wid" 144 106 # the up arrow: a colour the close must store
+    click "$wid" "$STEP_UP_X" "$STEP_UP_Y" # a colour the close must store
     read -r sx sy <<<"$(client_point "$wid" "$SWATCH_X" "$SWATCH_Y")"
     assert_pixel "swatch after the step up" "$sx" "$sy" "74 126 181"
     case $open in
-    help) click "$wid" 252 12 ;;
-    chart) click "$wid" 14 12 ;;
-    preview) click "$wid" 38 12 ;;
-    dialog) click "$wid" 62 12 ;;
+    help) click "$wid" "$HELP_BUTTON_X" "$HELP_BUTTON_Y" ;;
+    chart) click "$wid" "$CHART_BUTTON_X" "$CHART_BUTTON_Y" ;;
+    preview) click "$wid" "$PREVIEW_BUTTON_X" "$PREVIEW_BUTTON_Y" ;;
+    dialog) click "$wid" "$DIALOG_BUTTON_X" "$DIALOG_BUTTON_Y" ;;
     pick)
-        read -r x y <<<"$(client_point "$wid" 160 104)"
+        read -r x y <<<"$(client_point "$wid" "$PEEK_X" "$PEEK_Y")"
         pointer_to "$x" "$y"
         timeout 5 xdotool mousedown 1
         timeout 5 xdotool mousemove --sync 700 700
