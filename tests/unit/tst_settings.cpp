@@ -147,6 +147,7 @@ void TestSettings::readings_data()
     QTest::addColumn<QVariant>("stored"); // invalid: the key is missing
     QTest::addColumn<QVariant>("reading"); // invalid: nothing stored
     const QVariant missing;
+    // clang-format off
     QTest::newRow("c missing is black") << "c" << missing << QVariant(0.0);
     QTest::newRow("c white") << "c" << QVariant("16777215") << QVariant(16777215.0);
     QTest::newRow("c 123456 hex") << "c" << QVariant("1193046") << QVariant(1193046.0);
@@ -179,6 +180,7 @@ void TestSettings::readings_data()
     QTest::newRow("nLeft missing takes the reader's default") << "nLeft" << missing << QVariant(17000.0);
     QTest::newRow("nLeft text takes the reader's default") << "nLeft" << QVariant("x") << QVariant(17000.0);
     QTest::newRow("nLeft fraction") << "nLeft" << QVariant("-300.5") << QVariant(-300.5);
+    // clang-format on
 }
 
 void TestSettings::readings()
