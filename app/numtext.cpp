@@ -41,12 +41,8 @@ long long roundHalfEven(double value)
         return static_cast<long long>(limit);
     if (value < -limit)
         return static_cast<long long>(-limit);
-    const double floorValue = std::floor(value);
-    const double diff = value - floorValue;
-    auto result = static_cast<long long>(floorValue);
-    if (diff > 0.5 || (diff == 0.5 && (result % 2 != 0)))
-        ++result;
-    return result;
+    // The default rounding mode rounds to the nearest, halves to the even neighbour.
+    return static_cast<long long>(std::nearbyint(value));
 }
 
 QString hexDigits(long long value, int digits)
@@ -60,16 +56,11 @@ QString singleText(float value)
 {
     if (value == std::floor(value) && std::fabs(value) < 1.0e7f)
         return QString::number(static_cast<long long>(value));
+    // Not QString::number(value, 'g', 7): at an exact tie (674676.25) it rounds away from zero
+    // where the C library rounds to even, and stored positions have always had the C library's text.
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
-    QString text = QString::fromLatin1(buffer);
-    if (text.contains(u'.') && !text.contains(u'e')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text;
+    return QString::fromLatin1(buffer);
 }
 
 std::optional<double> parseStoredNumber(const QString &text)

@@ -18,12 +18,12 @@ constexpr SettingKey makeCellKey(int index)
 }
 
 constexpr std::array<SettingKey, 22> kAllKeys = {
-    keys::nLeft,
-    keys::nTop,
-    keys::Ctype,
-    keys::TOPMOST,
-    keys::c,
-    keys::App,
+    keys::windowLeft,
+    keys::windowTop,
+    keys::notation,
+    keys::onTop,
+    keys::color,
+    keys::programFolder,
     makeCellKey(0),
     makeCellKey(1),
     makeCellKey(2),

@@ -41,16 +41,31 @@ namespace keys {
 // arithmetic of the placement never overflows; the placement then clamps them to the screen.
 inline constexpr double kFarTwips = 1.0e9;
 
-inline constexpr SettingKey nLeft {
+// Where the mixer's outer frame stood, in twips; the left edge has no default of its own.
+inline constexpr SettingKey windowLeft {
     kSectionExec, "nLeft", SettingKey::Form::Number, -kFarTwips, kFarTwips, SettingKey::Bad::Default, std::nullopt};
-inline constexpr SettingKey nTop {
+inline constexpr SettingKey windowTop {
     kSectionExec, "nTop", SettingKey::Form::Number, -kFarTwips, kFarTwips, SettingKey::Bad::Default, 0.0};
-inline constexpr SettingKey Ctype {kSectionExec, "Ctype", SettingKey::Form::Whole, 0, 4, SettingKey::Bad::Default, 0.0};
-inline constexpr SettingKey TOPMOST {
+// The notation of the code text, 0..4 in the order of the notation list.
+inline constexpr SettingKey notation {
+    kSectionExec, "Ctype", SettingKey::Form::Whole, 0, 4, SettingKey::Bad::Default, 0.0};
+// Whether the mixer stays above other windows (1) or not (0); nothing readable leaves the choice as it starts.
+inline constexpr SettingKey onTop {
     kSectionExec, "TOPMOST", SettingKey::Form::Whole, 0, 1, SettingKey::Bad::Nothing, std::nullopt};
-inline constexpr SettingKey c {kSectionColor, "c", SettingKey::Form::Whole, 0, kWhite, SettingKey::Bad::Default, 0.0};
-inline constexpr SettingKey App {
+// The mixer's colour, packed as R + 256 G + 65536 B.
+inline constexpr SettingKey color {
+    kSectionColor, "c", SettingKey::Form::Whole, 0, kWhite, SettingKey::Bad::Default, 0.0};
+// The folder the program runs from, stored for the user's information.
+inline constexpr SettingKey programFolder {
     kSectionPath, "App", SettingKey::Form::Text, 0, 0, SettingKey::Bad::Nothing, std::nullopt};
+
+// The earlier names of the rows, for code that has not moved to the names above yet.
+inline constexpr const SettingKey &nLeft = windowLeft;
+inline constexpr const SettingKey &nTop = windowTop;
+inline constexpr const SettingKey &Ctype = notation;
+inline constexpr const SettingKey &TOPMOST = onTop;
+inline constexpr const SettingKey &c = color;
+inline constexpr const SettingKey &App = programFolder;
 } // namespace keys
 
 // The key of custom cell `index` (0..15): two decimal digits, "00" to "15"; stored colours, default white.

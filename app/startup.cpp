@@ -2,6 +2,7 @@
 
 #include "app/scalefactor.h"
 #include "app/settingkeys.h"
+#include "app/version.h"
 #include "chart/chartwindow.h"
 #include "help/helpwindow.h"
 #include "mixer/mixerwindow.h"
@@ -43,6 +44,52 @@ void dropUnusableScaleFactor()
     qunsetenv("QT_SCALE_FACTOR");
 }
 
+// Shown by menus, task bars and software centres; set before the application object reads them.
+void nameTheApplication()
+{
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+    QApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
+}
+
+// The mixer makes the chart and help windows on first use; it knows them only as windows.
+void giveMixerItsWindows(MixerWindow &mixer)
+{
+    mixer.setChartFactory([](MixerWindow *owner) -> QWidget * { return new ChartWindow(owner); });
+    mixer.setHelpFactory([](MixerWindow *owner) -> QDialog * { return new HelpWindow(owner); });
+}
+
+// A later copy's hand-over brings the mixer forward; a shutdown or a closed session ends the
+// program as the close box does, storing its state.
+void answerOtherProcesses(MixerWindow &mixer, platform::SingleInstance &instance)
+{
+    QObject::connect(
+        &instance, &platform::SingleInstance::activateRequested, &mixer, &MixerWindow::activateFromHandOver);
+    instance.listen();
+    platform::onTerminationRequest([&mixer] { mixer.close(); });
+}
+
+// The double-click on the swatch ends the program at once: the window goes and the event loop
+// ends without any close handling, so nothing of this run is stored.
+void endAtOnceOnRequest(MixerWindow &mixer)
+{
+    mixer.setImmediateEnd([&mixer] {
+        // Nothing is stored and nothing is closed; only a text just copied goes to the clipboard
+        // manager first, which may take a moment and never more than one second. The bound holds
+        // whatever the manager does: one that floods us with requests starves the event loop, one
+        // that grabs the server stops every request of ours, so it is kept by a thread of its own.
+        platform::exitAfter(std::chrono::milliseconds(1000));
+        mixer.hide();
+        platform::handOverClipboard(1000, [] { std::_Exit(0); });
+    });
+}
+
+void showMixer(MixerWindow &mixer)
+{
+    mixer.restoreFromSettings();
+    mixer.show();
+    mixer.activateWindow();
+}
+
 } // namespace
 
 int runApplication(int argc, char **argv)
@@ -57,37 +104,17 @@ int runApplication(int argc, char **argv)
         return 1;
     }
     dropUnusableScaleFactor();
-
-    QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
-    QApplication::setDesktopFileName(QStringLiteral("io.github.tintavo.Tintavo"));
+    nameTheApplication();
     QApplication app(argc, argv);
     platform::installFontSubstitutes();
 
     platform::SettingsStore store(platform::SettingsStore::defaultFilePath(QString::fromLatin1(kApplicationName)));
-    MixerWindow form1(store);
-    form1.setChartFactory([](MixerWindow *mixer) -> QWidget * { return new ChartWindow(mixer); });
-    form1.setHelpFactory([](MixerWindow *mixer) -> QDialog * { return new HelpWindow(mixer); });
-    QObject::connect(
-        &instance, &platform::SingleInstance::activateRequested, &form1, &MixerWindow::activateFromHandOver);
-    instance.listen();
-    // A shutdown or a closed session ends the program as the close box does, storing its state.
-    platform::onTerminationRequest([&form1] { form1.close(); });
+    MixerWindow mixer(store);
+    giveMixerItsWindows(mixer);
+    answerOtherProcesses(mixer, instance);
+    endAtOnceOnRequest(mixer);
+    showMixer(mixer);
 
-    // The double-click on the swatch ends the program at once: the window goes and the event loop
-    // ends without any close handling, so nothing of this run is stored.
-    form1.setImmediateEnd([&form1] {
-        // Nothing is stored and nothing is closed; only a text just copied goes to the clipboard
-        // manager first, which may take a moment and never more than one second. The bound holds
-        // whatever the manager does: one that floods us with requests starves the event loop, one
-        // that grabs the server stops every request of ours, so it is kept by a thread of its own.
-        platform::exitAfter(std::chrono::milliseconds(1000));
-        form1.hide();
-        platform::handOverClipboard(1000, [] { std::_Exit(0); });
-    });
-
-    form1.restoreFromSettings();
-    form1.show();
-    form1.activateWindow();
     const int status = app.exec();
     // What is left after the loop (the clipboard's hand-over to a clipboard manager among it) may
     // wait on other programs; it never keeps the process alive for long.

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QtGlobal>
 
 #include <functional>
 #include <memory>
@@ -39,7 +38,7 @@ private:
     QString m_path;
     QString m_failure;
     bool m_locked = false;
-    qintptr m_handle = -1;
+    int m_handle = -1;
 };
 
 // Connects to the running copy's socket, sends one request line and waits, at most timeoutMs, for
@@ -47,9 +46,6 @@ private:
 // When there is no "ok", `failure` (if given) says what went wrong.
 bool sendInstanceRequest(
     const QString &socketPath, const QByteArray &request, int timeoutMs, QString *failure = nullptr);
-
-// Whether the process at the other end of an accepted local socket runs as this user.
-bool peerIsCurrentUser(qintptr socketDescriptor);
 
 // Listens on the instance socket and answers each connection's one request line: `handle` says
 // whether the line is accepted, and an accepted one is answered "ok". Only connections from this

@@ -485,6 +485,8 @@ bool SettingsStore::replaceFile(const QByteArray &target, const QByteArray &byte
     // The new text goes to a side file of this writer's own, reaches the disk, and is renamed over
     // the old file in one step. A copy killed half-way leaves at most that side file, which the
     // next start sweeps away, never a half-written settings file.
+    // Not QSaveFile: it does not flush the folder after its rename, and a power cut could then bring
+    // the old file back.
     struct stat st
     { };
     const mode_t mode = ::stat(target.constData(), &st) == 0 ? (st.st_mode & 07777) : 0600;

@@ -19,6 +19,8 @@ namespace tintavo::platform {
 // are kept byte for byte. A settings file that is a symbolic link stays one: writes go to the
 // file it points to. What the store refuses (a file too large, a folder in its place) it says
 // once on standard error, through the logging category "tintavo.settings".
+// Our own INI code rather than QSettings, which rewrites the whole file in its own form (dropping
+// comments and lines it does not know, escaping keys) and saves later rather than before returning.
 class SettingsStore
 {
 public:
@@ -37,17 +39,17 @@ public:
     QString filePath() const { return m_filePath; }
 
     // The stored text, or nullopt when the key was never written (or the file cannot be read).
-    std::optional<QString> read(const char *section, const char *key) const;
+    std::optional<QString> value(const SettingKey &key) const { return read(key.section, key.key); }
 
     // Creates or replaces the value. Returns false when it could not be written: the folder or file
     // is not writable, a directory stands where the file should be, the file exists but cannot be
     // read (writing then would lose the values in it), or the value would make the file larger
-    // than kMaxFileSize.
-    bool write(const char *section, const char *key, const QString &value);
-
-    // The same through a row of the settings table, so that no caller spells a section or key.
-    std::optional<QString> value(const SettingKey &key) const { return read(key.section, key.key); }
+    // than kMaxFileSize. Each kind of failure is said once, with the path and the reason.
     bool write(const SettingKey &key, const QString &value) { return write(key.section, key.key, value); }
+
+    // The same spelt by section and key; these go once no caller is left.
+    std::optional<QString> read(const char *section, const char *key) const;
+    bool write(const char *section, const char *key, const QString &value);
 
 private:
     enum class FileState { Missing, Read, NotAFile, TooLarge, Unreadable };

@@ -3,18 +3,14 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <cstdlib>
-#include <thread>
-
-#ifdef Q_OS_UNIX
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
-#endif
 
 namespace tintavo::platform {
 
-#ifdef Q_OS_UNIX
 namespace {
 int g_pipe[2] = {-1, -1};
 
@@ -44,9 +40,6 @@ void onTerminationRequest(std::function<void()> handler)
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(signal, &action, nullptr);
 }
-#else
-void onTerminationRequest(std::function<void()>) { }
-#endif
 
 void exitAfter(std::chrono::milliseconds delay)
 {

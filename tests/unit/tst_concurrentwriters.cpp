@@ -1,6 +1,7 @@
 // Two copies of the program (or a copy and the benchmark) writing the settings file at the same
 // time: neither loses a key that neither of them changed, no write fails, and a copy starting
 // meanwhile always finds the whole file. TINTAVO_SOAK_WRITES raises the number of writes.
+#include "app/settingkeys.h"
 #include "platform/settingsstore.h"
 
 #include <QDir>
@@ -13,37 +14,33 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using tintavo::SettingKey;
 using tintavo::platform::SettingsStore;
+namespace keys = tintavo::keys;
 
 namespace {
 
 struct UntouchedKey
 {
-    const char *section;
-    const char *key;
+    const SettingKey &key;
     const char *value;
 };
 
 // Keys neither writer changes; each must read back as it was, at every moment.
-constexpr UntouchedKey kUntouched[] = {
-    {"Exec", "nLeft", "3000"},
-    {"Exec", "nTop", "-450"},
-    {"Exec", "Ctype", "2"},
-    {"Exec", "TOPMOST", "1"},
-    {"Color", "c", "1193046"},
-    {"Path", "App", "/opt/tintavo"},
+const UntouchedKey kUntouched[] = {
+    {keys::windowLeft, "3000"},
+    {keys::windowTop, "-450"},
+    {keys::notation, "2"},
+    {keys::onTop, "1"},
+    {keys::color, "1193046"},
+    {keys::programFolder, "/opt/tintavo"},
 };
-
-QByteArray cellKey(int cell)
-{
-    return QByteArray::number(cell).rightJustified(2, '0');
-}
 
 QByteArray startFile()
 {
     QByteArray text = "; kept as it is\n[Exec]\nnLeft=3000\nnTop=-450\nCtype=2\nTOPMOST=1\n[Color]\nc=1193046\n";
     for (int cell = 0; cell < 16; ++cell)
-        text += cellKey(cell) + "=100\n";
+        text += QByteArray(tintavo::cellKey(cell).key) + "=100\n";
     return text + "[Path]\nApp=/opt/tintavo\n";
 }
 
@@ -54,8 +51,7 @@ int writeCells(const QString &path, int firstCell, int writes)
     SettingsStore store(path);
     int failed = 0;
     for (int i = 0; i < writes; ++i) {
-        const QByteArray key = cellKey(firstCell + i % 8);
-        failed += !store.write("Color", key.constData(), QString::number(1000 + i));
+        failed += !store.write(tintavo::cellKey(firstCell + i % 8), QString::number(1000 + i));
     }
     return failed;
 }
@@ -122,10 +118,10 @@ void TestConcurrentWriters::twoWritersLoseNothing()
         const SettingsStore starting(path);
         bool whole = true;
         for (const UntouchedKey &k : kUntouched)
-            whole = whole && starting.read(k.section, k.key) == QString::fromLatin1(k.value);
+            whole = whole && starting.value(k.key) == QString::fromLatin1(k.value);
         bool reverted = false;
         for (int cell = 0; cell < 16; ++cell) {
-            const std::optional<QString> value = starting.read("Color", cellKey(cell).constData());
+            const std::optional<QString> value = starting.value(tintavo::cellKey(cell));
             whole = whole && value.has_value();
             // Each writer's values only grow: a smaller one is a write the other writer undid.
             const int seen = value ? value->toInt() : 0;
@@ -155,11 +151,11 @@ void TestConcurrentWriters::twoWritersLoseNothing()
     const SettingsStore after(path);
     int untouchedLost = 0;
     for (const UntouchedKey &k : kUntouched)
-        untouchedLost += after.read(k.section, k.key) != QString::fromLatin1(k.value);
+        untouchedLost += after.value(k.key) != QString::fromLatin1(k.value);
     int cellsWrong = 0;
     for (int cell = 0; cell < 16; ++cell) {
         const int lastWrite = writes - 8 + cell % 8;
-        cellsWrong += after.read("Color", cellKey(cell).constData()) != QString::number(1000 + lastWrite);
+        cellsWrong += after.value(tintavo::cellKey(cell)) != QString::number(1000 + lastWrite);
     }
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -2,6 +2,7 @@
 // folder that names the file, so that a power cut right after write() returns cannot bring the
 // old file back; a value already stored costs no flush at all. A power cut cannot be made real
 // here, so fsync() is this binary's own, which notes each call and passes it on.
+#include "app/settingkeys.h"
 #include "platform/settingsstore.h"
 
 #include <QDir>
@@ -77,7 +78,7 @@ void TestDurableWrites::flushes()
     }
     SettingsStore store(g_watchedFile);
     g_flushes.clear();
-    QVERIFY(store.write("Color", "c", QStringLiteral("7")));
+    QVERIFY(store.write(tintavo::keys::color, QStringLiteral("7")));
     QCOMPARE(g_flushes, flushes);
 }
 

@@ -34,7 +34,7 @@ void TestKilledWrites::fileStaysWhole()
     {
         SettingsStore store(path);
         for (const SettingKey &key : keys)
-            QVERIFY(store.write(key.section, key.key, QStringLiteral("100")));
+            QVERIFY(store.write(key, QStringLiteral("100")));
     }
     QRandomGenerator rng(20261222);
     int killedMidRun = 0;
@@ -47,7 +47,7 @@ void TestKilledWrites::fileStaysWhole()
         if (child == 0) {
             SettingsStore store(path);
             for (const SettingKey &key : keys)
-                store.write(key.section, key.key, QString::number(old + 1));
+                store.write(key, QString::number(old + 1));
             // Finished runs are finished; only ones killed mid-run say anything.
             ::pause();
             ::_exit(0);
@@ -63,7 +63,7 @@ void TestKilledWrites::fileStaysWhole()
         SettingsStore after(path);
         int moved = 0;
         for (const SettingKey &key : keys) {
-            const std::optional<QString> value = after.read(key.section, key.key);
+            const std::optional<QString> value = after.value(key);
             QVERIFY2(value.has_value(), qPrintable(QStringLiteral("round %1 lost %2").arg(round).arg(key.key)));
             const int v = value->toInt();
             QVERIFY2(v == old || v == old + 1,
@@ -74,7 +74,7 @@ void TestKilledWrites::fileStaysWhole()
             ++killedMidRun;
         // Bring every key to the new value before the next round.
         for (const SettingKey &key : keys)
-            QVERIFY(after.write(key.section, key.key, QString::number(old + 1)));
+            QVERIFY(after.write(key, QString::number(old + 1)));
     }
     const QStringList left = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden);
     // No half-written temporary file is left behind either, only the lock writers take turns on.

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace tintavo;
 
 class TestNumText : public QObject
@@ -31,6 +33,7 @@ void TestNumText::leadingNumber_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<double>("value");
+    // clang-format off
     QTest::newRow("a fraction") << "12.5" << 12.5;
     QTest::newRow("a whole number") << "255" << 255.0;
     QTest::newRow("text gives 0") << "abc" << 0.0;
@@ -39,6 +42,7 @@ void TestNumText::leadingNumber_data()
     QTest::newRow("a point without digits after it") << "12." << 12.0;
     QTest::newRow("no sign is read") << "-5" << 0.0;
     QTest::newRow("full-width digits are not ours") << QString::fromUtf8("１２") << 0.0;
+    // clang-format on
 }
 
 void TestNumText::leadingNumber()
@@ -52,6 +56,7 @@ void TestNumText::roundHalfEven_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<qlonglong>("rounded");
+    // clang-format off
     QTest::newRow("12.5 goes down to even") << 12.5 << 12LL;
     QTest::newRow("13.5 goes up to even") << 13.5 << 14LL;
     QTest::newRow("0.5 gives 0") << 0.5 << 0LL;
@@ -60,6 +65,9 @@ void TestNumText::roundHalfEven_data()
     QTest::newRow("below half") << 12.49 << 12LL;
     QTest::newRow("negative half") << -2.5 << -2LL;
     QTest::newRow("huge saturates") << 1e300 << 9000000000000000000LL;
+    QTest::newRow("huge negative saturates") << -1e300 << -9000000000000000000LL;
+    QTest::newRow("infinity gives 0") << double(INFINITY) << 0LL;
+    // clang-format on
 }
 
 void TestNumText::roundHalfEven()
@@ -73,12 +81,17 @@ void TestNumText::singleText_data()
 {
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("text");
+    // clang-format off
     QTest::newRow("zero") << 0.0f << "0";
     QTest::newRow("whole") << 255.0f << "255";
     QTest::newRow("negative whole") << -4500.0f << "-4500";
     QTest::newRow("half") << 58.5f << "58.5";
     QTest::newRow("seven significant digits") << 12.345678f << "12.34568";
     QTest::newRow("two thirds") << (2.0f / 3.0f) << "0.6666667";
+    QTest::newRow("an exact tie rounds to even") << 674676.25f << "674676.2";
+    QTest::newRow("another exact tie rounds to even") << 52236.625f << "52236.62";
+    QTest::newRow("whole beyond seven digits") << 15790105.0f << "1.57901e+07";
+    // clang-format on
 }
 
 void TestNumText::singleText()
@@ -93,6 +106,7 @@ void TestNumText::parseStoredNumber_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<double>("value");
+    // clang-format off
     QTest::newRow("decimal") << "1193046" << true << 1193046.0;
     QTest::newRow("negative") << "-300" << true << -300.0;
     QTest::newRow("fraction") << "12.5" << true << 12.5;
@@ -104,6 +118,7 @@ void TestNumText::parseStoredNumber_data()
     QTest::newRow("hexadecimal") << "0x10" << false << 0.0;
     QTest::newRow("infinity") << "inf" << false << 0.0;
     QTest::newRow("overflowing exponent") << "1e999" << false << 0.0;
+    // clang-format on
 }
 
 void TestNumText::parseStoredNumber()
@@ -123,6 +138,7 @@ void TestNumText::codeLabel_data()
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QString>("label");
     const QStringList steel {"58", "110", "165"};
+    // clang-format off
     QTest::newRow("0: red first") << 0 << steel << "3A6EA5";
     QTest::newRow("1: blue first") << 1 << steel << "A56E3A";
     QTest::newRow("0: black is padded") << 0 << QStringList {"0", "0", "0"} << "000000";
@@ -133,6 +149,7 @@ void TestNumText::codeLabel_data()
     QTest::newRow("2: placeholder") << 2 << steel << "RGB( )";
     QTest::newRow("3: placeholder") << 3 << steel << "r,g,b";
     QTest::newRow("4: placeholder") << 4 << steel << "R,G,B";
+    // clang-format on
 }
 
 void TestNumText::codeLabel()
@@ -153,10 +170,12 @@ void TestNumText::splitPacked_data()
     QTest::addColumn<int>("r");
     QTest::addColumn<int>("g");
     QTest::addColumn<int>("b");
+    // clang-format off
     QTest::newRow("white") << 16777215 << 255 << 255 << 255;
     QTest::newRow("123456 hex") << 1193046 << 86 << 52 << 18;
     QTest::newRow("steel blue") << 10841658 << 58 << 110 << 165;
     QTest::newRow("black") << 0 << 0 << 0 << 0;
+    // clang-format on
 }
 
 void TestNumText::splitPacked()
@@ -175,11 +194,13 @@ void TestNumText::clampToScreen_data()
     QTest::addColumn<float>("left");
     QTest::addColumn<float>("top");
     QTest::addColumn<QPointF>("placed");
+    // clang-format off
     QTest::newRow("inside stays") << 1500.0f << 900.0f << QPointF(1500, 900);
     QTest::newRow("left of the screen") << -300.0f << 0.0f << QPointF(0, 0);
     QTest::newRow("above the screen") << 0.0f << -45.0f << QPointF(0, 0);
     QTest::newRow("beyond the right edge") << 30000.0f << 0.0f << QPointF(19200 - 4035, 0);
     QTest::newRow("below the bottom") << 0.0f << 99999.0f << QPointF(0, 15360 - 2145);
+    // clang-format on
 }
 
 void TestNumText::clampToScreen()

@@ -74,7 +74,7 @@ int printSettingsPath()
     const QString path = SettingsStore::defaultFilePath(QStringLiteral("Tintavo"));
     std::printf("%s\n", qPrintable(path));
     if (path.isEmpty())
-        std::printf("%s\n", SettingsStore(path).write("Color", "c", QStringLiteral("7")) ? "written" : "refused");
+        std::printf("%s\n", SettingsStore(path).write(keys::color, QStringLiteral("7")) ? "written" : "refused");
     return 0;
 }
 
@@ -91,6 +91,12 @@ QString homeInUserDatabase()
 {
     const passwd *entry = ::getpwuid(::geteuid());
     return entry ? QString::fromLocal8Bit(entry->pw_dir) : QString();
+}
+
+// A key the program does not store, for lines of the file that are not ours.
+SettingKey foreignKey(const char *section, const char *key)
+{
+    return SettingKey {section, key, SettingKey::Form::Text, 0, 0, SettingKey::Bad::Nothing, std::nullopt};
 }
 
 const SettingKey &keyNamed(const QString &name)
@@ -119,6 +125,8 @@ private Q_SLOTS:
     void byteOrderMarkReadsAsNothing();
     void unusableFileNeverStopsOrLoses_data();
     void unusableFileNeverStopsOrLoses();
+    void failedWriteSaysOnce_data();
+    void failedWriteSaysOnce();
     void ownWritesStayLoadable();
     void writesGoThroughALink_data();
     void writesGoThroughALink();
@@ -147,6 +155,7 @@ void TestSettings::readings_data()
     QTest::addColumn<QVariant>("stored"); // invalid: the key is missing
     QTest::addColumn<QVariant>("reading"); // invalid: nothing stored
     const QVariant missing;
+    // clang-format off
     QTest::newRow("c missing is black") << "c" << missing << QVariant(0.0);
     QTest::newRow("c white") << "c" << QVariant("16777215") << QVariant(16777215.0);
     QTest::newRow("c 123456 hex") << "c" << QVariant("1193046") << QVariant(1193046.0);
@@ -179,6 +188,7 @@ void TestSettings::readings_data()
     QTest::newRow("nLeft missing takes the reader's default") << "nLeft" << missing << QVariant(17000.0);
     QTest::newRow("nLeft text takes the reader's default") << "nLeft" << QVariant("x") << QVariant(17000.0);
     QTest::newRow("nLeft fraction") << "nLeft" << QVariant("-300.5") << QVariant(-300.5);
+    // clang-format on
 }
 
 void TestSettings::readings()
@@ -206,25 +216,25 @@ void TestSettings::emptyStoreReadsNothing()
 {
     SettingsStore store(m_path);
     for (const SettingKey &key : allSettingKeys())
-        QVERIFY(!store.read(key.section, key.key).has_value());
+        QVERIFY(!store.value(key).has_value());
 }
 
 void TestSettings::writeAndReadBack()
 {
     {
         SettingsStore store(m_path);
-        QVERIFY(store.write("Color", "c", QStringLiteral("1193046")));
-        QVERIFY(store.write("Exec", "Ctype", QStringLiteral("0")));
-        QVERIFY(store.write("Color", "00", QStringLiteral("16777215")));
-        QVERIFY(store.write("Path", "App", QStringLiteral("/opt/トゥ tintavo")));
+        QVERIFY(store.write(keys::color, QStringLiteral("1193046")));
+        QVERIFY(store.write(keys::notation, QStringLiteral("0")));
+        QVERIFY(store.write(cellKey(0), QStringLiteral("16777215")));
+        QVERIFY(store.write(keys::programFolder, QStringLiteral("/opt/トゥ tintavo")));
     }
     QCOMPARE(readFile(m_path),
         QByteArray("[Color]\nc=1193046\n00=16777215\n\n[Exec]\nCtype=0\n\n[Path]\n"
                    "App=/opt/\xe3\x83\x88\xe3\x82\xa5 tintavo\n"));
     SettingsStore again(m_path);
-    QCOMPARE(again.read("Color", "c"), std::optional(QStringLiteral("1193046")));
-    QCOMPARE(again.read("Path", "App"), std::optional(QStringLiteral("/opt/トゥ tintavo")));
-    QVERIFY(!again.read("Exec", "c").has_value());
+    QCOMPARE(again.value(keys::color), std::optional(QStringLiteral("1193046")));
+    QCOMPARE(again.value(keys::programFolder), std::optional(QStringLiteral("/opt/トゥ tintavo")));
+    QVERIFY(!again.value(foreignKey("Exec", "c")).has_value());
     // No temporary file is left beside the settings, only the lock writers take turns on.
     QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
         (QStringList {"Tintavo.conf", "Tintavo.conf.lock"}));
@@ -236,10 +246,10 @@ void TestSettings::writeKeepsEverythingElse()
         "\xff\xfe junk without equals\n; a comment\n[Color]\r\n07=255\r\nweird key = x=y\n[Other]\nc=9\n");
     writeFile(m_path, garbage);
     SettingsStore store(m_path);
-    QCOMPARE(store.read("Color", "07"), std::optional(QStringLiteral("255")));
-    QCOMPARE(store.read("Color", "weird key"), std::optional(QStringLiteral("x=y")));
-    QVERIFY(store.write("Color", "c", QStringLiteral("5")));
-    QVERIFY(store.write("Color", "07", QStringLiteral("0")));
+    QCOMPARE(store.value(cellKey(7)), std::optional(QStringLiteral("255")));
+    QCOMPARE(store.value(foreignKey("Color", "weird key")), std::optional(QStringLiteral("x=y")));
+    QVERIFY(store.write(keys::color, QStringLiteral("5")));
+    QVERIFY(store.write(cellKey(7), QStringLiteral("0")));
     QCOMPARE(readFile(m_path),
         QByteArray("\xff\xfe junk without equals\n; a comment\n[Color]\n07=0\nweird key = x=y\n"
                    "c=5\n[Other]\nc=9\n"));
@@ -249,8 +259,8 @@ void TestSettings::firstOfDuplicateKeysCounts()
 {
     writeFile(m_path, "[Exec]\nCtype=2\nCtype=3\n[Exec]\nCtype=4\n");
     SettingsStore store(m_path);
-    QCOMPARE(store.read("Exec", "Ctype"), std::optional(QStringLiteral("2")));
-    QVERIFY(store.write("Exec", "Ctype", QStringLiteral("1")));
+    QCOMPARE(store.value(keys::notation), std::optional(QStringLiteral("2")));
+    QVERIFY(store.write(keys::notation, QStringLiteral("1")));
     QCOMPARE(readFile(m_path), QByteArray("[Exec]\nCtype=1\nCtype=3\n[Exec]\nCtype=4\n"));
 }
 
@@ -258,10 +268,10 @@ void TestSettings::byteOrderMarkReadsAsNothing()
 {
     writeFile(m_path, "\xEF\xBB\xBF[Exec]\nCtype=3\nnTop=-45\nTOPMOST=1\n[Color]\nc=5\n");
     SettingsStore store(m_path);
-    QCOMPARE(store.read("Exec", "Ctype"), std::optional(QStringLiteral("3")));
-    QCOMPARE(store.read("Exec", "nTop"), std::optional(QStringLiteral("-45")));
-    QCOMPARE(store.read("Exec", "TOPMOST"), std::optional(QStringLiteral("1")));
-    QVERIFY(store.write("Exec", "Ctype", QStringLiteral("2")));
+    QCOMPARE(store.value(keys::notation), std::optional(QStringLiteral("3")));
+    QCOMPARE(store.value(keys::windowTop), std::optional(QStringLiteral("-45")));
+    QCOMPARE(store.value(keys::onTop), std::optional(QStringLiteral("1")));
+    QVERIFY(store.write(keys::notation, QStringLiteral("2")));
     QCOMPARE(readFile(m_path), QByteArray("[Exec]\nCtype=2\nnTop=-45\nTOPMOST=1\n[Color]\nc=5\n"));
 }
 
@@ -306,9 +316,9 @@ void TestSettings::unusableFileNeverStopsOrLoses()
     SettingsMessages messages;
     {
         SettingsStore store(m_path);
-        QVERIFY(!store.read("Color", "c").has_value());
-        QVERIFY(!store.write("Color", "c", QStringLiteral("7")));
-        QVERIFY(!store.write("Color", "00", QStringLiteral("7")));
+        QVERIFY(!store.value(keys::color).has_value());
+        QVERIFY(!store.write(keys::color, QStringLiteral("7")));
+        QVERIFY(!store.write(cellKey(0), QStringLiteral("7")));
     }
     if (kind == u"directory") {
         QVERIFY(QFileInfo(m_path).isDir());
@@ -327,6 +337,49 @@ void TestSettings::unusableFileNeverStopsOrLoses()
         qPrintable(messages.said().front()));
 }
 
+void TestSettings::failedWriteSaysOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said"); // what standard error says once, after the path
+    // clang-format off
+    QTest::newRow("a symbolic link where the lock should be") << "lock link" << ": Too many levels of symbolic links";
+    QTest::newRow("a folder that cannot be made") << "no folder" << ": cannot make the folder";
+    if (::geteuid() != 0)
+        QTest::newRow("a folder that cannot be written") << "read-only folder" << ": Permission denied";
+    // clang-format on
+}
+
+void TestSettings::failedWriteSaysOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (kind == u"no folder") {
+        // Not even root makes a folder there.
+        m_path = QStringLiteral("/proc/tintavo-settings/Tintavo.conf");
+    } else {
+        writeFile(m_path, "[Color]\nc=5\n");
+    }
+    if (kind == u"lock link")
+        QCOMPARE(::symlink("elsewhere", QFile::encodeName(m_path + QStringLiteral(".lock")).constData()), 0);
+    else if (kind == u"read-only folder")
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    SettingsMessages messages;
+    {
+        SettingsStore store(m_path);
+        QVERIFY(!store.write(keys::color, QStringLiteral("7")));
+        QVERIFY(!store.write(keys::notation, QStringLiteral("2")));
+        // The program goes on with what it read.
+        QCOMPARE(store.value(keys::color), kind == u"no folder" ? std::nullopt : std::optional(QStringLiteral("5")));
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (kind != u"no folder")
+        QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=5\n"));
+    QCOMPARE(messages.said().size(), 1);
+    QVERIFY2(messages.said().front().startsWith(QStringLiteral("cannot save settings to ") + m_path + said),
+        qPrintable(messages.said().front()));
+}
+
 void TestSettings::ownWritesStayLoadable()
 {
     // As large as a settings file may be, most of it a comment from somewhere else.
@@ -336,15 +389,15 @@ void TestSettings::ownWritesStayLoadable()
     SettingsMessages messages;
     {
         SettingsStore store(m_path);
-        QCOMPARE(store.read("Exec", "Ctype"), std::optional(QStringLiteral("3")));
+        QCOMPARE(store.value(keys::notation), std::optional(QStringLiteral("3")));
         // What a start and a regular close write; a value that does not grow the file still fits.
-        store.write("Path", "App", QStringLiteral("/opt/tintavo"));
-        QVERIFY(store.write("Exec", "Ctype", QStringLiteral("3")));
-        store.write("Exec", "TOPMOST", QStringLiteral("1"));
-        store.write("Color", "c", QStringLiteral("1193046"));
-        QVERIFY(store.write("Exec", "Ctype", QStringLiteral("2")));
+        store.write(keys::programFolder, QStringLiteral("/opt/tintavo"));
+        QVERIFY(store.write(keys::notation, QStringLiteral("3")));
+        store.write(keys::onTop, QStringLiteral("1"));
+        store.write(keys::color, QStringLiteral("1193046"));
+        QVERIFY(store.write(keys::notation, QStringLiteral("2")));
     }
-    QCOMPARE(SettingsStore(m_path).read("Exec", "Ctype"), std::optional(QStringLiteral("2")));
+    QCOMPARE(SettingsStore(m_path).value(keys::notation), std::optional(QStringLiteral("2")));
     QCOMPARE(messages.said().size(), 1);
     QVERIFY2(messages.said().front().startsWith(m_path + QStringLiteral(" would grow past 1048576 bytes")),
         qPrintable(messages.said().front()));
@@ -385,14 +438,14 @@ void TestSettings::writesGoThroughALink()
     QCOMPARE(::symlink(linkText.constData(), QFile::encodeName(m_path).constData()), 0);
 
     SettingsStore store(m_path);
-    QCOMPARE(store.read("Color", "c"), target == u"file" ? std::optional(QStringLiteral("5")) : std::nullopt);
-    QVERIFY(store.write("Color", "c", QStringLiteral("7")));
-    QVERIFY(store.write("Exec", "Ctype", QStringLiteral("1")));
+    QCOMPARE(store.value(keys::color), target == u"file" ? std::optional(QStringLiteral("5")) : std::nullopt);
+    QVERIFY(store.write(keys::color, QStringLiteral("7")));
+    QVERIFY(store.write(keys::notation, QStringLiteral("1")));
 
     QVERIFY(QFileInfo(m_path).isSymLink());
     QVERIFY(!viaSecondLink || QFileInfo(secondLink).isSymLink());
     QCOMPARE(readFile(targetPath), QByteArray("[Color]\nc=7\n\n[Exec]\nCtype=1\n"));
-    QCOMPARE(SettingsStore(m_path).read("Color", "c"), std::optional(QStringLiteral("7")));
+    QCOMPARE(SettingsStore(m_path).value(keys::color), std::optional(QStringLiteral("7")));
     // Nothing is left beside the target but the file itself.
     QCOMPARE(QDir(repository).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList {"tintavo.conf"});
 }
@@ -422,8 +475,8 @@ void TestSettings::strangersBesideTheFile()
     else
         writeFile(stranger, "[Color]\nc=");
     SettingsStore store(m_path);
-    QVERIFY(store.write("Color", "c", QStringLiteral("7")));
-    QCOMPARE(SettingsStore(m_path).read("Color", "c"), std::optional(QStringLiteral("7")));
+    QVERIFY(store.write(keys::color, QStringLiteral("7")));
+    QCOMPARE(SettingsStore(m_path).value(keys::color), std::optional(QStringLiteral("7")));
     QCOMPARE(QFileInfo::exists(stranger), kept);
 }
 
@@ -433,13 +486,13 @@ void TestSettings::writeSurvivesImmediateEnd()
     const pid_t child = ::fork();
     if (child == 0) {
         SettingsStore store(m_path);
-        const bool ok = store.write("Color", "03", QStringLiteral("65280"));
+        const bool ok = store.write(cellKey(3), QStringLiteral("65280"));
         ::_exit(ok ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QCOMPARE(SettingsStore(m_path).read("Color", "03"), std::optional(QStringLiteral("65280")));
+    QCOMPARE(SettingsStore(m_path).value(cellKey(3)), std::optional(QStringLiteral("65280")));
 }
 
 void TestSettings::pathFromTheEnvironment_data()

@@ -47,6 +47,16 @@ bool isPrivateDirectory(const QByteArray &path)
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
+// Whether the process at the other end of an accepted local socket runs as this user.
+bool peerIsCurrentUser(int socketDescriptor)
+{
+    ucred credentials {};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(socketDescriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return false;
+    return credentials.uid == ::getuid();
+}
+
 QByteArray ownFolderUnder(const QByteArray &temp)
 {
     return temp + "/tintavo-" + QByteArray::number(::getuid());
@@ -86,7 +96,7 @@ InstanceLock::InstanceLock(QString path) : m_path(std::move(path)) { }
 InstanceLock::~InstanceLock()
 {
     if (m_handle >= 0)
-        ::close(int(m_handle));
+        ::close(m_handle);
 }
 
 bool InstanceLock::tryLock()
@@ -107,7 +117,7 @@ bool InstanceLock::tryLock()
     // flock() belongs to the open file: the kernel drops it when the process ends in any way.
     int result = 0;
     do
-        result = ::flock(int(m_handle), LOCK_EX | LOCK_NB);
+        result = ::flock(m_handle, LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
     m_locked = result == 0;
     if (!m_locked && errno != EWOULDBLOCK)
@@ -115,6 +125,8 @@ bool InstanceLock::tryLock()
     return m_locked;
 }
 
+// A plain Unix socket, not QLocalSocket: a second copy asks before any application object exists
+// and without loading Qt Network, and the server needs the peer's user and the descriptor limits.
 bool sendInstanceRequest(const QString &socketPath, const QByteArray &request, int timeoutMs, QString *failure)
 {
     const auto fail = [failure](const QString &why) {
@@ -389,23 +401,6 @@ bool InstanceServer::listen(const QString &path, QString *failure)
     d->acceptNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(d->acceptNotifier.get(), &QSocketNotifier::activated, this, [this] { d->acceptPending(); });
     return true;
-}
-
-bool peerIsCurrentUser(qintptr socketDescriptor)
-{
-#if defined(SO_PEERCRED)
-    ucred credentials {};
-    socklen_t size = sizeof credentials;
-    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
-        return false;
-    return credentials.uid == ::getuid();
-#else
-    uid_t uid = 0;
-    gid_t gid = 0;
-    if (::getpeereid(int(socketDescriptor), &uid, &gid) != 0)
-        return false;
-    return uid == ::getuid();
-#endif
 }
 
 } // namespace tintavo::platform
