@@ -58,14 +58,6 @@ inline constexpr SettingKey color {
 // The folder the program runs from, stored for the user's information.
 inline constexpr SettingKey programFolder {
     kSectionPath, "App", SettingKey::Form::Text, 0, 0, SettingKey::Bad::Nothing, std::nullopt};
-
-// The earlier names of the rows, for code that has not moved to the names above yet.
-inline constexpr const SettingKey &nLeft = windowLeft;
-inline constexpr const SettingKey &nTop = windowTop;
-inline constexpr const SettingKey &Ctype = notation;
-inline constexpr const SettingKey &TOPMOST = onTop;
-inline constexpr const SettingKey &c = color;
-inline constexpr const SettingKey &App = programFolder;
 } // namespace keys
 
 // The key of custom cell `index` (0..15): two decimal digits, "00" to "15"; stored colours, default white.

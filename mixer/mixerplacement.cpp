@@ -19,8 +19,8 @@ void MixerPlacement::restore()
 {
     const TwipsRect outer = toTwips(platform::outerGeometry(m_window));
     const float screenWidth = float(QGuiApplication::primaryScreen()->geometry().width() * kTwipsPerPixel);
-    const double left = *readSetting(keys::nLeft, m_store.value(keys::nLeft), screenWidth - float(outer.width));
-    const double top = *readSetting(keys::nTop, m_store.value(keys::nTop));
+    const double left = *readSetting(keys::windowLeft, m_store.value(keys::windowLeft), screenWidth - float(outer.width));
+    const double top = *readSetting(keys::windowTop, m_store.value(keys::windowTop));
     m_storedPosition = QPointF(left, top);
     placeFromStored();
 }
@@ -50,8 +50,8 @@ void MixerPlacement::settle()
 void MixerPlacement::storePosition()
 {
     const TwipsRect outer = toTwips(platform::outerGeometry(m_window));
-    m_store.write(keys::nLeft, singleText(float(outer.left)));
-    m_store.write(keys::nTop, singleText(float(outer.top)));
+    m_store.write(keys::windowLeft, singleText(float(outer.left)));
+    m_store.write(keys::windowTop, singleText(float(outer.top)));
 }
 
 void MixerPlacement::setOnTop(bool onTop)

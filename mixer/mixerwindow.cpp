@@ -215,16 +215,16 @@ void MixerWindow::restoreFromSettings()
     // On top from the start, whatever the box shows; a stored choice below then sets both.
     m_placement.setOnTop(true);
     m_placement.settle();
-    m_store.write(keys::App, programFolder());
+    m_store.write(keys::programFolder, programFolder());
     m_barDrag.reset();
     m_customCells.restore();
-    const int stored = int(*readSetting(keys::Ctype, m_store.value(keys::Ctype)));
+    const int stored = int(*readSetting(keys::notation, m_store.value(keys::notation)));
     m_notation = notationAt(stored).value_or(Notation::HtmlHex);
-    setChannelTexts(splitPacked(int(*readSetting(keys::c, m_store.value(keys::c)))));
+    setChannelTexts(splitPacked(int(*readSetting(keys::color, m_store.value(keys::color)))));
     QCoreApplication::processEvents();
     selectNotation(stored);
     showColor();
-    if (const auto topmost = readSetting(keys::TOPMOST, m_store.value(keys::TOPMOST)))
+    if (const auto topmost = readSetting(keys::onTop, m_store.value(keys::onTop)))
         m_topBox->setChecked(*topmost == 1);
 }
 
@@ -249,14 +249,14 @@ void MixerWindow::selectNotation(int index)
 void MixerWindow::notationChosen(int index)
 {
     m_notation = notationAt(index).value_or(m_notation);
-    m_store.write(keys::Ctype, QString::number(index));
+    m_store.write(keys::notation, QString::number(index));
     showColor();
 }
 
 void MixerWindow::topBoxToggled(bool onTop)
 {
     m_placement.setOnTop(onTop);
-    m_store.write(keys::TOPMOST, QString::number(onTop ? 1 : 0));
+    m_store.write(keys::onTop, QString::number(onTop ? 1 : 0));
 }
 
 void MixerWindow::endImmediately()
@@ -332,7 +332,7 @@ void MixerWindow::closeEvent(QCloseEvent *event)
 
 void MixerWindow::storeOnClose()
 {
-    m_store.write(keys::c, QString::number(packedFromColor(swatchColor())));
+    m_store.write(keys::color, QString::number(packedFromColor(swatchColor())));
     m_placement.storePosition();
     m_pick->close();
     // The other windows go in this order; a window that is not loaded is passed over.

@@ -47,11 +47,10 @@ public:
     // than kMaxFileSize. Each kind of failure is said once, with the path and the reason.
     bool write(const SettingKey &key, const QString &value) { return write(key.section, key.key, value); }
 
-    // The same spelt by section and key; these go once no caller is left.
+private:
     std::optional<QString> read(const char *section, const char *key) const;
     bool write(const char *section, const char *key, const QString &value);
 
-private:
     enum class FileState { Missing, Read, NotAFile, TooLarge, Unreadable };
     struct Lines
     {
