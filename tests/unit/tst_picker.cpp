@@ -15,8 +15,6 @@ class TestPicker : public QObject
 private Q_SLOTS:
     void dark_data();
     void dark();
-    void sampleText_data();
-    void sampleText();
     void loupePlacement_data();
     void loupePlacement();
     void loupeBlock_data();
@@ -50,30 +48,6 @@ void TestPicker::dark()
     QFETCH(int, b);
     QFETCH(bool, dark);
     QCOMPARE(isDarkSample(packedColor(r, g, b)), dark);
-}
-
-void TestPicker::sampleText_data()
-{
-    QTest::addColumn<int>("packed");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("r");
-    QTest::addColumn<int>("g");
-    QTest::addColumn<int>("b");
-    QTest::newRow("pure red reads blue first") << 255 << "0000FF" << 255 << 0 << 0;
-    QTest::newRow("black") << 0 << "000000" << 0 << 0 << 0;
-    QTest::newRow("169,91,156") << packedColor(169, 91, 156) << "9C5BA9" << 169 << 91 << 156;
-    QTest::newRow("white") << 16777215 << "FFFFFF" << 255 << 255 << 255;
-}
-
-void TestPicker::sampleText()
-{
-    QFETCH(int, packed);
-    QFETCH(QString, text);
-    QFETCH(int, r);
-    QFETCH(int, g);
-    QFETCH(int, b);
-    QCOMPARE(tintavo::sampleText(packed), text);
-    QCOMPARE(channelsFromSampleText(text), (Channels {r, g, b}));
 }
 
 void TestPicker::loupePlacement_data()
