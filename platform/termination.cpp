@@ -12,24 +12,24 @@
 namespace tintavo::platform {
 
 namespace {
-int g_pipe[2] = {-1, -1};
+int signalPipe[2] = {-1, -1};
 
 void onSignal(int)
 {
     // Only what is safe in a signal handler: one byte down a pipe.
     const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
 }
 } // namespace
 
 void onTerminationRequest(std::function<void()> handler)
 {
-    if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    auto *notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [handler = std::move(handler)] {
         char buffer[16];
-        while (::read(g_pipe[0], buffer, sizeof buffer) > 0) { }
+        while (::read(signalPipe[0], buffer, sizeof buffer) > 0) { }
         handler();
     });
     struct sigaction action
