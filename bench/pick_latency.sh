@@ -17,6 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 source scripts/lib/desktop.sh
+source bench/lib.sh
 source tests/e2e/targets.sh
 
 flips=${PICK_FLIPS:-100}
@@ -64,17 +65,7 @@ peer_note=
 # ---------------------------------------------------------------------------------------------
 # Build
 
-say "building in $build"
-mkdir -p "$out"
-if ! cmake --preset bench >"$out/pick_configure.log" 2>&1; then
-    tail -n 30 "$out/pick_configure.log" >&2
-    exit 1
-fi
-if ! cmake --build --preset bench --parallel 6 --target tintavo bench_launch bench_pickprobe bench_minimalpicker \
-    >"$out/pick_build.log" 2>&1; then
-    grep -E 'error|FAILED' "$out/pick_build.log" | head -n 20 >&2 || tail -n 30 "$out/pick_build.log" >&2
-    exit 1
-fi
+bench_build "pick_" tintavo bench_launch bench_pickprobe bench_minimalpicker
 mixer_bin=$repo/$build/tintavo
 reference_bin=$repo/$build/bench/bench_minimalpicker
 launch=$repo/$build/bench/bench_launch
@@ -83,30 +74,7 @@ probe=$repo/$build/bench/bench_pickprobe
 # ---------------------------------------------------------------------------------------------
 # A desktop of our own: nothing of the caller's session may leak in.
 
-tmp=$(mktemp -d /tmp/tintavo-pick.XXXXXX)
-kept_pids=()
-cleanup()
-{
-    local status=$? pid
-    set +e
-    for pid in "${kept_pids[@]}"; do
-        kill -KILL "$pid" 2>/dev/null
-    done
-    desktop_stop_all
-    if [ "$status" -ne 0 ]; then
-        for log in "$tmp"/*.log; do
-            [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 10 "$log" >&2; }
-        done
-    fi
-    rm -rf "$tmp"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-desktop_isolate "$tmp"
-desktop_start_x "$tmp/xvfb.log" "${screen_w}x${screen_h}x24"
+bench_desktop pick
 xvfb_pid=$DESKTOP_X_PID
 desktop_start_wm "$tmp/openbox.log" "$tmp/wm"
 park_pointer()

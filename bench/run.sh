@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 source scripts/lib/desktop.sh
+source bench/lib.sh
 source tests/e2e/targets.sh
 
 runs=${BENCH_RUNS:-20}
@@ -44,17 +45,7 @@ desktop_fail()
 # ---------------------------------------------------------------------------------------------
 # Build
 
-say "building in $build"
-mkdir -p "$out"
-if ! cmake --preset bench >"$out/configure.log" 2>&1; then
-    tail -n 30 "$out/configure.log" >&2
-    exit 1
-fi
-if ! cmake --build --preset bench --parallel 6 --target tintavo bench_bare bench_launch bench_inproc \
-    >"$out/build.log" 2>&1; then
-    grep -E 'error|FAILED' "$out/build.log" | head -n 20 >&2 || tail -n 30 "$out/build.log" >&2
-    exit 1
-fi
+bench_build "" tintavo bench_bare bench_launch bench_inproc
 mixer_bin=$repo/$build/tintavo
 bare_bin=$repo/$build/bench/bench_bare
 launch=$repo/$build/bench/bench_launch
@@ -63,30 +54,7 @@ inproc=$repo/$build/bench/bench_inproc
 # ---------------------------------------------------------------------------------------------
 # A desktop of our own: nothing of the caller's session may leak in.
 
-tmp=$(mktemp -d /tmp/tintavo-bench.XXXXXX)
-kept_pids=()
-cleanup()
-{
-    local status=$? pid
-    set +e
-    for pid in "${kept_pids[@]}"; do
-        kill -KILL "$pid" 2>/dev/null
-    done
-    desktop_stop_all
-    if [ "$status" -ne 0 ]; then
-        for log in "$tmp"/*.log; do
-            [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 10 "$log" >&2; }
-        done
-    fi
-    rm -rf "$tmp"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-desktop_isolate "$tmp"
-desktop_start_x "$tmp/xvfb.log" "${screen_w}x${screen_h}x24"
+bench_desktop bench
 desktop_start_wm "$tmp/openbox.log" "$tmp/wm"
 # The pointer rests in a corner no window is placed in, so that no hover or tooltip comes up.
 park_pointer()

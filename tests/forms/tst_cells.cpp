@@ -1,5 +1,6 @@
 // The sixteen custom cells: stored and adopted by clicks, and their round trip through the colour
 // dialog.
+#include "dialoganswer.h"
 #include "fixture.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
@@ -18,47 +19,10 @@
 #include <QTimer>
 
 using namespace tintavo;
+using testing::answerNextDialog;
+using testing::DialogAnswer;
 
 namespace {
-
-// Answers the next modal colour dialog: runs whileOpen on it, sets its colour, then OK or cancel.
-// Fails the test instead of hanging when no dialog appears.
-struct DialogAnswer
-{
-    bool accept = true;
-    QColor colour;
-    std::function<void(QColorDialog *)> whileOpen;
-    QColor seenStart;
-    bool seen = false;
-};
-
-void answerNextDialog(DialogAnswer *answer)
-{
-    auto *poll = new QTimer;
-    auto *started = new QElapsedTimer;
-    started->start();
-    QObject::connect(poll, &QTimer::timeout, [poll, started, answer] {
-        auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (started->elapsed() > 5000) {
-                poll->deleteLater();
-                delete started;
-                QFAIL("no colour dialog appeared");
-            }
-            return;
-        }
-        answer->seen = true;
-        answer->seenStart = dialog->currentColor();
-        if (answer->whileOpen)
-            answer->whileOpen(dialog);
-        if (answer->colour.isValid())
-            dialog->setCurrentColor(answer->colour);
-        answer->accept ? dialog->accept() : dialog->reject();
-        poll->deleteLater();
-        delete started;
-    });
-    poll->start(20);
-}
 
 // The dialog's custom colours as the user sees them: of its two wells of colour buttons, the one
 // with two rows (the other holds the basic colours in six). Its cells have one fixed size each.
