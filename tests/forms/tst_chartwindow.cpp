@@ -1,8 +1,8 @@
 // The colour chart on the offscreen platform, opened from a real mixer: layout, the three orders,
 // the web-safe grid, scrolling, switching, adopting a colour, copying a name, closing.
 #include "chart/chartwindow.h"
+#include "fixture.h"
 #include "mixer/mixerwindow.h"
-#include "platform/settingsstore.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,11 +11,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tintavo;
-using platform::SettingsStore;
 
 namespace {
 
@@ -81,9 +79,9 @@ ChartParts partsOf(ChartWindow *window)
 }
 
 // The mixer's colour as its swatch shows it, inside the swatch's edge.
-QColor swatchColor(const MixerWindow *mixer)
+QColor swatchColor(const testing::WindowFixture &f)
 {
-    auto *swatch = mixer->findChild<QWidget *>(QStringLiteral("swatch"));
+    QWidget *swatch = f.swatch();
     return swatch ? swatch->grab().toImage().pixelColor(4, 4) : QColor();
 }
 
@@ -147,9 +145,7 @@ private Q_SLOTS:
 private:
     ChartParts openChart();
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<SettingsStore> m_store;
-    std::unique_ptr<MixerWindow> m_mixer;
+    testing::WindowFixture m_f;
 };
 
 void TestChartWindow::initTestCase()
@@ -159,26 +155,21 @@ void TestChartWindow::initTestCase()
 
 void TestChartWindow::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-    m_store = std::make_unique<SettingsStore>(m_home->filePath(QStringLiteral("Tintavo/Tintavo.conf")));
-    m_mixer = std::make_unique<MixerWindow>(*m_store);
-    m_mixer->restoreFromSettings();
-    m_mixer->setChartFactory([](MixerWindow *mixer) { return new ChartWindow(mixer); });
+    m_f.setUp();
+    m_f.loadedMixer()->setChartFactory([](MixerWindow *mixer) { return new ChartWindow(mixer); });
 }
 
+// The mixer goes first and takes the chart with it.
 void TestChartWindow::cleanup()
 {
-    m_mixer.reset(); // takes the chart with it
-    m_store.reset();
-    m_home.reset();
+    m_f.tearDown();
 }
 
 // Opens the chart as the mixer's chart button does.
 ChartParts TestChartWindow::openChart()
 {
-    m_mixer->openChart();
-    return partsOf(qobject_cast<ChartWindow *>(m_mixer->chart()));
+    m_f.mixer()->openChart();
+    return partsOf(qobject_cast<ChartWindow *>(m_f.mixer()->chart()));
 }
 
 void TestChartWindow::geometry_data()
@@ -276,8 +267,9 @@ void TestChartWindow::opensClearOfTheMixer()
 {
     QFETCH(Qt::Alignment, corner);
     QFETCH(bool, roomBeside);
-    const QRect screen = m_mixer->screen()->availableGeometry();
-    QRect mixer = m_mixer->frameGeometry();
+    MixerWindow *form = m_f.mixer();
+    const QRect screen = form->screen()->availableGeometry();
+    QRect mixer = form->frameGeometry();
     mixer.moveCenter(screen.center());
     if (corner & Qt::AlignTop)
         mixer.moveTop(screen.top());
@@ -287,9 +279,9 @@ void TestChartWindow::opensClearOfTheMixer()
         mixer.moveLeft(screen.left());
     if (corner & Qt::AlignRight)
         mixer.moveRight(screen.right());
-    m_mixer->move(mixer.topLeft());
-    m_mixer->show();
-    QCOMPARE(m_mixer->frameGeometry(), mixer);
+    form->move(mixer.topLeft());
+    form->show();
+    QCOMPARE(form->frameGeometry(), mixer);
     const ChartParts opened = openChart();
     QVERIFY(opened.window);
     QVERIFY(QTest::qWaitForWindowExposed(opened.window));
@@ -378,7 +370,7 @@ void TestChartWindow::everySortRepaintsEveryCell()
         // The third cell, where aqua stood in name order, gives the colour it shows.
         QTest::mouseClick(chart.namedCells[2], Qt::LeftButton, {}, QPoint(2, 2));
         const QColor third = shown.pixelColor(chart.namedCells[2]->mapTo(chart.window, QPoint(2, 2)));
-        QCOMPARE(swatchColor(m_mixer.get()), third);
+        QCOMPARE(swatchColor(m_f), third);
     }
 }
 
@@ -557,12 +549,12 @@ void TestChartWindow::clickAdoptsColour()
     QVERIFY(target);
     QTest::mouseClick(target, Qt::LeftButton);
     for (int i = 0; i < 3; ++i) {
-        const auto *value = m_mixer->findChild<QLabel *>(QStringLiteral("channelValue%1").arg(i));
+        const QLabel *value = m_f.value(i);
         QVERIFY(value);
         QCOMPARE(value->text(), captions[i]);
     }
     // The colour was shown: the swatch is painted in it.
-    QCOMPARE(swatchColor(m_mixer.get()), QColor(captions[0].toInt(), captions[1].toInt(), captions[2].toInt()));
+    QCOMPARE(swatchColor(m_f), QColor(captions[0].toInt(), captions[1].toInt(), captions[2].toInt()));
 }
 
 void TestChartWindow::cellTextCanBeSelectedAndCopied()

@@ -2,31 +2,29 @@
 // animation and the ways it closes.
 #include "app/units.h"
 #include "app/version.h"
+#include "fixture.h"
 #include "help/helpwindow.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
-#include "platform/settingsstore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 
 using namespace tintavo;
-using platform::SettingsStore;
 
 class TestHelpWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { m_f.setUp(); }
+    void cleanup() { m_f.tearDown(); }
     void window();
     void tips_data();
     void tips();
@@ -39,9 +37,7 @@ private Q_SLOTS:
 private:
     MixerWindow *loadedMixer();
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<SettingsStore> m_store;
-    std::unique_ptr<MixerWindow> m_mixer;
+    testing::WindowFixture m_f;
 };
 
 namespace {
@@ -104,26 +100,12 @@ QImage region(const QImage &image, const QRect &r)
 
 } // namespace
 
-void TestHelpWindow::init()
-{
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-}
-
-void TestHelpWindow::cleanup()
-{
-    m_mixer.reset();
-    m_store.reset();
-    m_home.reset();
-}
-
+// The fixture's mixer, opening the real help window from its help button.
 MixerWindow *TestHelpWindow::loadedMixer()
 {
-    m_store = std::make_unique<SettingsStore>(m_home->filePath(QStringLiteral("Tintavo/Tintavo.conf")));
-    m_mixer = std::make_unique<MixerWindow>(*m_store);
-    m_mixer->restoreFromSettings();
-    m_mixer->setHelpFactory([](MixerWindow *mixer) { return new HelpWindow(mixer); });
-    return m_mixer.get();
+    MixerWindow *mixer = m_f.loadedMixer();
+    mixer->setHelpFactory([](MixerWindow *m) { return new HelpWindow(m); });
+    return mixer;
 }
 
 void TestHelpWindow::window()

@@ -1,29 +1,27 @@
 // The preview window on the offscreen platform, driven through the mixer's toggle.
 #include "app/units.h"
+#include "fixture.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
-#include "platform/settingsstore.h"
 #include "platform/windowplacement.h"
 #include "preview/layout.h"
 #include "preview/previewwindow.h"
 
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 
 using namespace tintavo;
-using platform::SettingsStore;
 
 class TestPreviewWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void init() { m_f.setUp(); }
+    void cleanup() { m_f.tearDown(); }
     void tooltipsCarryContrast();
     void tooltipShowsWhileTheMixerIsActive();
-    void init();
-    void cleanup();
     void samples_data();
     void samples();
     void window();
@@ -37,38 +35,15 @@ private Q_SLOTS:
     void resizeLaysOut();
 
 private:
-    MixerWindow *loadedMixer();
     PreviewWindow *shownPreview();
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<SettingsStore> m_store;
-    std::unique_ptr<MixerWindow> m_mixer;
+    testing::WindowFixture m_f;
 };
 
-void TestPreviewWindow::init()
-{
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-}
-
-void TestPreviewWindow::cleanup()
-{
-    m_mixer.reset();
-    m_store.reset();
-    m_home.reset();
-}
-
-MixerWindow *TestPreviewWindow::loadedMixer()
-{
-    m_store = std::make_unique<SettingsStore>(m_home->filePath(QStringLiteral("Tintavo/Tintavo.conf")));
-    m_mixer = std::make_unique<MixerWindow>(*m_store);
-    m_mixer->restoreFromSettings();
-    return m_mixer.get();
-}
-
+// Shown by the mixer's toggle, from a mixer of its own where the test made none.
 PreviewWindow *TestPreviewWindow::shownPreview()
 {
-    MixerWindow *mixer = m_mixer ? m_mixer.get() : loadedMixer();
+    MixerWindow *mixer = m_f.mixer() ? m_f.mixer() : m_f.loadedMixer();
     mixer->togglePreview();
     PreviewWindow *preview = mixer->preview();
     return preview;
@@ -166,7 +141,7 @@ void TestPreviewWindow::window()
 
 void TestPreviewWindow::toggleKeepsSizeAndLabels()
 {
-    MixerWindow *mixer = loadedMixer();
+    MixerWindow *mixer = m_f.loadedMixer();
     QVERIFY(!previewShown(mixer));
     PreviewWindow *preview = shownPreview();
     QVERIFY(previewShown(mixer));
@@ -193,7 +168,7 @@ void TestPreviewWindow::showsLeftOfTheMixer()
 {
     // The place itself (and a mixer at the left edge, which puts it off the screen) is worked out
     // in the unit test; here it is the frame the window manager gives the preview only once shown.
-    MixerWindow *mixer = loadedMixer();
+    MixerWindow *mixer = m_f.loadedMixer();
     for (int showing = 1; showing <= 2; ++showing) {
         PreviewWindow *preview = shownPreview();
         QTRY_COMPARE(preview->frameGeometry().right() + 1, mixer->frameGeometry().left());
@@ -222,7 +197,7 @@ void TestPreviewWindow::framedOncePerShowing()
 
 void TestPreviewWindow::closeBoxThenShowStartsAfresh()
 {
-    MixerWindow *mixer = loadedMixer();
+    MixerWindow *mixer = m_f.loadedMixer();
     PreviewWindow *preview = shownPreview();
     // Shown, the labels stand at their first places until the size changes.
     const QPoint firstPlace(twips(1260), twips(1380));
@@ -274,7 +249,7 @@ void TestPreviewWindow::doubleClickTogglesAll()
 
 void TestPreviewWindow::backgroundFollowsTheColour()
 {
-    MixerWindow *mixer = loadedMixer();
+    MixerWindow *mixer = m_f.loadedMixer();
     PreviewWindow *preview = shownPreview();
     showChannels(mixer, {"58", "110", "165"});
     QCOMPARE(preview->backColor(), packedColor(58, 110, 165));
@@ -343,7 +318,7 @@ void TestPreviewWindow::tooltipShowsWhileTheMixerIsActive()
 {
     // The preview never takes the focus, so the mixer stays the active window while the user
     // hovers the samples.
-    MixerWindow *mixer = loadedMixer();
+    MixerWindow *mixer = m_f.loadedMixer();
     mixer->show();
     PreviewWindow *preview = shownPreview();
     QVERIFY(QTest::qWaitForWindowExposed(preview));
