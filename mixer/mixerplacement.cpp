@@ -19,7 +19,8 @@ void MixerPlacement::restore()
 {
     const TwipsRect outer = toTwips(platform::outerGeometry(m_window));
     const float screenWidth = float(QGuiApplication::primaryScreen()->geometry().width() * kTwipsPerPixel);
-    const double left = *readSetting(keys::windowLeft, m_store.value(keys::windowLeft), screenWidth - float(outer.width));
+    const double left
+        = *readSetting(keys::windowLeft, m_store.value(keys::windowLeft), screenWidth - float(outer.width));
     const double top = *readSetting(keys::windowTop, m_store.value(keys::windowTop));
     m_storedPosition = QPointF(left, top);
     placeFromStored();
