@@ -32,6 +32,7 @@ private Q_SLOTS:
     void chosenLanguage_data();
     void chosenLanguage();
     void englishReachesTheWindows();
+    void qtSpeaksTheSameLanguage();
     void textsFit_data();
     void textsFit();
 
@@ -96,6 +97,18 @@ void TestTranslations::englishReachesTheWindows()
     const ChannelCaptions captions {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("255")};
     QCOMPARE(clipboardText(Notation::Decimals, captions, {}), QStringLiteral("1, 2, 255"));
     QCOMPARE(clipboardText(Notation::HexList, captions, {}), QStringLiteral("0x01, 0x02, 0xFF"));
+}
+
+// Qt's own texts (the colour dialog's among them) follow: Japanese ones for Japanese, and
+// Qt's English ones, untouched, for English.
+void TestTranslations::qtSpeaksTheSameLanguage()
+{
+    const auto basicColors = [] { return QCoreApplication::translate("QColorDialog", "&Basic colors"); };
+    QVERIFY(installTranslations(QStringLiteral("en")));
+    QCOMPARE(basicColors(), QStringLiteral("&Basic colors"));
+    cleanup();
+    QVERIFY(installTranslations(QStringLiteral("ja")));
+    QVERIFY2(basicColors() != QStringLiteral("&Basic colors"), "no Japanese qtbase translation was loaded");
 }
 
 void TestTranslations::textsFit_data()
