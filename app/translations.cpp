@@ -11,7 +11,7 @@ QString interfaceLanguage(const QStringList &uiLanguages)
 {
     for (const QString &entry : uiLanguages) {
         // "en-US", "en_GB.UTF-8" and "ja" all start with the language.
-        const QString language = entry.section(u'-', 0, 0).section(u'_', 0, 0).section(u'.', 0, 0).toLower();
+        QString language = entry.section(u'-', 0, 0).section(u'_', 0, 0).section(u'.', 0, 0).toLower();
         if (language == u"c" || language == u"posix")
             return {};
         if (language == u"ja" || language == u"en")
