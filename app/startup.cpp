@@ -2,6 +2,7 @@
 
 #include "app/scalefactor.h"
 #include "app/settingkeys.h"
+#include "app/translations.h"
 #include "app/version.h"
 #include "chart/chartwindow.h"
 #include "help/helpwindow.h"
@@ -106,6 +107,7 @@ int runApplication(int argc, char **argv)
     dropUnusableScaleFactor();
     nameTheApplication();
     QApplication app(argc, argv);
+    installTranslations();
     platform::installFontSubstitutes();
 
     platform::SettingsStore store(platform::SettingsStore::defaultFilePath(QString::fromLatin1(kApplicationName)));

@@ -36,8 +36,11 @@ constexpr int kWebCellPitchY = 315;
 constexpr int kSmallChange = 315; // one row
 constexpr int kLargeChange = 2835; // nine rows
 
-const char *const kSortCaptions[3] = {"HTML色名順", "RGB明るさ順", "HSB色相順"};
-const char *const kSortTips[3] = {"色の名前順に表示", "HSV順に表示", "HSVを元に見た目も加えた順に表示"};
+const char *const kSortCaptions[3] = {QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HTML色名順"),
+    QT_TRANSLATE_NOOP("tintavo::ChartWindow", "RGB明るさ順"), QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HSB色相順")};
+const char *const kSortTips[3] = {QT_TRANSLATE_NOOP("tintavo::ChartWindow", "色の名前順に表示"),
+    QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HSV順に表示"),
+    QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HSVを元に見た目も加えた順に表示")};
 
 int packed(const QColor &color)
 {
@@ -61,7 +64,7 @@ ChartWindow::ChartWindow(MixerWindow *mixer, QWidget *parent)
 {
     setObjectName(QStringLiteral("ChartWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("HTML Color （クリックで色を設定、テキストをドラッグしてコピーも可）"));
+    setWindowTitle(tr("HTML Color （クリックで色を設定、テキストをドラッグしてコピーも可）"));
     setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9));
     // The layout's outer size, taken as the client size: the frame is the window manager's.
     setFixedSize(twips(kWindowWidth), twips(kWindowHeight));
@@ -79,15 +82,15 @@ void ChartWindow::buildControls()
     for (int i = 0; i < 3; ++i) {
         m_sortButtons[i] = new QPushButton(this);
         m_sortButtons[i]->setObjectName(QStringLiteral("sortButton%1").arg(i));
-        m_sortButtons[i]->setToolTip(QString::fromUtf8(kSortTips[i]));
+        m_sortButtons[i]->setToolTip(tr(kSortTips[i]));
         placeTwips(m_sortButtons[i], kSortLeft[i], 0, kSortWidth[i], 315);
         connect(m_sortButtons[i], &QPushButton::clicked, this, [this, i] { showOrder(SortOrder(i)); });
     }
-    m_gridSwitch = new QPushButton(QStringLiteral("216色"), this);
+    m_gridSwitch = new QPushButton(tr("216色"), this);
     m_gridSwitch->setObjectName(QStringLiteral("gridSwitch"));
     placeTwips(m_gridSwitch, 5880, 0, 1020, 315);
     connect(m_gridSwitch, &QPushButton::clicked, this, &ChartWindow::switchGrid);
-    m_closeButton = new QPushButton(QStringLiteral("Close"), this);
+    m_closeButton = new QPushButton(tr("Close"), this);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setDefault(true);
     placeTwips(m_closeButton, 6900, 0, 1020, 315);
@@ -137,7 +140,7 @@ void ChartWindow::buildControls()
 
 ChartCell *ChartWindow::makeCell(QWidget *grid, const QString &name, int index, QSize sizeTwips)
 {
-    static const QString tip = QStringLiteral("ドラッグで色名取得可");
+    const QString tip = tr("ドラッグで色名取得可");
     auto *cell = new ChartCell(grid);
     cell->setObjectName(name + QString::number(index));
     cell->setToolTip(tip);
@@ -209,7 +212,7 @@ void ChartWindow::showOrder(SortOrder order)
         m_namedCells[k]->setText(record.colorName);
     }
     for (int i = 0; i < 3; ++i)
-        m_sortButtons[i]->setText(QString::fromUtf8(kSortCaptions[i]));
+        m_sortButtons[i]->setText(tr(kSortCaptions[i]));
     QPushButton *chosen = m_sortButtons[int(order)];
     chosen->setText(QStringLiteral("> ") + chosen->text() + QStringLiteral(" <"));
 }
@@ -242,7 +245,7 @@ void ChartWindow::switchGrid()
     // left scrolled (a thumb drag moves both); it starts from its first row all the same.
     moveTwips(named ? m_namedGrid : m_webSafeGrid, 0, 0);
     m_scrollBar->setMaximum((named ? kNamedGridHeight : kWebSafeGridHeight) - kViewportHeight);
-    m_gridSwitch->setText(named ? QStringLiteral("216色") : QStringLiteral("140色"));
+    m_gridSwitch->setText(named ? tr("216色") : tr("140色"));
     for (QPushButton *button : m_sortButtons)
         button->setEnabled(named);
 }

@@ -144,20 +144,27 @@ struct TipArea
 
 // Each area lies over one part of the mixer in its picture, and is named for that part.
 const TipArea kTipAreas[] = {
-    {"chartButtonTip", 150, 1530, 315, 315, "固定色選択画面を表示します。"},
-    {"codeLabelTip", 2400, 2670, 735, 315, "作成中の色コードです。"},
-    {"stepButtonsTip", 2070, 2760, 315, 495, "RGB各色を16ずつ加減します。"},
-    {"previewButtonTip", 510, 1530, 315, 315, "作成した色を背景色としてテスト表示します。"},
-    {"dialogButtonTip", 870, 1560, 315, 315, "システムの色ダイアログを表示します。"},
-    {"topBoxTip", 1230, 1560, 735, 315, "画面の最上位に表示されるようになります。"},
-    {"notationListTip", 1950, 1530, 1725, 315, "クリップボードに出力する形式を指定します"},
+    {"chartButtonTip", 150, 1530, 315, 315, QT_TRANSLATE_NOOP("tintavo::HelpWindow", "固定色選択画面を表示します。")},
+    {"codeLabelTip", 2400, 2670, 735, 315, QT_TRANSLATE_NOOP("tintavo::HelpWindow", "作成中の色コードです。")},
+    {"stepButtonsTip", 2070, 2760, 315, 495, QT_TRANSLATE_NOOP("tintavo::HelpWindow", "RGB各色を16ずつ加減します。")},
+    {"previewButtonTip", 510, 1530, 315, 315,
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "作成した色を背景色としてテスト表示します。")},
+    {"dialogButtonTip", 870, 1560, 315, 315,
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "システムの色ダイアログを表示します。")},
+    {"topBoxTip", 1230, 1560, 735, 315,
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "画面の最上位に表示されるようになります。")},
+    {"notationListTip", 1950, 1530, 1725, 315,
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "クリップボードに出力する形式を指定します")},
     {"cellsTip", 120, 2760, 1935, 495,
-        "色ダイアログで保存された色です。クリックで選択、右クリックで現在の色を記憶します。"},
-    {"helpButtonTip", 3720, 1560, 315, 315, "この画面を表示します。"},
-    {"channelsTip", 120, 1920, 3945, 855, "RGB各色の割合を変更します。"},
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow",
+            "色ダイアログで保存された色です。クリックで選択、右クリックで現在の色を記憶します。")},
+    {"helpButtonTip", 3720, 1560, 315, 315, QT_TRANSLATE_NOOP("tintavo::HelpWindow", "この画面を表示します。")},
+    {"channelsTip", 120, 1920, 3945, 855, QT_TRANSLATE_NOOP("tintavo::HelpWindow", "RGB各色の割合を変更します。")},
     {"peekLabelTip", 2400, 2940, 735, 315,
-        "ここからドラッグを開始すると、色パレットや画面から色を抽出することができます。"},
-    {"swatchTip", 3180, 2730, 885, 495, "現在作成中の色です。右クリックすると色ダイアログを開きます。。"},
+        QT_TRANSLATE_NOOP(
+            "tintavo::HelpWindow", "ここからドラッグを開始すると、色パレットや画面から色を抽出することができます。")},
+    {"swatchTip", 3180, 2730, 885, 495,
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "現在作成中の色です。右クリックすると色ダイアログを開きます。。")},
 };
 
 } // namespace
@@ -168,7 +175,7 @@ HelpWindow::HelpWindow(QWidget *parent)
             | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("Tintavo - Help"));
+    setWindowTitle(tr("Tintavo - Help"));
     setFixedSize(twips(4185), twips(4620));
     const QFont gothic = platform::designFont(QStringLiteral("ＭＳ Ｐゴシック"), 9);
     setFont(gothic);
@@ -185,8 +192,7 @@ HelpWindow::HelpWindow(QWidget *parent)
     platform::moveTwips(m_versionLabel, 1620, 480);
 
     m_hintLabel = makeLabel(this, QStringLiteral("hintLabel"),
-        QStringLiteral("下図の各パーツにカーソルを合わせるとツールチップで説明文が表示されます。"), gothic,
-        QColor(0, 0, 192));
+        tr("下図の各パーツにカーソルを合わせるとツールチップで説明文が表示されます。"), gothic, QColor(0, 0, 192));
     m_hintLabel->setWordWrap(true);
     m_hintLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     placeTwips(m_hintLabel, 180, 660, 3915, 435);
@@ -197,13 +203,13 @@ HelpWindow::HelpWindow(QWidget *parent)
     for (const TipArea &area : kTipAreas) {
         auto *tip = new QLabel(this);
         tip->setObjectName(QString::fromLatin1(area.name));
-        tip->setToolTip(QString::fromUtf8(area.text));
+        tip->setToolTip(tr(area.text));
         placeTwips(tip, area.left, area.top, area.width, area.height);
         m_tipAreas.push_back(tip);
     }
 
     m_palettePicture = makeImage(this, QStringLiteral("palettePicture"), pictures::palette());
-    m_palettePicture->setToolTip(QStringLiteral("peek中に表示される色パレットです。"));
+    m_palettePicture->setToolTip(tr("peek中に表示される色パレットです。"));
     placeTwips(m_palettePicture, 720, 3600, 2970, 450);
 
     m_dropper = makeImage(this, QStringLiteral("dropper"), pictures::eyedropper(false));
@@ -218,7 +224,7 @@ HelpWindow::HelpWindow(QWidget *parent)
     platform::moveTwips(m_copyrightLabel, 480, 4320);
 
     // Below the client area, so never seen; it carries the Esc key.
-    m_closeButton = new QPushButton(QStringLiteral("CLOSE"), this);
+    m_closeButton = new QPushButton(tr("CLOSE"), this);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setFont(gothic);
     placeTwips(m_closeButton, 1620, 4860, 1095, 315);

@@ -94,8 +94,8 @@ void MixerWindow::buildControls()
 {
     setWindowIcon(icon(Icon::Window));
     // Channel strips: a sunken box each, the value label over its bar.
-    static const char *const kChannelTips[3]
-        = {"ドラッグで赤の値(0-255)", "ドラッグで緑の値(0-255)", "ドラッグで青の値(0-255)"};
+    static const char *const kChannelTips[3] = {QT_TR_NOOP("ドラッグで赤の値(0-255)"),
+        QT_TR_NOOP("ドラッグで緑の値(0-255)"), QT_TR_NOOP("ドラッグで青の値(0-255)")};
     for (int i = 0; i < 3; ++i) {
         m_channelTrack[i]
             = makeBox(this, QStringLiteral("channelTrack%1").arg(i), ColorBox::Border::Sunken, colorFromPacked(kWhite));
@@ -109,7 +109,7 @@ void MixerWindow::buildControls()
             = makeLabel<DragLabel>(m_channelTrack[i], QStringLiteral("channelValue%1").arg(i), QStringLiteral("0"));
         m_channelValue[i]->setAlignment(Qt::AlignCenter);
         m_channelValue[i]->setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9.75));
-        m_channelValue[i]->setToolTip(QString::fromUtf8(kChannelTips[i]));
+        m_channelValue[i]->setToolTip(tr(kChannelTips[i]));
         setTextColor(m_channelValue[i], i == 0 ? QColor(Qt::black) : palette().color(QPalette::WindowText));
         placeTwips(m_channelValue[i], 0, 0, 3825, 255);
     }
@@ -146,11 +146,11 @@ void MixerWindow::buildBottomStrip()
         p.setColor(QPalette::WindowText, Qt::white);
         m_peekLabel->setPalette(p);
     }
-    m_peekLabel->setToolTip(QStringLiteral("ドラッグで画面の色を取得(画像を開いてから使用)"));
+    m_peekLabel->setToolTip(tr("ドラッグで画面の色を取得(画像を開いてから使用)"));
     placeTwips(m_peekLabel, 2340, 240, 705, 255);
 
     m_stepUp = makeImage<DragLabel>(m_bottomStrip, QStringLiteral("stepUp"), pictures::arrow(true));
-    m_stepUp->setToolTip(QStringLiteral("全体を１６アップ"));
+    m_stepUp->setToolTip(tr("全体を１６アップ"));
     placeTwips(m_stepUp, 2010, 240, 300, 195);
 
     m_codeLabel = makeLabel(m_bottomStrip, QStringLiteral("codeLabel"), QStringLiteral("000000"));
@@ -159,7 +159,7 @@ void MixerWindow::buildBottomStrip()
     placeTwips(m_codeLabel, 2340, 0, 840, 225);
 
     m_stepDown = makeImage<DragLabel>(m_bottomStrip, QStringLiteral("stepDown"), pictures::arrow(false));
-    m_stepDown->setToolTip(QStringLiteral("全体を１６ダウン"));
+    m_stepDown->setToolTip(tr("全体を１６ダウン"));
     placeTwips(m_stepDown, 1980, 60, 300, 195);
 
     // Cells in reverse of their stacking, so each lies over the edges of its right-hand and lower
@@ -167,7 +167,7 @@ void MixerWindow::buildBottomStrip()
     for (int i = 0; i < 16; ++i) {
         m_cells[i] = makeBox(
             m_bottomStrip, QStringLiteral("cell%1").arg(i), ColorBox::Border::Sunken, colorFromPacked(kWhite));
-        m_cells[i]->setToolTip(QStringLiteral("クリックで選択、右クリックで設定"));
+        m_cells[i]->setToolTip(tr("クリックで選択、右クリックで設定"));
         placeTwips(m_cells[i], 240 * (i % 8), i < 8 ? 0 : 240, 300, 255);
     }
     for (int column = 7; column >= 0; --column) {
@@ -176,7 +176,7 @@ void MixerWindow::buildBottomStrip()
     }
 
     m_swatch = makeBox(m_bottomStrip, QStringLiteral("swatch"), ColorBox::Border::Sunken, Qt::black);
-    m_swatch->setToolTip(QStringLiteral("クリックでクリップボードに格納、右クリックで色ダイアログ表示"));
+    m_swatch->setToolTip(tr("クリックでクリップボードに格納、右クリックで色ダイアログ表示"));
     placeTwips(m_swatch, 3060, 0, 915, 510);
 
     m_copyLabel = makeLabel<DragLabel>(m_swatch, QStringLiteral("copyLabel"), QStringLiteral("copy"));
@@ -194,27 +194,25 @@ void MixerWindow::buildBottomStrip()
 
 void MixerWindow::buildToolBar()
 {
-    m_chartButton
-        = makePictureButton(this, QStringLiteral("chartButton"), Icon::Chart, QStringLiteral("HTML色・web色を表示"));
+    m_chartButton = makePictureButton(this, QStringLiteral("chartButton"), Icon::Chart, tr("HTML色・web色を表示"));
     placeTwips(m_chartButton, 60, 30, 315, 315);
-    m_previewButton = makePictureButton(
-        this, QStringLiteral("previewButton"), Icon::Preview, QStringLiteral("現在色でのテスト表示"));
+    m_previewButton
+        = makePictureButton(this, QStringLiteral("previewButton"), Icon::Preview, tr("現在色でのテスト表示"));
     placeTwips(m_previewButton, 420, 30, 315, 315);
-    m_dialogButton
-        = makePictureButton(this, QStringLiteral("dialogButton"), Icon::Dialog, QStringLiteral("色ダイアログを表示"));
+    m_dialogButton = makePictureButton(this, QStringLiteral("dialogButton"), Icon::Dialog, tr("色ダイアログを表示"));
     placeTwips(m_dialogButton, 780, 30, 315, 315);
-    m_helpButton = makePictureButton(
-        this, QStringLiteral("helpButton"), Icon::Help, QStringLiteral("画面の説明・バージョン情報表示"));
+    m_helpButton
+        = makePictureButton(this, QStringLiteral("helpButton"), Icon::Help, tr("画面の説明・バージョン情報表示"));
     placeTwips(m_helpButton, 3630, 30, 315, 315);
 
-    m_topBox = new QCheckBox(QStringLiteral("TOP"), this);
+    m_topBox = new QCheckBox(tr("TOP"), this);
     m_topBox->setObjectName(QStringLiteral("topBox"));
-    m_topBox->setToolTip(QStringLiteral("指定すると画面を最上位に描画"));
+    m_topBox->setToolTip(tr("指定すると画面を最上位に描画"));
     placeTwips(m_topBox, 1170, 90, 675, 195);
 
     m_notationList = new QComboBox(this);
     m_notationList->setObjectName(QStringLiteral("notationList"));
-    m_notationList->setToolTip(QStringLiteral("出力形式を指定"));
+    m_notationList->setToolTip(tr("出力形式を指定"));
     int itemData = 0;
     for (const QString &item : notationItems())
         m_notationList->addItem(item, itemData++);

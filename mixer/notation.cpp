@@ -2,12 +2,16 @@
 
 #include "app/numtext.h"
 
+#include <QCoreApplication>
+
 namespace tintavo {
 
 std::array<QString, kNotationCount> notationItems()
 {
+    // Only the list items are translated; the clipboard texts below are the same in every language.
     return {QStringLiteral("#RRGGBB"), QStringLiteral("&hBBGGRR&"), QStringLiteral("RGB(r,g,b)"),
-        QStringLiteral("rrr,ggg,bbb(10進)"), QStringLiteral("RR,GG,BB(16進)")};
+        QCoreApplication::translate("tintavo::Notation", "rrr,ggg,bbb(10進)"),
+        QCoreApplication::translate("tintavo::Notation", "RR,GG,BB(16進)")};
 }
 
 std::optional<Notation> notationAt(int index)

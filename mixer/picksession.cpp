@@ -249,8 +249,7 @@ void PickSession::askPortal()
             Q_EMIT portalPicked({red, green, blue});
         });
         connect(m_portal, &platform::ColorPortal::unavailable, this, [this] {
-            m_peek->setToolTip(
-                QStringLiteral("このデスクトップでは、プログラムが画面の色を読み取ることができません。"));
+            m_peek->setToolTip(tr("このデスクトップでは、プログラムが画面の色を読み取ることができません。"));
         });
     }
     m_portal->pickColor();

@@ -56,7 +56,7 @@ PreviewWindow::PreviewWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("PreviewWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("ドラッグで広がります"));
+    setWindowTitle(tr("ドラッグで広がります"));
     resize(twips(1755), twips(1755));
     m_laidOutSize = size();
     // The background is painted from the colour itself rather than set through the palette,
@@ -68,10 +68,10 @@ PreviewWindow::PreviewWindow(QWidget *parent)
 
     const QFont font = platform::designFont(QStringLiteral("MS UI Gothic"), 9.75);
     for (int i = 0; i < 18; ++i) {
-        auto *label = new QLabel(QStringLiteral("Color"), this);
+        auto *label = new QLabel(tr("Color"), this);
         label->setObjectName(QStringLiteral("sample%1").arg(i));
         label->setFont(font);
-        label->setToolTip(QStringLiteral("ダブルクリックで表示・非表示切り替え"));
+        label->setToolTip(tr("ダブルクリックで表示・非表示切り替え"));
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, kSamples[i].color);
         label->setPalette(p);
@@ -111,8 +111,8 @@ void PreviewWindow::updateContrastTips()
     const double background = relativeLuminance(colorFromPacked(m_backColor));
     for (int i = 0; i < 18; ++i) {
         if (m_samples[i])
-            m_samples[i]->setToolTip(QStringLiteral("ダブルクリックで表示・非表示切り替え\n")
-                + contrastFigure(sampleLuminance[i], background));
+            m_samples[i]->setToolTip(
+                tr("ダブルクリックで表示・非表示切り替え") + u'\n' + contrastFigure(sampleLuminance[i], background));
     }
 }
 

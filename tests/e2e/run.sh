@@ -19,6 +19,11 @@ E2E_PROBE=$(dirname "$TINTAVO_BIN")/tests/e2e/e2e_xprobe
 shift
 [ -x "$E2E_PROBE" ] || { echo "e2e: no e2e_xprobe at $E2E_PROBE (it is built with the tests)" >&2; exit 1; }
 export TINTAVO_BIN E2E_PROBE
+# The scenarios read the program's Japanese source texts whatever the caller's locale: the C
+# locale, in UTF-8 so that xdotool matches Japanese titles. The one that checks the languages
+# sets its own for each copy it starts.
+export LC_ALL=C.UTF-8
+unset LANGUAGE LC_MESSAGES LANG
 
 # A missing tool is a failure, never a skip: CI must not pass without having looked.
 missing=()

@@ -1,0 +1,228 @@
+// The interface languages: which one a desktop's language list gets, the English texts reaching
+// the windows (and not the clipboard), and every text of each language fitting its control.
+#include "app/translations.h"
+#include "chart/chartwindow.h"
+#include "fixture.h"
+#include "help/helpwindow.h"
+#include "mixer/mixerwindow.h"
+#include "mixer/notation.h"
+#include "preview/previewwindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QTranslator>
+
+#include <memory>
+
+using namespace tintavo;
+
+class TestTranslations : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_f.setUp(); }
+    void cleanup();
+    void chosenLanguage_data();
+    void chosenLanguage();
+    void englishReachesTheWindows();
+    void qtSpeaksTheSameLanguage();
+    void textsFit_data();
+    void textsFit();
+
+private:
+    testing::WindowFixture m_f;
+};
+
+// Each test starts from the source texts again.
+void TestTranslations::cleanup()
+{
+    m_f.tearDown();
+    for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+
+void TestTranslations::chosenLanguage_data()
+{
+    QTest::addColumn<QStringList>("uiLanguages");
+    QTest::addColumn<QString>("language");
+    const auto list = [](const char *text) { return QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts); };
+    QTest::newRow("Japanese") << list("ja-JP ja-Jpan-JP ja") << QStringLiteral("ja");
+    QTest::newRow("C locale") << list("C") << QString();
+    QTest::newRow("POSIX") << list("POSIX") << QString();
+    QTest::newRow("nothing") << QStringList() << QString();
+    QTest::newRow("American") << list("en-US en-Latn-US en") << QStringLiteral("en");
+    QTest::newRow("British, underscore") << list("en_GB.UTF-8") << QStringLiteral("en");
+    QTest::newRow("German falls back to English") << list("de-DE de-Latn-DE de") << QStringLiteral("en");
+    // A later language the program speaks wins over English as the fallback.
+    QTest::newRow("French then Japanese") << list("fr fr-Latn-FR fr-FR ja ja-Jpan-JP ja-JP") << QStringLiteral("ja");
+    QTest::newRow("English before Japanese") << list("en-US ja-JP") << QStringLiteral("en");
+    QTest::newRow("upper case") << list("JA-JP") << QStringLiteral("ja");
+    QTest::newRow("Javanese is not Japanese") << list("jv-ID") << QStringLiteral("en");
+}
+
+void TestTranslations::chosenLanguage()
+{
+    QFETCH(QStringList, uiLanguages);
+    QFETCH(QString, language);
+    QCOMPARE(interfaceLanguage(uiLanguages), language);
+}
+
+void TestTranslations::englishReachesTheWindows()
+{
+    QVERIFY(installTranslations(QStringLiteral("en")));
+    MixerWindow *mixer = m_f.loadedMixer();
+    QCOMPARE(m_f.control(QStringLiteral("chartButton"))->toolTip(), QStringLiteral("Show HTML and web colours"));
+    auto *list = m_f.control<QComboBox>(QStringLiteral("notationList"));
+    QCOMPARE(list->itemText(3), QStringLiteral("rrr,ggg,bbb(dec)"));
+    QCOMPARE(list->itemText(4), QStringLiteral("RR,GG,BB(hex)"));
+    ChartWindow chart(mixer);
+    QVERIFY(chart.windowTitle().startsWith(QStringLiteral("HTML Color (click")));
+    QCOMPARE(chart.findChild<QPushButton *>(QStringLiteral("sortButton0"))->text(), QStringLiteral("> HTML names <"));
+    QCOMPARE(chart.findChild<QPushButton *>(QStringLiteral("gridSwitch"))->text(), QStringLiteral("216 web"));
+    PreviewWindow preview;
+    QCOMPARE(preview.windowTitle(), QStringLiteral("Drag to enlarge"));
+    QVERIFY(preview.findChild<QLabel *>(QStringLiteral("sample0"))
+                ->toolTip()
+                .startsWith(QStringLiteral("Double-click to show or hide\n")));
+    // What goes to the clipboard is code, the same in every language.
+    const ChannelCaptions captions {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("255")};
+    QCOMPARE(clipboardText(Notation::Decimals, captions, {}), QStringLiteral("1, 2, 255"));
+    QCOMPARE(clipboardText(Notation::HexList, captions, {}), QStringLiteral("0x01, 0x02, 0xFF"));
+}
+
+// Qt's own texts (the colour dialog's among them) follow: Japanese ones for Japanese, and
+// Qt's English ones, untouched, for English.
+void TestTranslations::qtSpeaksTheSameLanguage()
+{
+    const auto basicColors = [] { return QCoreApplication::translate("QColorDialog", "&Basic colors"); };
+    QVERIFY(installTranslations(QStringLiteral("en")));
+    QCOMPARE(basicColors(), QStringLiteral("&Basic colors"));
+    cleanup();
+    QVERIFY(installTranslations(QStringLiteral("ja")));
+    QVERIFY2(basicColors() != QStringLiteral("&Basic colors"), "no Japanese qtbase translation was loaded");
+}
+
+void TestTranslations::textsFit_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Japanese") << QStringLiteral("ja");
+    QTest::newRow("English") << QStringLiteral("en");
+}
+
+namespace {
+
+// The room a control gives its text, as its style lays it out.
+int textRoom(QWidget *control)
+{
+    if (auto *check = qobject_cast<QCheckBox *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(check);
+        option.text = check->text();
+        return check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check).width();
+    }
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    }
+    if (auto *list = qobject_cast<QComboBox *>(control)) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        return list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width();
+    }
+    auto *label = qobject_cast<QLabel *>(control);
+    return control->contentsRect().width() - (label ? 2 * qMax(label->margin(), 0) : 0);
+}
+
+// Every caption, button text and list item of `window` against its control's width in the
+// control's own font; a wrapped label must also keep to its height. Texts a control shows
+// elsewhere (the sort buttons' chosen marks, the grid switch's other caption) are checked by the
+// caller through the same function after switching.
+// The notation list is narrower than its longest Japanese item, so a list item may also take
+// the room its source text takes (`sourceItemRoom`).
+void checkTextsFit(QWidget *window, int sourceItemRoom = 0)
+{
+    QList<QWidget *> controls = window->findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        // The code label shows a colour's code, the same in every language, in a font of fixed
+        // pitch that stands in for the one the mixer was laid out with.
+        if (control->objectName() == u"codeLabel")
+            continue;
+        QStringList texts;
+        if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+            texts << button->text();
+        } else if (auto *list = qobject_cast<QComboBox *>(control)) {
+            for (int i = 0; i < list->count(); ++i)
+                texts << list->itemText(i);
+        } else if (auto *label = qobject_cast<QLabel *>(control)) {
+            texts << label->text();
+        } else {
+            continue;
+        }
+        texts.removeAll(QString());
+        if (texts.isEmpty())
+            continue;
+        const QFontMetrics metrics(control->font());
+        const int room
+            = qobject_cast<QComboBox *>(control) ? qMax(textRoom(control), sourceItemRoom) : textRoom(control);
+        for (const QString &text : texts) {
+            const QString where = control->objectName() + QStringLiteral(": ") + text;
+            auto *label = qobject_cast<QLabel *>(control);
+            if (label && label->wordWrap()) {
+                const QRect needed = metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text);
+                QVERIFY2(needed.height() <= label->contentsRect().height(), qPrintable(where));
+            } else {
+                QVERIFY2(metrics.horizontalAdvance(text) <= room,
+                    qPrintable(
+                        where + QStringLiteral(" needs %1 of %2").arg(metrics.horizontalAdvance(text)).arg(room)));
+            }
+        }
+    }
+    // The title against the window's width, in the application's font as a stand-in for the
+    // window manager's.
+    const QFontMetrics titleMetrics(QApplication::font());
+    QVERIFY2(
+        titleMetrics.horizontalAdvance(window->windowTitle()) <= window->width(), qPrintable(window->windowTitle()));
+}
+
+} // namespace
+
+void TestTranslations::textsFit()
+{
+    QFETCH(QString, language);
+    int sourceItemRoom = 0;
+    {
+        const auto *list = m_f.loadedMixer()->findChild<QComboBox *>(QStringLiteral("notationList"));
+        for (int i = 0; i < list->count(); ++i)
+            sourceItemRoom = qMax(sourceItemRoom, QFontMetrics(list->font()).horizontalAdvance(list->itemText(i)));
+    }
+    QVERIFY(installTranslations(language));
+    MixerWindow *mixer = m_f.loadedMixer();
+    checkTextsFit(mixer, sourceItemRoom);
+
+    ChartWindow chart(mixer);
+    for (const char *sortButton : {"sortButton1", "sortButton2", "sortButton0"}) {
+        chart.findChild<QPushButton *>(QString::fromLatin1(sortButton))->click();
+        checkTextsFit(&chart);
+    }
+    auto *gridSwitch = chart.findChild<QPushButton *>(QStringLiteral("gridSwitch"));
+    gridSwitch->click();
+    QVERIFY(gridSwitch->text() != tr("216色"));
+    checkTextsFit(&chart);
+
+    HelpWindow help(mixer);
+    checkTextsFit(&help);
+}
+
+QTEST_MAIN(TestTranslations)
+#include "tst_translations.moc"

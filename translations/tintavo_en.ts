@@ -1,0 +1,214 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>tintavo::ChartWindow</name>
+    <message>
+        <source>HTML色名順</source>
+        <translation>HTML names</translation>
+    </message>
+    <message>
+        <source>RGB明るさ順</source>
+        <translation>RGB brightness</translation>
+    </message>
+    <message>
+        <source>HSB色相順</source>
+        <translation>HSB hue</translation>
+    </message>
+    <message>
+        <source>色の名前順に表示</source>
+        <translation>Sorted by colour name</translation>
+    </message>
+    <message>
+        <source>HSV順に表示</source>
+        <translation>Sorted by HSV</translation>
+    </message>
+    <message>
+        <source>HSVを元に見た目も加えた順に表示</source>
+        <translation>Sorted by HSV, weighted by how the colours look</translation>
+    </message>
+    <message>
+        <source>HTML Color （クリックで色を設定、テキストをドラッグしてコピーも可）</source>
+        <translation>HTML Color (click to use a colour, drag its text to copy it)</translation>
+    </message>
+    <message>
+        <source>216色</source>
+        <translation>216 web</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>ドラッグで色名取得可</source>
+        <translation>Drag to take the colour&apos;s name</translation>
+    </message>
+    <message>
+        <source>140色</source>
+        <translation>140 HTML</translation>
+    </message>
+</context>
+<context>
+    <name>tintavo::HelpWindow</name>
+    <message>
+        <source>固定色選択画面を表示します。</source>
+        <translation>Shows the chart of named and web colours.</translation>
+    </message>
+    <message>
+        <source>作成中の色コードです。</source>
+        <translation>The code of the colour you are mixing.</translation>
+    </message>
+    <message>
+        <source>RGB各色を16ずつ加減します。</source>
+        <translation>Raises or lowers red, green and blue by 16.</translation>
+    </message>
+    <message>
+        <source>作成した色を背景色としてテスト表示します。</source>
+        <translation>Shows sample texts on the colour you mixed.</translation>
+    </message>
+    <message>
+        <source>システムの色ダイアログを表示します。</source>
+        <translation>Opens the system&apos;s colour dialog.</translation>
+    </message>
+    <message>
+        <source>画面の最上位に表示されるようになります。</source>
+        <translation>Keeps the window above all others.</translation>
+    </message>
+    <message>
+        <source>クリップボードに出力する形式を指定します</source>
+        <translation>Chooses how the colour is written to the clipboard</translation>
+    </message>
+    <message>
+        <source>色ダイアログで保存された色です。クリックで選択、右クリックで現在の色を記憶します。</source>
+        <translation>Colours kept in the colour dialog. Click one to use it, right-click to keep the current colour in it.</translation>
+    </message>
+    <message>
+        <source>この画面を表示します。</source>
+        <translation>Shows this window.</translation>
+    </message>
+    <message>
+        <source>RGB各色の割合を変更します。</source>
+        <translation>Changes the amounts of red, green and blue.</translation>
+    </message>
+    <message>
+        <source>ここからドラッグを開始すると、色パレットや画面から色を抽出することができます。</source>
+        <translation>Start a drag here to take a colour from the palette or the screen.</translation>
+    </message>
+    <message>
+        <source>現在作成中の色です。右クリックすると色ダイアログを開きます。。</source>
+        <translation>The colour you are mixing. Right-click to open the colour dialog.</translation>
+    </message>
+    <message>
+        <source>Tintavo - Help</source>
+        <translation>Tintavo - Help</translation>
+    </message>
+    <message>
+        <source>下図の各パーツにカーソルを合わせるとツールチップで説明文が表示されます。</source>
+        <translation>Rest the pointer on a part of the picture below to see what it does.</translation>
+    </message>
+    <message>
+        <source>peek中に表示される色パレットです。</source>
+        <translation>The palette shown while you peek.</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <translation>CLOSE</translation>
+    </message>
+</context>
+<context>
+    <name>tintavo::MixerWindow</name>
+    <message>
+        <source>ドラッグで赤の値(0-255)</source>
+        <translation>Drag for the red value (0-255)</translation>
+    </message>
+    <message>
+        <source>ドラッグで緑の値(0-255)</source>
+        <translation>Drag for the green value (0-255)</translation>
+    </message>
+    <message>
+        <source>ドラッグで青の値(0-255)</source>
+        <translation>Drag for the blue value (0-255)</translation>
+    </message>
+    <message>
+        <source>ドラッグで画面の色を取得(画像を開いてから使用)</source>
+        <translation>Drag to take a colour from the screen (open the picture first)</translation>
+    </message>
+    <message>
+        <source>全体を１６アップ</source>
+        <translation>All up by 16</translation>
+    </message>
+    <message>
+        <source>全体を１６ダウン</source>
+        <translation>All down by 16</translation>
+    </message>
+    <message>
+        <source>クリックで選択、右クリックで設定</source>
+        <translation>Click to use, right-click to set</translation>
+    </message>
+    <message>
+        <source>クリックでクリップボードに格納、右クリックで色ダイアログ表示</source>
+        <translation>Click to copy to the clipboard, right-click for the colour dialog</translation>
+    </message>
+    <message>
+        <source>HTML色・web色を表示</source>
+        <translation>Show HTML and web colours</translation>
+    </message>
+    <message>
+        <source>現在色でのテスト表示</source>
+        <translation>Preview the current colour</translation>
+    </message>
+    <message>
+        <source>色ダイアログを表示</source>
+        <translation>Show the colour dialog</translation>
+    </message>
+    <message>
+        <source>画面の説明・バージョン情報表示</source>
+        <translation>Help and version</translation>
+    </message>
+    <message>
+        <source>TOP</source>
+        <translation>TOP</translation>
+    </message>
+    <message>
+        <source>指定すると画面を最上位に描画</source>
+        <translation>Keep the window on top</translation>
+    </message>
+    <message>
+        <source>出力形式を指定</source>
+        <translation>Choose the clipboard format</translation>
+    </message>
+</context>
+<context>
+    <name>tintavo::Notation</name>
+    <message>
+        <source>rrr,ggg,bbb(10進)</source>
+        <translation>rrr,ggg,bbb(dec)</translation>
+    </message>
+    <message>
+        <source>RR,GG,BB(16進)</source>
+        <translation>RR,GG,BB(hex)</translation>
+    </message>
+</context>
+<context>
+    <name>tintavo::PickSession</name>
+    <message>
+        <source>このデスクトップでは、プログラムが画面の色を読み取ることができません。</source>
+        <translation>On this desktop, programs cannot read the colours on the screen.</translation>
+    </message>
+</context>
+<context>
+    <name>tintavo::PreviewWindow</name>
+    <message>
+        <source>ドラッグで広がります</source>
+        <translation>Drag to enlarge</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>ダブルクリックで表示・非表示切り替え</source>
+        <translation>Double-click to show or hide</translation>
+    </message>
+</context>
+</TS>
