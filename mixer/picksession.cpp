@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace tintavo {
 
@@ -49,6 +50,7 @@ bool PickSession::canRead() const
 
 void PickSession::close()
 {
+    m_oneClick = false;
     m_reader.reset();
 }
 
@@ -66,10 +68,23 @@ std::optional<QPoint> PickSession::devicePointer(const QPointF &global) const
     return global.toPoint();
 }
 
-void PickSession::press(const QPointF &globalPosition)
+void PickSession::press(const QPointF &globalPosition, Qt::MouseButton button)
 {
     if (m_reader)
         m_reader->trackPointer(devicePointer(globalPosition));
+    m_swallowRelease = false;
+    if (m_oneClick) {
+        if (button != Qt::LeftButton) {
+            cancelOneClick();
+            m_swallowRelease = true;
+            return;
+        }
+        leaveOneClick();
+        m_swallowRelease = true;
+        if (endWithLastSample())
+            Q_EMIT clickAdopted();
+        return;
+    }
     if (!canRead()) {
         askPortal();
         return;
@@ -92,6 +107,12 @@ void PickSession::move(const QPointF &globalPosition)
 
 void PickSession::release(const QPointF &globalPosition)
 {
+    if (m_swallowRelease) {
+        m_swallowRelease = false;
+        return;
+    }
+    if (m_oneClick)
+        return;
     if (m_reader)
         m_reader->trackPointer(devicePointer(globalPosition));
     if (!canRead()) {
@@ -99,6 +120,11 @@ void PickSession::release(const QPointF &globalPosition)
             m_reader->trackPointer(std::nullopt);
         return; // the portal's pick, which ends in the portal's answer
     }
+    endWithLastSample();
+}
+
+bool PickSession::endWithLastSample()
+{
     // Every release ends a pick, as every press starts one: with two buttons held, the second
     // release samples and adopts again where it is.
     m_active = false;
@@ -117,11 +143,76 @@ void PickSession::release(const QPointF &globalPosition)
         QTimer::singleShot(int(wait), Qt::PreciseTimer, &redrawn, &QEventLoop::quit);
         redrawn.exec(QEventLoop::ExcludeUserInputEvents);
         if (!m_reader)
-            return; // the mixer has closed meanwhile
+            return false; // the mixer has closed meanwhile
     }
     sample();
     m_reader->trackPointer(std::nullopt);
     Q_EMIT ended();
+    return true;
+}
+
+bool PickSession::keyPressed(const QKeyEvent *key)
+{
+    if (m_oneClick && key->key() == Qt::Key_Escape) {
+        cancelOneClick();
+        return true;
+    }
+    return nudge(key);
+}
+
+void PickSession::startOneClick()
+{
+    if (m_active || m_oneClick || !m_reader)
+        return;
+    if (!canRead()) {
+        askPortal();
+        return;
+    }
+    m_colorBeforeOneClick = m_mixer.swatchColor();
+    m_oneClick = true;
+    m_active = true;
+    m_swallowRelease = false;
+    // Moves without a button held come to "peek" only while it tracks the mouse.
+    m_peek->setMouseTracking(true);
+    m_peek->setCursor(m_pointerPicture);
+    grabForOneClick(100);
+    Q_EMIT started();
+    sample();
+}
+
+void PickSession::grabForOneClick(int triesLeft)
+{
+    if (!m_oneClick)
+        return;
+    m_peek->grabMouse();
+    m_peek->grabKeyboard();
+    // The grab fails while the mixer is not yet on the screen (just started, or just restored).
+    QWindow *window = m_peek->window()->windowHandle();
+    if ((window && window->setMouseGrabEnabled(true) && window->setKeyboardGrabEnabled(true)) || triesLeft <= 0)
+        return;
+    QTimer::singleShot(30, this, [this, triesLeft] { grabForOneClick(triesLeft - 1); });
+}
+
+void PickSession::leaveOneClick()
+{
+    m_oneClick = false;
+    m_peek->releaseMouse();
+    m_peek->setMouseTracking(false);
+}
+
+void PickSession::cancelOneClick()
+{
+    leaveOneClick();
+    m_active = false;
+    m_peek->releaseKeyboard();
+    if (m_loupe && m_loupe->isVisible()) {
+        leaveLoupePlace();
+        m_loupe->hide();
+    }
+    m_peek->unsetCursor();
+    if (m_reader)
+        m_reader->trackPointer(std::nullopt);
+    Q_EMIT cancelled(m_colorBeforeOneClick);
 }
 
 bool PickSession::nudge(const QKeyEvent *key)
