@@ -72,19 +72,20 @@ void PickSession::press(const QPointF &globalPosition, Qt::MouseButton button)
 {
     if (m_reader)
         m_reader->trackPointer(devicePointer(globalPosition));
-    m_swallowRelease = false;
     if (m_oneClick) {
+        // The pointer stays taken until the button's release, which then comes here too.
+        m_swallowRelease = true;
         if (button != Qt::LeftButton) {
             cancelOneClick();
-            m_swallowRelease = true;
             return;
         }
-        leaveOneClick();
-        m_swallowRelease = true;
+        m_oneClick = false;
         if (endWithLastSample())
             Q_EMIT clickAdopted();
         return;
     }
+    if (m_swallowRelease)
+        leaveOneClick();
     if (!canRead()) {
         askPortal();
         return;
@@ -99,6 +100,8 @@ void PickSession::press(const QPointF &globalPosition, Qt::MouseButton button)
 
 void PickSession::move(const QPointF &globalPosition)
 {
+    if (m_oneClick)
+        m_grabHeld = true;
     if (m_reader)
         m_reader->trackPointer(devicePointer(globalPosition));
     if (m_active)
@@ -108,7 +111,7 @@ void PickSession::move(const QPointF &globalPosition)
 void PickSession::release(const QPointF &globalPosition)
 {
     if (m_swallowRelease) {
-        m_swallowRelease = false;
+        leaveOneClick();
         return;
     }
     if (m_oneClick)
@@ -175,34 +178,47 @@ void PickSession::startOneClick()
     // Moves without a button held come to "peek" only while it tracks the mouse.
     m_peek->setMouseTracking(true);
     m_peek->setCursor(m_pointerPicture);
-    grabForOneClick(100);
+    m_grabHeld = false;
+    grabForOneClick();
     Q_EMIT started();
     sample();
 }
 
-void PickSession::grabForOneClick(int triesLeft)
+void PickSession::grabForOneClick()
 {
     if (!m_oneClick)
         return;
-    m_peek->grabMouse();
-    m_peek->grabKeyboard();
-    // The grab fails while the mixer is not yet on the screen (just started, or just restored).
-    QWindow *window = m_peek->window()->windowHandle();
-    if ((window && window->setMouseGrabEnabled(true) && window->setKeyboardGrabEnabled(true)) || triesLeft <= 0)
+    if (QWidget::mouseGrabber() != m_peek)
+        m_peek->grabMouse();
+    if (QWidget::keyboardGrabber() != m_peek)
+        m_peek->grabKeyboard();
+    // A grab can fail without a word: while the mixer is not yet on the screen (just started, or
+    // just restored), or while another program holds the pointer for a moment. It is taken again
+    // until the pointer's first event shows that it holds.
+    if (m_grabHeld)
         return;
-    QTimer::singleShot(30, this, [this, triesLeft] { grabForOneClick(triesLeft - 1); });
+    if (QWindow *window = m_peek->window()->windowHandle()) {
+        window->setMouseGrabEnabled(true);
+        window->setKeyboardGrabEnabled(true);
+    }
+    QTimer::singleShot(50, this, [this] { grabForOneClick(); });
 }
 
 void PickSession::leaveOneClick()
 {
     m_oneClick = false;
+    m_swallowRelease = false;
     m_peek->releaseMouse();
     m_peek->setMouseTracking(false);
 }
 
 void PickSession::cancelOneClick()
 {
-    leaveOneClick();
+    // Cancelled by a button, the pointer is let go at its release.
+    if (m_swallowRelease)
+        m_oneClick = false;
+    else
+        leaveOneClick();
     m_active = false;
     m_peek->releaseKeyboard();
     if (m_loupe && m_loupe->isVisible()) {

@@ -97,7 +97,7 @@ private:
     bool endWithLastSample();
     // Takes the pointer and the keyboard for a one-click pick, trying again while the mixer is
     // not yet on the screen.
-    void grabForOneClick(int triesLeft);
+    void grabForOneClick();
     void leaveOneClick();
     void cancelOneClick();
 
@@ -110,6 +110,8 @@ private:
     bool m_oneClick = false;
     // The release of the click that ended a one-click pick, which must not end another.
     bool m_swallowRelease = false;
+    // A move has come through the one-click pick's grab.
+    bool m_grabHeld = false;
     QColor m_colorBeforeOneClick;
     // The pointer picture: chosen by every sample, shown over "peek" while picking.
     QCursor m_pointerPicture;
