@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/commandline.h"
 #include "app/scalefactor.h"
 #include "app/settingkeys.h"
 #include "app/translations.h"
@@ -15,12 +16,15 @@
 #include "platform/termination.h"
 
 #include <QApplication>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tintavo {
 
@@ -45,6 +49,27 @@ void dropUnusableScaleFactor()
     qunsetenv("QT_SCALE_FACTOR");
 }
 
+// --help, --version and a word the program does not know are answered here, on the text console
+// alone: no other copy is looked for and no display is needed. Gives the exit status when the
+// command line has been answered so.
+std::optional<int> answerCommandLine(const CommandLine &line)
+{
+    switch (line.action) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(commandLineHelp().c_str(), stdout);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::fputs(versionLine().c_str(), stdout);
+        return 0;
+    case CommandLine::Action::Refuse:
+        std::fprintf(stderr, "tintavo: %s\n", line.problem.c_str());
+        return kUsageExitStatus;
+    case CommandLine::Action::Run:
+        break;
+    }
+    return std::nullopt;
+}
+
 // Shown by menus, task bars and software centres; set before the application object reads them.
 void nameTheApplication()
 {
@@ -65,6 +90,7 @@ void answerOtherProcesses(MixerWindow &mixer, platform::SingleInstance &instance
 {
     QObject::connect(
         &instance, &platform::SingleInstance::activateRequested, &mixer, &MixerWindow::activateFromHandOver);
+    QObject::connect(&instance, &platform::SingleInstance::pickRequested, &mixer, &MixerWindow::startOneClickPick);
     instance.listen();
     platform::onTerminationRequest([&mixer] { mixer.close(); });
 }
@@ -91,13 +117,26 @@ void showMixer(MixerWindow &mixer)
     mixer.activateWindow();
 }
 
+// Started with --pick, the pick begins once the mixer is on the screen.
+void pickOnceShown(MixerWindow &mixer, const CommandLine &line)
+{
+    if (line.pick)
+        QTimer::singleShot(0, &mixer, &MixerWindow::startOneClickPick);
+}
+
 } // namespace
 
 int runApplication(int argc, char **argv)
 {
+    const CommandLine line = parseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    if (const std::optional<int> status = answerCommandLine(line))
+        return *status;
+
     // A later copy hands over before it creates any window or touches any setting.
     platform::SingleInstance instance;
-    if (const auto start = instance.claimOrHandOver(); start != platform::SingleInstance::Start::Run)
+    const char *request
+        = line.pick ? platform::SingleInstance::kPickRequest : platform::SingleInstance::kActivateRequest;
+    if (const auto start = instance.claimOrHandOver(1000, request); start != platform::SingleInstance::Start::Run)
         return start == platform::SingleInstance::Start::HandedOver ? 0 : 1;
 
     if (const std::optional<std::string> problem = platform::unreachableDisplay(argc, argv)) {
@@ -116,6 +155,7 @@ int runApplication(int argc, char **argv)
     answerOtherProcesses(mixer, instance);
     endAtOnceOnRequest(mixer);
     showMixer(mixer);
+    pickOnceShown(mixer, line);
 
     const int status = app.exec();
     // What is left after the loop (the clipboard's hand-over to a clipboard manager among it) may

@@ -81,12 +81,13 @@ void MixerWindow::wireControls()
     }
     // Any button starts a pick; moves and the release keep coming to "peek" wherever the pointer
     // goes, over other programs too.
-    connect(m_peekLabel, &DragLabel::pressed, m_pick, [this](QMouseEvent *e) { m_pick->press(e->globalPosition()); });
+    connect(m_peekLabel, &DragLabel::pressed, m_pick,
+        [this](QMouseEvent *e) { m_pick->press(e->globalPosition(), e->button()); });
     connect(m_peekLabel, &DragLabel::moved, m_pick, [this](QMouseEvent *e) { m_pick->move(e->globalPosition()); });
     connect(
         m_peekLabel, &DragLabel::released, m_pick, [this](QMouseEvent *e) { m_pick->release(e->globalPosition()); });
     connect(m_peekLabel, &DragLabel::keyPressed, m_pick,
-        [this](QKeyEvent *key, bool *handled) { *handled = m_pick->nudge(key); });
+        [this](QKeyEvent *key, bool *handled) { *handled = m_pick->keyPressed(key); });
     connect(m_pick, &PickSession::started, m_hueStrip, &QWidget::show);
     connect(m_pick, &PickSession::sampled, this, &MixerWindow::showSample);
     connect(m_pick, &PickSession::ended, this, [this] {
@@ -94,6 +95,12 @@ void MixerWindow::wireControls()
         m_hueStrip->hide();
     });
     connect(m_pick, &PickSession::portalPicked, this, &MixerWindow::setChannels);
+    // A one-click pick's click copies as a click on the swatch does; a cancel puts back the colour.
+    connect(m_pick, &PickSession::clickAdopted, this, &MixerWindow::copyColor);
+    connect(m_pick, &PickSession::cancelled, this, [this](const QColor &before) {
+        setChannels({before.red(), before.green(), before.blue()});
+        m_hueStrip->hide();
+    });
 
     connect(m_stepUp, &DragLabel::clicked, this, [this] { stepAllChannels(+kChannelStep); });
     connect(m_stepDown, &DragLabel::clicked, this, [this] { stepAllChannels(-kChannelStep); });
@@ -321,6 +328,16 @@ void MixerWindow::activateFromHandOver()
     // A later copy's hand-over that arrives while the mixer closes must not bring it back.
     if (!m_closed)
         platform::restoreAndActivate(this);
+}
+
+void MixerWindow::startOneClickPick()
+{
+    if (m_closed)
+        return;
+    // The pointer cannot be taken for a window that is not on the screen.
+    if (isMinimized() || !isVisible())
+        platform::restoreAndActivate(this);
+    m_pick->startOneClick();
 }
 
 void MixerWindow::closeEvent(QCloseEvent *event)

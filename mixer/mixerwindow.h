@@ -56,6 +56,9 @@ public:
     // label waits for the end of the pick.
     void sampleUnderPointer();
     bool isPicking() const;
+    // A pick from the screen without a button held: the next left click adopts the pixel under the
+    // pointer and copies its code; Esc or another button leaves the colour as it was.
+    void startOneClickPick();
     bool isDraggingBar() const { return m_barDrag.has_value(); }
 
     bool isOnTop() const { return m_placement.isOnTop(); }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace tintavo {
 
@@ -49,6 +50,7 @@ bool PickSession::canRead() const
 
 void PickSession::close()
 {
+    m_oneClick = false;
     m_reader.reset();
 }
 
@@ -66,10 +68,24 @@ std::optional<QPoint> PickSession::devicePointer(const QPointF &global) const
     return global.toPoint();
 }
 
-void PickSession::press(const QPointF &globalPosition)
+void PickSession::press(const QPointF &globalPosition, Qt::MouseButton button)
 {
     if (m_reader)
         m_reader->trackPointer(devicePointer(globalPosition));
+    if (m_oneClick) {
+        // The pointer stays taken until the button's release, which then comes here too.
+        m_swallowRelease = true;
+        if (button != Qt::LeftButton) {
+            cancelOneClick();
+            return;
+        }
+        m_oneClick = false;
+        if (endWithLastSample())
+            Q_EMIT clickAdopted();
+        return;
+    }
+    if (m_swallowRelease)
+        leaveOneClick();
     if (!canRead()) {
         askPortal();
         return;
@@ -84,6 +100,8 @@ void PickSession::press(const QPointF &globalPosition)
 
 void PickSession::move(const QPointF &globalPosition)
 {
+    if (m_oneClick)
+        m_grabHeld = true;
     if (m_reader)
         m_reader->trackPointer(devicePointer(globalPosition));
     if (m_active)
@@ -92,6 +110,12 @@ void PickSession::move(const QPointF &globalPosition)
 
 void PickSession::release(const QPointF &globalPosition)
 {
+    if (m_swallowRelease) {
+        leaveOneClick();
+        return;
+    }
+    if (m_oneClick)
+        return;
     if (m_reader)
         m_reader->trackPointer(devicePointer(globalPosition));
     if (!canRead()) {
@@ -99,6 +123,11 @@ void PickSession::release(const QPointF &globalPosition)
             m_reader->trackPointer(std::nullopt);
         return; // the portal's pick, which ends in the portal's answer
     }
+    endWithLastSample();
+}
+
+bool PickSession::endWithLastSample()
+{
     // Every release ends a pick, as every press starts one: with two buttons held, the second
     // release samples and adopts again where it is.
     m_active = false;
@@ -117,11 +146,89 @@ void PickSession::release(const QPointF &globalPosition)
         QTimer::singleShot(int(wait), Qt::PreciseTimer, &redrawn, &QEventLoop::quit);
         redrawn.exec(QEventLoop::ExcludeUserInputEvents);
         if (!m_reader)
-            return; // the mixer has closed meanwhile
+            return false; // the mixer has closed meanwhile
     }
     sample();
     m_reader->trackPointer(std::nullopt);
     Q_EMIT ended();
+    return true;
+}
+
+bool PickSession::keyPressed(const QKeyEvent *key)
+{
+    if (m_oneClick && key->key() == Qt::Key_Escape) {
+        cancelOneClick();
+        return true;
+    }
+    return nudge(key);
+}
+
+void PickSession::startOneClick()
+{
+    if (m_active || m_oneClick || !m_reader)
+        return;
+    if (!canRead()) {
+        askPortal();
+        return;
+    }
+    m_colorBeforeOneClick = m_mixer.swatchColor();
+    m_oneClick = true;
+    m_active = true;
+    m_swallowRelease = false;
+    // Moves without a button held come to "peek" only while it tracks the mouse.
+    m_peek->setMouseTracking(true);
+    m_peek->setCursor(m_pointerPicture);
+    m_grabHeld = false;
+    grabForOneClick();
+    Q_EMIT started();
+    sample();
+}
+
+void PickSession::grabForOneClick()
+{
+    if (!m_oneClick)
+        return;
+    if (QWidget::mouseGrabber() != m_peek)
+        m_peek->grabMouse();
+    if (QWidget::keyboardGrabber() != m_peek)
+        m_peek->grabKeyboard();
+    // A grab can fail without a word: while the mixer is not yet on the screen (just started, or
+    // just restored), or while another program holds the pointer for a moment. It is taken again
+    // until the pointer's first event shows that it holds.
+    if (m_grabHeld)
+        return;
+    if (QWindow *window = m_peek->window()->windowHandle()) {
+        window->setMouseGrabEnabled(true);
+        window->setKeyboardGrabEnabled(true);
+    }
+    QTimer::singleShot(50, this, [this] { grabForOneClick(); });
+}
+
+void PickSession::leaveOneClick()
+{
+    m_oneClick = false;
+    m_swallowRelease = false;
+    m_peek->releaseMouse();
+    m_peek->setMouseTracking(false);
+}
+
+void PickSession::cancelOneClick()
+{
+    // Cancelled by a button, the pointer is let go at its release.
+    if (m_swallowRelease)
+        m_oneClick = false;
+    else
+        leaveOneClick();
+    m_active = false;
+    m_peek->releaseKeyboard();
+    if (m_loupe && m_loupe->isVisible()) {
+        leaveLoupePlace();
+        m_loupe->hide();
+    }
+    m_peek->unsetCursor();
+    if (m_reader)
+        m_reader->trackPointer(std::nullopt);
+    Q_EMIT cancelled(m_colorBeforeOneClick);
 }
 
 bool PickSession::nudge(const QKeyEvent *key)

@@ -28,7 +28,8 @@ class ScreenReader;
 // A pick of a colour from the screen with a button held on the "peek" label: every move samples
 // the pixel under the pointer, the loupe shows the screen around it, the arrow keys nudge the
 // pointer, and every release ends the pick where it is. Where the screen cannot be read, a press
-// asks the desktop's portal instead.
+// asks the desktop's portal instead. A one-click pick needs no button held: the pointer and the
+// keyboard are taken until a click, and the left button adopts while any other or Esc cancels.
 class PickSession : public QObject
 {
     Q_OBJECT
@@ -48,12 +49,21 @@ public:
     bool active() const { return m_active; }
 
     // The mouse on "peek", with the event's place on the screen in the toolkit's units.
-    void press(const QPointF &globalPosition);
+    void press(const QPointF &globalPosition, Qt::MouseButton button = Qt::LeftButton);
     void move(const QPointF &globalPosition);
     void release(const QPointF &globalPosition);
     // An arrow key while picking moves the pointer one device pixel (ten with Shift); true when
     // the key was one of those.
     bool nudge(const QKeyEvent *key);
+    // A key on "peek": Esc ends a one-click pick and leaves the colour as it was, the arrows nudge.
+    // True when the key was one of those.
+    bool keyPressed(const QKeyEvent *key);
+
+    // Starts a one-click pick (asked for on the command line, or by a later copy): the loupe
+    // follows the pointer over the whole screen without a button held. Nothing happens while a
+    // pick lasts.
+    void startOneClick();
+    bool oneClickActive() const { return m_oneClick; }
 
     // Samples the pixel under the pointer and tells it through sampled().
     void sample();
@@ -70,6 +80,10 @@ Q_SIGNALS:
     void ended();
     // The portal's answer, adopted as the release of a pick adopts a colour.
     void portalPicked(const Channels &channels);
+    // A one-click pick's left click, after ended(): the colour is adopted and is to be copied.
+    void clickAdopted();
+    // A one-click pick ended without adopting: `before` is the colour the swatch had at its start.
+    void cancelled(const QColor &before);
 
 private:
     std::optional<QPoint> devicePointer(const QPointF &global) const;
@@ -78,6 +92,14 @@ private:
     void readAgainAfter(qint64 milliseconds);
     void askPortal();
     bool canRead() const;
+    // The end of a pick: the loupe goes, the pixel under the pointer is sampled a last time and
+    // ended() is raised. False when the mixer closed meanwhile.
+    bool endWithLastSample();
+    // Takes the pointer and the keyboard for a one-click pick, trying again while the mixer is
+    // not yet on the screen.
+    void grabForOneClick();
+    void leaveOneClick();
+    void cancelOneClick();
 
     QLabel *m_peek;
     QPixmap m_overLight;
@@ -85,6 +107,12 @@ private:
     Mixer m_mixer;
     std::unique_ptr<platform::ScreenReader> m_reader;
     bool m_active = false;
+    bool m_oneClick = false;
+    // The release of the click that ended a one-click pick, which must not end another.
+    bool m_swallowRelease = false;
+    // A move has come through the one-click pick's grab.
+    bool m_grabHeld = false;
+    QColor m_colorBeforeOneClick;
     // The pointer picture: chosen by every sample, shown over "peek" while picking.
     QCursor m_pointerPicture;
     bool m_pointerOverDark = false;

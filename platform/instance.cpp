@@ -129,6 +129,7 @@ struct Request
 
 constexpr Request kRequests[] = {
     {SingleInstance::kActivateRequest, &SingleInstance::activateRequested},
+    {SingleInstance::kPickRequest, &SingleInstance::pickRequested},
 };
 
 } // namespace
@@ -146,7 +147,7 @@ SingleInstance::SingleInstance()
 
 SingleInstance::~SingleInstance() = default;
 
-SingleInstance::Start SingleInstance::claimOrHandOver(int waitMs)
+SingleInstance::Start SingleInstance::claimOrHandOver(int waitMs, const char *request)
 {
     if (m_dir.isEmpty()) {
         sayOnStandardError(QStringLiteral("no private folder for the instance lock; running without looking for "
@@ -165,8 +166,7 @@ SingleInstance::Start SingleInstance::claimOrHandOver(int waitMs)
                                    .arg(m_lock->failure()));
             return Start::Run;
         }
-        if (sendInstanceRequest(
-                socketPath(), kActivateRequest, int(qMax<qint64>(deadline.remainingTime(), 50)), &failure))
+        if (sendInstanceRequest(socketPath(), request, int(qMax<qint64>(deadline.remainingTime(), 50)), &failure))
             return Start::HandedOver;
         if (deadline.hasExpired()) {
             sayOnStandardError(

@@ -20,6 +20,8 @@ class SingleInstance : public QObject
 public:
     // The request a later copy sends to have the running copy's window brought forward.
     static constexpr const char *kActivateRequest = "activate";
+    // The request a later copy started with --pick sends: the running copy begins a pick.
+    static constexpr const char *kPickRequest = "pick";
     // A request is acted on at most once in this time; those that come in between are folded into
     // one at its end, so a flood of them neither floods the desktop nor loses the last one.
     static constexpr int kMinRequestIntervalMs = 250;
@@ -37,7 +39,8 @@ public:
     // Decides which copy this is, waiting at most waitMs for a copy that holds the lock but does
     // not answer yet (it may still be starting, or be ending, in which case this copy runs). Needs
     // no application object.
-    Start claimOrHandOver(int waitMs = 1000);
+    // `request` is the line sent to the running copy.
+    Start claimOrHandOver(int waitMs = 1000, const char *request = kActivateRequest);
 
     // For the running copy, once the application object exists: starts answering later copies.
     bool listen();
@@ -47,6 +50,7 @@ public:
 
 Q_SIGNALS:
     void activateRequested();
+    void pickRequested();
 
 private:
     QString entryPath(const QString &suffix) const

@@ -238,10 +238,10 @@ int runInChild(const std::function<int(const ChildChannel &)> &body,
 }
 
 // The decision of a later copy, made on another thread while this one goes on answering.
-Start decisionOf(SingleInstance &copy, int waitMs)
+Start decisionOf(SingleInstance &copy, int waitMs, const char *request = SingleInstance::kActivateRequest)
 {
     std::atomic<int> result {-1};
-    std::thread later([&] { result = int(copy.claimOrHandOver(waitMs)); });
+    std::thread later([&] { result = int(copy.claimOrHandOver(waitMs, request)); });
     QElapsedTimer timer;
     timer.start();
     while (result.load() == -1 && timer.elapsed() < waitMs + 3000)
@@ -281,9 +281,10 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void laterCopyHandsOver();
+    void laterCopyHandsOverAPick();
     void killedHolderBlocksNothing();
-    void onlyTheOneRequestIsAccepted_data();
-    void onlyTheOneRequestIsAccepted();
+    void onlyTheTableRequestsAreAccepted_data();
+    void onlyTheTableRequestsAreAccepted();
     void anotherUserCannotGetThrough_data();
     void anotherUserCannotGetThrough();
     void unsafeRuntimeFolderIsNotUsed();
@@ -341,6 +342,20 @@ void TestInstance::laterCopyHandsOver()
     QTRY_COMPARE(activated.count(), 1);
 }
 
+void TestInstance::laterCopyHandsOverAPick()
+{
+    SingleInstance first;
+    QCOMPARE(first.claimOrHandOver(), Start::Run);
+    QVERIFY(first.listen());
+    QSignalSpy activated(&first, &SingleInstance::activateRequested);
+    QSignalSpy picked(&first, &SingleInstance::pickRequested);
+
+    SingleInstance second;
+    QCOMPARE(decisionOf(second, 2000, SingleInstance::kPickRequest), Start::HandedOver);
+    QTRY_COMPARE(picked.count(), 1);
+    QCOMPARE(activated.count(), 0);
+}
+
 void TestInstance::killedHolderBlocksNothing()
 {
     // A copy that took the lock and was killed leaves its lock file and a socket file behind.
@@ -365,29 +380,37 @@ void TestInstance::killedHolderBlocksNothing()
     QVERIFY(next.listen());
 }
 
-void TestInstance::onlyTheOneRequestIsAccepted_data()
+void TestInstance::onlyTheTableRequestsAreAccepted_data()
 {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("activations");
+    QTest::addColumn<int>("picks");
     // clang-format off
-    QTest::newRow("the hand-over") << QByteArray("activate") << true;
-    QTest::newRow("anything else") << QByteArray("quit") << false;
-    QTest::newRow("the hand-over with more after it") << QByteArray("activate now") << false;
-    QTest::newRow("a flood without a line end") << QByteArray(100000, 'a') << false;
+    QTest::newRow("the hand-over") << QByteArray("activate") << true << 1 << 0;
+    QTest::newRow("the pick") << QByteArray("pick") << true << 0 << 1;
+    QTest::newRow("anything else") << QByteArray("quit") << false << 0 << 0;
+    QTest::newRow("the hand-over with more after it") << QByteArray("activate now") << false << 0 << 0;
+    QTest::newRow("the pick with more after it") << QByteArray("pick 1") << false << 0 << 0;
+    QTest::newRow("a flood without a line end") << QByteArray(100000, 'a') << false << 0 << 0;
     // clang-format on
 }
 
-void TestInstance::onlyTheOneRequestIsAccepted()
+void TestInstance::onlyTheTableRequestsAreAccepted()
 {
     QFETCH(QByteArray, request);
     QFETCH(bool, accepted);
+    QFETCH(int, activations);
+    QFETCH(int, picks);
     SingleInstance running;
     QCOMPARE(running.claimOrHandOver(), Start::Run);
     QVERIFY(running.listen());
     QSignalSpy activated(&running, &SingleInstance::activateRequested);
+    QSignalSpy picked(&running, &SingleInstance::pickRequested);
     QCOMPARE(answered(running.socketPath(), request), accepted);
     QTest::qWait(50);
-    QCOMPARE(activated.count(), accepted ? 1 : 0);
+    QCOMPARE(activated.count(), activations);
+    QCOMPARE(picked.count(), picks);
 }
 
 void TestInstance::anotherUserCannotGetThrough_data()

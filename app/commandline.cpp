@@ -1,0 +1,100 @@
+#include "app/commandline.h"
+
+#include "app/version.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace tintavo {
+
+namespace {
+
+// The toolkit's options the program passes on: those that take the next word as their value, and
+// those that stand alone.
+constexpr std::array<std::string_view, 13> kToolkitOptionsWithValue
+    = {"-display", "-platform", "-platformtheme", "-platformpluginpath", "-plugin", "-style", "-stylesheet", "-session",
+        "-name", "-title", "-geometry", "-qwindowgeometry", "-qwindowtitle"};
+constexpr std::array<std::string_view, 4> kToolkitOptionsAlone = {"-reverse", "-widgetcount", "-nograb", "-dograb"};
+
+bool isOneOf(std::string_view word, const auto &list)
+{
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+// Shown in the one-line complaint: a word of any length and any bytes stays one short line.
+std::string shown(std::string_view word)
+{
+    std::string text(word.substr(0, 40));
+    for (char &c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    }
+    return text;
+}
+
+CommandLine refused(std::string problem)
+{
+    CommandLine line;
+    line.action = CommandLine::Action::Refuse;
+    line.problem = std::move(problem) + " (tintavo --help lists the options)";
+    return line;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string> &arguments)
+{
+    CommandLine line;
+    bool help = false;
+    bool version = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view word = arguments[i];
+        if (word == "--help" || word == "-h") {
+            help = true;
+        } else if (word == "--version" || word == "-v") {
+            version = true;
+        } else if (word == "--pick") {
+            line.pick = true;
+        } else if (isOneOf(word, kToolkitOptionsWithValue)) {
+            if (i + 1 == arguments.size())
+                return refused("option " + shown(word) + " needs a value");
+            ++i;
+        } else if (isOneOf(word, kToolkitOptionsAlone)) {
+            // for the toolkit
+        } else if (const size_t equals = word.find('='); word.starts_with("--") && equals != std::string_view::npos
+                   && (word.substr(0, equals) == "--help" || word.substr(0, equals) == "--version"
+                       || word.substr(0, equals) == "--pick")) {
+            return refused("option " + shown(word.substr(0, equals)) + " takes no value");
+        } else if (word.starts_with("-")) {
+            return refused("unknown option " + shown(word));
+        } else {
+            return refused("unexpected argument " + shown(word));
+        }
+    }
+    // Help first: it is what a user who asks for both wants to read.
+    if (help)
+        line.action = CommandLine::Action::ShowHelp;
+    else if (version)
+        line.action = CommandLine::Action::ShowVersion;
+    return line;
+}
+
+std::string commandLineHelp()
+{
+    return "Usage: tintavo [--pick]\n"
+           "Mix a colour, pick one from the screen and copy its code.\n"
+           "\n"
+           "  --pick         pick a colour from the screen: the next click adopts the pixel under\n"
+           "                 the pointer and copies its code; Esc or another button cancels.\n"
+           "                 A copy that runs already does the pick.\n"
+           "  -h, --help     show this help and exit\n"
+           "  -v, --version  show the version and exit\n";
+}
+
+std::string versionLine()
+{
+    return std::string("tintavo ") + kVersion + "\n";
+}
+
+} // namespace tintavo

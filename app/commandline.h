@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tintavo {
+
+// What the words after the program's name ask for. They are read before anything else happens:
+// before another copy is looked for and before any display is needed, so that --help and
+// --version answer on a text console too.
+struct CommandLine
+{
+    enum class Action {
+        Run, // start, or hand over to the copy that runs
+        ShowHelp,
+        ShowVersion,
+        Refuse, // a word this program does not know: `problem` says which, in one line
+    };
+    Action action = Action::Run;
+    // Start a one-click pick of a colour from the screen, in the running copy if there is one.
+    bool pick = false;
+    std::string problem;
+};
+
+// `arguments` without the program's name. The toolkit's own options (-display NAME, -platform
+// NAME, -style NAME and the like) are left for the toolkit.
+CommandLine parseCommandLine(const std::vector<std::string> &arguments);
+
+// The texts printed for --help and --version, each ending in a new line.
+std::string commandLineHelp();
+std::string versionLine();
+
+// The exit status for a command line that is refused, as command-line tools use it.
+inline constexpr int kUsageExitStatus = 2;
+
+} // namespace tintavo
