@@ -90,10 +90,10 @@ _x_answers()
 
 desktop_start_x()
 {
-    local log=$1 screens=() number=0 spec
+    local log=$1 screens=() number=0 geometry
     shift
-    for spec in "$@"; do
-        screens+=(-screen "$number" "$spec")
+    for geometry in "$@"; do
+        screens+=(-screen "$number" "$geometry")
         number=$((number + 1))
     done
     local fdfile=${log%.log}.display
