@@ -420,23 +420,40 @@ void serveText(
     notify(server, request, property);
 }
 
+xcb_window_t selectionOwner(const Server &server, xcb_atom_t selection)
+{
+    auto owner = reply(xcb_get_selection_owner_reply(
+        server.connection, xcb_get_selection_owner(server.connection, selection), nullptr));
+    return owner ? owner->owner : xcb_window_t(XCB_NONE);
+}
+
+ClipAtoms clipAtoms(const Server &server)
+{
+    return {internAtom(server, "CLIPBOARD_MANAGER"), internAtom(server, "CLIPBOARD"),
+        internAtom(server, "SAVE_TARGETS"), internAtom(server, "TARGETS"), internAtom(server, "UTF8_STRING"),
+        internAtom(server, "TEXT"), internAtom(server, "E2E_CLIPMANAGER_TEXT")};
+}
+
+// A window of ours that owns CLIPBOARD_MANAGER, as a clipboard manager's does.
+xcb_window_t becomeClipboardManager(const Server &server, const ClipAtoms &atoms)
+{
+    const xcb_window_t window = xcb_generate_id(server.connection);
+    xcb_create_window(server.connection, XCB_COPY_FROM_PARENT, window, server.screen->root, -10, -10, 1, 1, 0,
+        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(server.connection, window, atoms.manager, XCB_CURRENT_TIME);
+    if (selectionOwner(server, atoms.manager) != window)
+        fail("clipmanager: cannot own CLIPBOARD_MANAGER");
+    return window;
+}
+
 int clipManager(const std::string &mode)
 {
     if (mode != "save" && mode != "stall")
         fail("clipmanager: the mode is save or stall");
     const bool saves = mode == "save";
     const Server server;
-    const ClipAtoms atoms {internAtom(server, "CLIPBOARD_MANAGER"), internAtom(server, "CLIPBOARD"),
-        internAtom(server, "SAVE_TARGETS"), internAtom(server, "TARGETS"), internAtom(server, "UTF8_STRING"),
-        internAtom(server, "TEXT"), internAtom(server, "E2E_CLIPMANAGER_TEXT")};
-    const xcb_window_t window = xcb_generate_id(server.connection);
-    xcb_create_window(server.connection, XCB_COPY_FROM_PARENT, window, server.screen->root, -10, -10, 1, 1, 0,
-        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_set_selection_owner(server.connection, window, atoms.manager, XCB_CURRENT_TIME);
-    auto owner = reply(xcb_get_selection_owner_reply(
-        server.connection, xcb_get_selection_owner(server.connection, atoms.manager), nullptr));
-    if (!owner || owner->owner != window)
-        fail("clipmanager: cannot own CLIPBOARD_MANAGER");
+    const ClipAtoms atoms = clipAtoms(server);
+    const xcb_window_t window = becomeClipboardManager(server, atoms);
     say("ready");
 
     std::optional<std::string> saved; // the text while we own the clipboard
@@ -479,13 +496,6 @@ int clipManager(const std::string &mode)
     }
 }
 
-xcb_window_t selectionOwner(const Server &server, xcb_atom_t selection)
-{
-    auto owner = reply(xcb_get_selection_owner_reply(
-        server.connection, xcb_get_selection_owner(server.connection, selection), nullptr));
-    return owner ? owner->owner : xcb_window_t(XCB_NONE);
-}
-
 // Asks the clipboard's owner for its targets again and again, without waiting for the answers,
 // until it owns the clipboard no more.
 void floodClipboardOwner(const Server &server, const ClipAtoms &atoms, xcb_window_t window)
@@ -510,15 +520,8 @@ void floodClipboardOwner(const Server &server, const ClipAtoms &atoms, xcb_windo
 int misbehavingClipManager(const std::string &mode)
 {
     const Server server;
-    const ClipAtoms atoms {internAtom(server, "CLIPBOARD_MANAGER"), internAtom(server, "CLIPBOARD"),
-        internAtom(server, "SAVE_TARGETS"), internAtom(server, "TARGETS"), internAtom(server, "UTF8_STRING"),
-        internAtom(server, "TEXT"), internAtom(server, "E2E_CLIPMANAGER_TEXT")};
-    const xcb_window_t window = xcb_generate_id(server.connection);
-    xcb_create_window(server.connection, XCB_COPY_FROM_PARENT, window, server.screen->root, -10, -10, 1, 1, 0,
-        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_set_selection_owner(server.connection, window, atoms.manager, XCB_CURRENT_TIME);
-    if (selectionOwner(server, atoms.manager) != window)
-        fail("clipmanager: cannot own CLIPBOARD_MANAGER");
+    const ClipAtoms atoms = clipAtoms(server);
+    const xcb_window_t window = becomeClipboardManager(server, atoms);
     say("ready");
 
     for (;;) {
