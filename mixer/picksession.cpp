@@ -198,10 +198,25 @@ void PickSession::grabForOneClick()
     if (m_grabHeld)
         return;
     if (QWindow *window = m_peek->window()->windowHandle()) {
-        window->setMouseGrabEnabled(true);
+        if (window->setMouseGrabEnabled(true))
+            reportPointerThroughGrab();
         window->setKeyboardGrabEnabled(true);
     }
     QTimer::singleShot(50, this, [this] { grabForOneClick(); });
+}
+
+void PickSession::reportPointerThroughGrab()
+{
+    // The toolkit drops a move to the place where it last saw the pointer, taking it for no move
+    // at all. Between picks the pointer goes where we see nothing, so that place is stale: back
+    // there, the first move of this pick would be lost and the swatch would not follow. A step of
+    // one pixel and back, inward from the screen's edge, brings two moves through the grab; the
+    // second tells the real place, and either shows that the grab holds.
+    if (!m_reader)
+        return;
+    const int step = m_reader->pointerPosition().x() > 0 ? -1 : 1;
+    m_reader->nudgePointer({step, 0});
+    m_reader->nudgePointer({-step, 0});
 }
 
 void PickSession::leaveOneClick()

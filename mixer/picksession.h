@@ -98,6 +98,8 @@ private:
     // Takes the pointer and the keyboard for a one-click pick, trying again while the mixer is
     // not yet on the screen.
     void grabForOneClick();
+    // Makes the pointer tell its place through a grab just taken.
+    void reportPointerThroughGrab();
     void leaveOneClick();
     void cancelOneClick();
 

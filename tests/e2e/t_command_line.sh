@@ -3,7 +3,7 @@
 # and start nothing; an unknown option is refused in one line with status 2. --pick begins a
 # one-click pick, in a fresh start and in the copy that runs: the swatch follows the pointer
 # without a button held, a left click adopts the pixel under it and copies its code, and Esc or
-# another button leaves the colour as it was.
+# another button leaves the colour as it was; a later pick in the same copy follows again.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 command -v xsetroot >/dev/null || e2e_fail "xsetroot is missing (scripts/setup.sh test installs it)"
@@ -97,21 +97,23 @@ sleep 0.2
 swatch_shows "after the click the pick has ended" "18 52 86"
 
 e2e_case "--pick handed over to the running copy: a click over another program adopts there"
+# The pick starts where the pointer is, and its first move goes back to where the last pick's
+# click was: the last place the program saw the pointer before it went away unseen.
 start_pick
+swatch_shows "the handed-over pick starts under the pointer" "169 91 156"
+timeout 5 xdotool mousemove --sync 700 700
+swatch_shows "the handed-over pick follows the pointer back to the last click's place" "18 52 86"
 timeout 5 xdotool mousemove --sync 420 500
 swatch_shows "the handed-over pick follows the pointer" "169 91 156"
 timeout 5 xdotool click 1
 assert_clipboard "the handed-over pick's copy" "#A95B9C"
 swatch_shows "adopted" "169 91 156"
 
-e2e_case "Esc and another button end the pick and leave the colour as it was"
-# Each in a run of its own: a pick that follows a cancelled one in the same run does not yet
-# follow the pointer on this desktop.
+e2e_case "Esc and another button end the pick and leave the colour as it was; the next pick follows"
+# All in the same copy. The pick after a cancel starts over the plain window and goes first to
+# the place where the cancelled pick last saw the pointer.
 for ending in "key Escape" "click 3" "click 2"; do
-    stop_copies
-    start_tintavo
-    wid=$(wait_window)
-    wait_settled "$wid" >/dev/null
+    timeout 5 xdotool mousemove --sync 400 475
     read -r sx sy <<<"$(client_point "$wid" "$SWATCH_X" "$SWATCH_Y")"
     before=$("$E2E_PROBE" pixel "$sx" "$sy")
     [ "$before" != "18 52 86" ] || e2e_fail "$ending: the swatch shows the desktop's colour before the pick"
@@ -126,5 +128,14 @@ for ending in "key Escape" "click 3" "click 2"; do
     sleep 0.2
     swatch_shows "$ending: the pick has ended" "$before"
     assert_eq "$ending: the clipboard" "untouched" "$(clipboard_text)"
+
     timeout 5 xdotool mousemove --sync 400 475
+    start_pick
+    swatch_shows "$ending: the next pick starts under the pointer" "169 91 156"
+    timeout 5 xdotool mousemove --sync 700 700
+    swatch_shows "$ending: the next pick follows the pointer" "18 52 86"
+    timeout 5 xdotool mousemove --sync 420 500
+    swatch_shows "$ending: the next pick follows the pointer over the window" "169 91 156"
+    timeout 5 xdotool click 1
+    assert_clipboard "$ending: the next pick's copy" "#A95B9C"
 done
