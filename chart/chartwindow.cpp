@@ -196,8 +196,10 @@ void ChartWindow::buildCells()
         const QColor color = webSafeColor(k);
         m_webSafeCells[k]->setBackColor(color);
         m_webSafeCells[k]->setText(webSafeCellText(k));
-        if (webSafeWhiteText(color.red(), color.green(), color.blue()))
-            m_webSafeCells[k]->setTextColor(Qt::white);
+        // Black where not white, as a text box writes on the light theme: the cell's colour is its
+        // own, so its text cannot follow a dark theme's white.
+        m_webSafeCells[k]->setTextColor(
+            webSafeWhiteText(color.red(), color.green(), color.blue()) ? Qt::white : Qt::black);
     }
     m_scrollBar->setMaximum(kNamedGridHeight - kViewportHeight);
 }

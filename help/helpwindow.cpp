@@ -9,6 +9,7 @@
 #include "platform/fonts.h"
 #include "platform/settingsstore.h"
 #include "platform/windowplacement.h"
+#include "preview/contrast.h"
 #include "resources/pictures.h"
 
 #include <QComboBox>
@@ -46,7 +47,8 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, 
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
     label->setFont(font);
-    setTextColor(label, color);
+    // The labels lie on the theme's window colour: a dark theme lightens their dark colours.
+    setTextColor(label, readableOn(color, parent->palette().color(QPalette::Window)));
     return label;
 }
 

@@ -5,6 +5,7 @@
 #include "mixer/mixerwindow.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "preview/contrast.h"
 #include "resources/pictures.h"
 
 #include <QApplication>
@@ -110,7 +111,9 @@ void MixerWindow::buildControls()
         m_channelValue[i]->setAlignment(Qt::AlignCenter);
         m_channelValue[i]->setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9.75));
         m_channelValue[i]->setToolTip(tr(kChannelTips[i]));
-        setTextColor(m_channelValue[i], i == 0 ? QColor(Qt::black) : palette().color(QPalette::WindowText));
+        // Black on every track: the track is white whatever the theme, and a dark theme's text
+        // colour would be white on white.
+        setTextColor(m_channelValue[i], Qt::black);
         placeTwips(m_channelValue[i], 0, 0, 3825, 255);
     }
 
@@ -155,7 +158,8 @@ void MixerWindow::buildBottomStrip()
 
     m_codeLabel = makeLabel(m_bottomStrip, QStringLiteral("codeLabel"), QStringLiteral("000000"));
     m_codeLabel->setFont(platform::designFont(QStringLiteral("ＭＳ ゴシック"), 11.25));
-    setTextColor(m_codeLabel, kCodeLabelColor);
+    // The strip takes the theme's window colour; on a dark one the dark grey code is lightened.
+    setTextColor(m_codeLabel, readableOn(kCodeLabelColor, m_bottomStrip->color()));
     placeTwips(m_codeLabel, 2340, 0, 840, 225);
 
     m_stepDown = makeImage<DragLabel>(m_bottomStrip, QStringLiteral("stepDown"), pictures::arrow(false));

@@ -53,4 +53,23 @@ QString contrastFigure(double textLuminance, double backgroundLuminance)
     return level.isEmpty() ? figure : figure + u' ' + level;
 }
 
+QColor readableOn(const QColor &colour, const QColor &background, double ratio)
+{
+    const double backgroundLuminance = relativeLuminance(background);
+    if (ratioOf(relativeLuminance(colour), backgroundLuminance) >= ratio)
+        return colour;
+    // Black and white reach the same ratio on a background of luminance 0.179; below it, white
+    // reaches more.
+    const int target = backgroundLuminance < 0.179 ? 255 : 0;
+    const auto towardTarget = [target](int channel, int step) { return channel + (target - channel) * step / 256; };
+    QColor mixed = colour;
+    for (int step = 1; step <= 256; ++step) {
+        mixed = QColor(
+            towardTarget(colour.red(), step), towardTarget(colour.green(), step), towardTarget(colour.blue(), step));
+        if (ratioOf(relativeLuminance(mixed), backgroundLuminance) >= ratio)
+            break;
+    }
+    return mixed;
+}
+
 } // namespace tintavo

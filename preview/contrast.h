@@ -21,4 +21,9 @@ QString contrastFigure(const QColor &text, const QColor &background);
 // The same from two relative luminances, for callers that keep them.
 QString contrastFigure(double textLuminance, double backgroundLuminance);
 
+// A text colour that reads on `background`: `colour` itself where it reaches `ratio` there,
+// otherwise `colour` taken toward white (on a dark background) or black (on a light one) just far
+// enough to reach it, so a designed dark grey stays grey and a designed blue stays blue.
+QColor readableOn(const QColor &colour, const QColor &background, double ratio = 4.5);
+
 } // namespace tintavo

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Builds Tintavo if needed and takes the README's pictures of its windows, frames included, on a
 # private X server with a window manager:
-#   scripts/screenshot.sh [OUT_DIR]     (default docs/; writes mixer.png, preview.png, chart.png
-#                                        and help.png there)
+#   scripts/screenshot.sh [OUT_DIR]     (default docs/; writes mixer.png, preview.png, chart.png,
+#                                        help.png and loupe.png there in Japanese, and
+#                                        mixer-en.png and chart-en.png in English)
 # The window shows a fixed colour and a few custom cells, so the picture changes only when the
 # window's looks do.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Japanese unless a copy is started in another language, whatever the caller's desktop speaks.
+export LC_ALL=C.UTF-8
+unset LANGUAGE LC_MESSAGES LANG
 
 out_dir=${1:-docs}
 mkdir -p "$out_dir"
@@ -23,10 +28,13 @@ export E2E_PROBE=$PWD/build/dev/tests/e2e/e2e_xprobe
 source tests/e2e/lib.sh
 e2e_begin
 
-# 3A6EA5 as the colour; red, orange, yellow, green and blue in the first five cells.
-write_settings <<'INI'
+# write_colour_settings NOTATION: 3A6EA5 as the colour, shown in that notation; red, orange,
+# yellow, green and blue in the first five cells.
+write_colour_settings()
+{
+    write_settings <<INI
 [Exec]
-Ctype=0
+Ctype=$1
 [Color]
 c=10841658
 00=255
@@ -35,17 +43,25 @@ c=10841658
 03=32768
 04=16711680
 INI
-
-start_tintavo
-wid=$(wait_window)
-wait_settled "$wid" >/dev/null
-# The picture is taken only once the swatch shows the colour, so never of a half-painted window.
-read -r sx sy <<<"$(client_point "$wid" "$SWATCH_X" "$SWATCH_Y")"
-_painted()
-{
-    [ "$("$E2E_PROBE" pixel "$sx" "$sy")" = "58 110 165" ]
 }
-wait_until 5000 "the swatch to show 58 110 165" _painted
+
+# wait_painted: sets `wid` to the mixer of the copy just started once it has settled and its
+# swatch shows the colour, so that no picture is of a half-painted window.
+wait_painted()
+{
+    wid=$(wait_window)
+    wait_settled "$wid" >/dev/null
+    read -r sx sy <<<"$(client_point "$wid" "$SWATCH_X" "$SWATCH_Y")"
+    _painted()
+    {
+        [ "$("$E2E_PROBE" pixel "$sx" "$sy")" = "58 110 165" ]
+    }
+    wait_until 5000 "the swatch to show 58 110 165" _painted
+}
+
+write_colour_settings 0
+start_tintavo
+wait_painted
 
 "$E2E_PROBE" shot "$wid" "$out"
 echo "wrote $out"
@@ -92,3 +108,17 @@ loupe=$(xwininfo -root -tree | awk '/ 122x138\+/ && !found { print $1; found = 1
 "$E2E_PROBE" shot "$loupe" "$out_dir/loupe.png"
 echo "wrote $out_dir/loupe.png"
 timeout 5 xdotool mouseup 1
+
+# In English, as on an English desktop; the decimal notation shows a translated list item.
+stop_copies
+write_colour_settings 3
+# bash's own warning that the locale is not generated is of no interest here.
+{ LC_ALL=en_US.UTF-8 start_tintavo; } 2>/dev/null
+wait_painted
+"$E2E_PROBE" shot "$wid" "$out_dir/mixer-en.png"
+echo "wrote $out_dir/mixer-en.png"
+click "$wid" "$CHART_BUTTON_X" "$CHART_BUTTON_Y"
+sleep 0.5
+timeout 5 xdotool windowmove "$wid" 0 700
+shoot_window '^HTML Color' chart-en.png
+timeout 5 xdotool key --clearmodifiers Return

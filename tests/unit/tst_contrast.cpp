@@ -11,6 +11,8 @@ class TestContrast : public QObject
 private Q_SLOTS:
     void figures_data();
     void figures();
+    void readableShades_data();
+    void readableShades();
 };
 
 void TestContrast::figures_data()
@@ -41,6 +43,45 @@ void TestContrast::figures()
     QVERIFY2(std::abs(contrastRatio(text, background) - ratio) < 0.001,
         qPrintable(QString::number(contrastRatio(text, background), 'f', 4)));
     QCOMPARE(contrastFigure(text, background), figure);
+}
+
+void TestContrast::readableShades_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<bool>("kept");
+    const QColor darkWindow(0x35, 0x35, 0x35);
+    const QColor lightWindow(0xef, 0xef, 0xef);
+    // clang-format off
+    QTest::newRow("dark grey on a light window is kept") << QColor(0x40, 0x40, 0x40) << lightWindow << true;
+    QTest::newRow("dark blue on a light window is kept") << QColor(0, 0, 192) << lightWindow << true;
+    QTest::newRow("dark grey on a dark window is lightened") << QColor(0x40, 0x40, 0x40) << darkWindow << false;
+    QTest::newRow("dark blue on a dark window is lightened") << QColor(0, 0, 192) << darkWindow << false;
+    QTest::newRow("dark green on a dark window is lightened") << QColor(0, 64, 0) << darkWindow << false;
+    QTest::newRow("black on black becomes light") << QColor(0, 0, 0) << QColor(0, 0, 0) << false;
+    QTest::newRow("light grey on white is darkened") << QColor(0xc0, 0xc0, 0xc0) << QColor(255, 255, 255) << false;
+    QTest::newRow("blue on mid grey, where white would not reach") << QColor(0, 0, 255) << QColor(0x77, 0x77, 0x77) << false;
+    // clang-format on
+}
+
+void TestContrast::readableShades()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QColor, background);
+    QFETCH(bool, kept);
+    const QColor shade = readableOn(colour, background);
+    const double ratio = contrastRatio(shade, background);
+    QVERIFY2(ratio >= 4.5, qPrintable(shade.name() + QStringLiteral(": ") + QString::number(ratio)));
+    if (kept) {
+        QCOMPARE(shade, colour);
+        return;
+    }
+    // Moved no further than it takes, and still of its own hue.
+    QVERIFY2(ratio < 4.8, qPrintable(shade.name() + QStringLiteral(": ") + QString::number(ratio)));
+    if (colour.hue() >= 0 && shade.hue() >= 0)
+        QVERIFY2(std::abs(shade.hue() - colour.hue()) <= 2, qPrintable(shade.name()));
+    else
+        QCOMPARE(shade.hue(), colour.hue());
 }
 
 QTEST_APPLESS_MAIN(TestContrast)
