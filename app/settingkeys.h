@@ -46,9 +46,9 @@ inline constexpr SettingKey windowLeft {
     kSectionExec, "nLeft", SettingKey::Form::Number, -kFarTwips, kFarTwips, SettingKey::Bad::Default, std::nullopt};
 inline constexpr SettingKey windowTop {
     kSectionExec, "nTop", SettingKey::Form::Number, -kFarTwips, kFarTwips, SettingKey::Bad::Default, 0.0};
-// The notation of the code text, 0..4 in the order of the notation list.
+// The notation of the code text, 0..7 in the order of the notation list.
 inline constexpr SettingKey notation {
-    kSectionExec, "Ctype", SettingKey::Form::Whole, 0, 4, SettingKey::Bad::Default, 0.0};
+    kSectionExec, "Ctype", SettingKey::Form::Whole, 0, 7, SettingKey::Bad::Default, 0.0};
 // Whether the mixer stays above other windows (1) or not (0); nothing readable leaves the choice as it starts.
 inline constexpr SettingKey onTop {
     kSectionExec, "TOPMOST", SettingKey::Form::Whole, 0, 1, SettingKey::Bad::Nothing, std::nullopt};

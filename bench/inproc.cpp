@@ -5,6 +5,7 @@
 // many repetitions of one call on a shown, exposed mixer, with a settings home of its own.
 #include "chart/chartwindow.h"
 #include "help/helpwindow.h"
+#include "mixer/csscolor.h"
 #include "mixer/mixerwindow.h"
 #include "platform/screenreader.h"
 #include "platform/settingsstore.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -21,6 +23,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -242,6 +245,45 @@ void benchSetColor(tintavo::MixerWindow &mixer, int reps)
         samples.push_back(microseconds(t0, t1));
     }
     print("set_color_painted", samples);
+}
+
+// The swatch's tooltip names the nearest named colour. It is worked out when the tooltip shows,
+// not in showColor(); nearest_named is what each showColor() would cost if it were worked out
+// there, swatch_tooltip a rest of the pointer on the swatch after a change of colour.
+void benchSwatchToolTip(tintavo::MixerWindow &mixer, int reps)
+{
+    std::vector<double> samples;
+    samples.reserve(size_t(reps));
+    for (int i = 0; i < reps; ++i) {
+        const int red = i & 255;
+        const int green = (i * 7) & 255;
+        const int blue = (i * 13) & 255;
+        const auto t0 = Clock::now();
+        const QString text = tintavo::nearestNamedText(tintavo::nearestNamedColor(red, green, blue));
+        const auto t1 = Clock::now();
+        if (text.isEmpty())
+            std::abort();
+        samples.push_back(microseconds(t0, t1));
+    }
+    print("nearest_named", samples);
+
+    QWidget *swatch = mixer.findChild<QWidget *>(QStringLiteral("swatch"));
+    samples.clear();
+    for (int i = 0; i < reps / 10; ++i) {
+        setChannels(mixer, i);
+        mixer.showColor();
+        const QPoint at(3, 3);
+        QHelpEvent rest(QEvent::ToolTip, at, swatch->mapToGlobal(at));
+        const auto t0 = Clock::now();
+        QApplication::sendEvent(swatch, &rest);
+        const auto t1 = Clock::now();
+        samples.push_back(microseconds(t0, t1));
+        if (i % 16 == 0)
+            settle();
+    }
+    QToolTip::hideText();
+    settle();
+    print("swatch_tooltip", samples);
 }
 
 void benchBarDrag(tintavo::MixerWindow &mixer, int reps)
@@ -560,6 +602,7 @@ int main(int argc, char **argv)
 
     const int scale = quick ? 10 : 1;
     benchSetColor(mixer, 20000 / scale);
+    benchSwatchToolTip(mixer, 20000 / scale);
     benchBarDrag(mixer, 20000 / scale);
     benchPick(mixer, x11, sceneOrigin, 5000 / scale, quick ? 0.2 : 1.0);
     benchPreview(mixer, 200 / scale);

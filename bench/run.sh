@@ -393,6 +393,8 @@ timed()
 
 timed set_color "SetColor, one call" 50
 timed set_color_painted "SetColor with the repaint it causes"
+timed nearest_named "Nearest named colour, the text (not in SetColor)"
+timed swatch_tooltip "Swatch tooltip shown after a change"
 timed bar_drag_move "Bar drag, one move"
 timed bar_drag_move_painted "Bar drag, one move with its repaint"
 if has get_color; then

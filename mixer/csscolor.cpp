@@ -2,6 +2,7 @@
 
 #include "chart/namedcolortable.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <algorithm>
@@ -363,7 +364,7 @@ NearestNamed nearestNamedColor(int red, int green, int blue)
 QString nearestNamedText(const NearestNamed &nearest)
 {
     if (nearest.exact)
-        return nearest.name + QStringLiteral(", exact");
+        return nearest.name + QStringLiteral(", ") + QCoreApplication::translate("tintavo::NearestNamed", "一致");
     // A colour a step from a light named colour can lie as close as 0.00007; "0.000" would read
     // like the colour itself.
     if (nearest.distance < 0.0005)

@@ -113,8 +113,8 @@ struct NearestNamed
 // magenta) the one earlier in the chart's numbering wins.
 NearestNamed nearestNamedColor(int red, int green, int blue);
 
-// "steelblue, ΔE 0.021" (three decimals; "ΔE < 0.001" below 0.0005), or "steelblue, exact" for the
-// named colour itself.
+// "steelblue, ΔE 0.021" (three decimals; "ΔE < 0.001" below 0.0005), or "steelblue, 一致" ("exact",
+// in the interface's language) for the named colour itself. The name is the same in every language.
 QString nearestNamedText(const NearestNamed &nearest);
 
 } // namespace tintavo

@@ -4,6 +4,7 @@
 #include "app/settingkeys.h"
 #include "app/units.h"
 #include "core/packedcolor.h"
+#include "mixer/csscolor.h"
 #include "mixer/editing.h"
 #include "mixer/picksession.h"
 #include "mixer/placement.h"
@@ -104,6 +105,8 @@ void MixerWindow::wireControls()
 
     connect(m_stepUp, &DragLabel::clicked, this, [this] { stepAllChannels(+kChannelStep); });
     connect(m_stepDown, &DragLabel::clicked, this, [this] { stepAllChannels(-kChannelStep); });
+    // Worked out from the colour the swatch shows at that moment, a pick's samples too.
+    m_swatch->setToolTipText([this] { return swatchToolTip(); });
     connect(m_swatch, &ColorBox::doubleClicked, this, &MixerWindow::endImmediately);
     connect(m_swatch, &ColorBox::released, this, &MixerWindow::swatchReleased);
     // Only the swatch itself ends the program on a double-click; "copy" only copies.
@@ -136,6 +139,13 @@ void MixerWindow::setChannelTexts(const Channels &channels)
 QColor MixerWindow::swatchColor() const
 {
     return m_swatch->color();
+}
+
+QString MixerWindow::swatchToolTip() const
+{
+    const QColor color = swatchColor();
+    const NearestNamed nearest = nearestNamedColor(color.red(), color.green(), color.blue());
+    return m_swatch->toolTip() + u'\n' + tr("近似色名: %1").arg(nearestNamedText(nearest));
 }
 
 PreviewWindow *MixerWindow::preview()

@@ -103,6 +103,8 @@ private:
     ChannelCaptions channelTexts() const;
     void setChannelTexts(const Channels &channels);
     QColor swatchColor() const;
+    // The swatch's tooltip: what a click does, and the nearest named colour.
+    QString swatchToolTip() const;
 
     void storeOnClose();
     void placePreview();

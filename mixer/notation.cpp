@@ -1,6 +1,7 @@
 #include "mixer/notation.h"
 
 #include "app/numtext.h"
+#include "mixer/csscolor.h"
 
 #include <QCoreApplication>
 
@@ -11,7 +12,8 @@ std::array<QString, kNotationCount> notationItems()
     // Only the list items are translated; the clipboard texts below are the same in every language.
     return {QStringLiteral("#RRGGBB"), QStringLiteral("&hBBGGRR&"), QStringLiteral("RGB(r,g,b)"),
         QCoreApplication::translate("tintavo::Notation", "rrr,ggg,bbb(10進)"),
-        QCoreApplication::translate("tintavo::Notation", "RR,GG,BB(16進)")};
+        QCoreApplication::translate("tintavo::Notation", "RR,GG,BB(16進)"), QStringLiteral("rgb() CSS"),
+        QStringLiteral("hsl() CSS"), QStringLiteral("oklch() CSS")};
 }
 
 std::optional<Notation> notationAt(int index)
@@ -41,6 +43,13 @@ std::optional<QString> codeLabelText(Notation notation, const Channels &ch)
         return QStringLiteral("r,g,b");
     case Notation::HexList:
         return QStringLiteral("R,G,B");
+    case Notation::CssRgb:
+        return QStringLiteral("rgb( )");
+    case Notation::CssHsl:
+        return QStringLiteral("hsl( )");
+    case Notation::CssOklch:
+        // Without the "( )" of the others: the swatch covers the label from its seventh character.
+        return QStringLiteral("oklch");
     default:
         return std::nullopt;
     }
@@ -49,6 +58,7 @@ std::optional<QString> codeLabelText(Notation notation, const Channels &ch)
 std::optional<QString> clipboardText(Notation notation, const ChannelCaptions &captions, const QString &codeLabel)
 {
     const auto hex2 = [](const QString &caption) { return hexDigits(roundHalfEven(leadingNumber(caption)), 2); };
+    const Channels rounded = roundedChannels(captions);
     switch (notation) {
     case Notation::HtmlHex:
         return u'#' + codeLabel;
@@ -60,6 +70,12 @@ std::optional<QString> clipboardText(Notation notation, const ChannelCaptions &c
         return QStringLiteral("%1, %2, %3").arg(captions[0], captions[1], captions[2]);
     case Notation::HexList:
         return QStringLiteral("0x%1, 0x%2, 0x%3").arg(hex2(captions[0]), hex2(captions[1]), hex2(captions[2]));
+    case Notation::CssRgb:
+        return cssRgbText(rounded.red, rounded.green, rounded.blue);
+    case Notation::CssHsl:
+        return cssHslText(rounded.red, rounded.green, rounded.blue);
+    case Notation::CssOklch:
+        return cssOklchText(rounded.red, rounded.green, rounded.blue);
     default:
         return std::nullopt;
     }

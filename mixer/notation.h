@@ -10,17 +10,20 @@
 namespace tintavo {
 
 // The notations of the code label and the clipboard, in the order of the list; the settings file
-// stores a notation as its number ("Ctype=0" .. "Ctype=4").
+// stores a notation as its number ("Ctype=0" .. "Ctype=7").
 enum class Notation {
     HtmlHex, // #RRGGBB
     BasicHex, // &HBBGGRR&
     RgbFunction, // RGB(r,g,b)
     Decimals, // r, g, b
     HexList, // 0xRR, 0xGG, 0xBB
+    CssRgb, // rgb(r g b)
+    CssHsl, // hsl(h s% l%)
+    CssOklch, // oklch(l% c h)
 };
-inline constexpr int kNotationCount = 5;
+inline constexpr int kNotationCount = 8;
 
-// The notation with list index `index`, or nullopt for an index outside 0..4.
+// The notation with list index `index`, or nullopt for an index outside 0..7.
 std::optional<Notation> notationAt(int index);
 
 // The list items of the notation choice, in list order.
@@ -32,13 +35,14 @@ using ChannelCaptions = std::array<QString, 3>;
 // The captions' values rounded as the swatch and the code count them (halves to even).
 Channels roundedChannels(const ChannelCaptions &captions);
 
-// Text of the code label for a notation; nullopt (a number outside the five) leaves the label
+// Text of the code label for a notation; nullopt (a number outside the eight) leaves the label
 // unchanged.
 std::optional<QString> codeLabelText(Notation notation, const Channels &channels);
 
 // The clipboard text of a notation: the two six-digit ones from the code label as showColor() last
 // wrote it, the others from the channel captions as they stand ("12.5" stays "12.5"; the hex list
-// rounds it for its two digits). nullopt for a number outside the five: nothing is put.
+// rounds it for its two digits, the CSS notations take the colour the swatch shows, rounded
+// halves to even). nullopt for a number outside the eight: nothing is put.
 std::optional<QString> clipboardText(Notation notation, const ChannelCaptions &captions, const QString &codeLabel);
 
 } // namespace tintavo

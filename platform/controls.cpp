@@ -3,10 +3,12 @@
 #include "app/units.h"
 #include "core/packedcolor.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace tintavo::platform {
 
@@ -46,6 +48,15 @@ void ColorBox::setColor(const QColor &color)
         return;
     m_color = color;
     update();
+}
+
+bool ColorBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && m_toolTipText) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), m_toolTipText(), this);
+        return true;
+    }
+    return QFrame::event(event);
 }
 
 void ColorBox::paintEvent(QPaintEvent *event)

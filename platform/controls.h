@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <QLabel>
 
+#include <functional>
+
 namespace tintavo::platform {
 
 // A container painted in one colour held as a packed colour (R + 256 G + 65536 B), with or
@@ -37,11 +39,16 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
 
+    // A tooltip worked out each time it is about to show, so that it can tell of the colour at
+    // that moment without a cost at every change of colour; none shows toolTip().
+    void setToolTipText(std::function<QString()> text) { m_toolTipText = std::move(text); }
+
 Q_SIGNALS:
     void released(Qt::MouseButton button);
     void doubleClicked();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -49,6 +56,7 @@ protected:
 
 private:
     QColor m_color = Qt::white;
+    std::function<QString()> m_toolTipText;
 };
 
 // A label that tells of every press (a double-click's second press too), move and release, and

@@ -177,6 +177,17 @@
         <source>出力形式を指定</source>
         <translation>Choose the clipboard format</translation>
     </message>
+    <message>
+        <source>近似色名: %1</source>
+        <translation>Nearest named colour: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tintavo::NearestNamed</name>
+    <message>
+        <source>一致</source>
+        <translation>exact</translation>
+    </message>
 </context>
 <context>
     <name>tintavo::Notation</name>

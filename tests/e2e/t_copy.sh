@@ -18,28 +18,6 @@ c=10841658
 INI
 }
 
-e2e_case "each notation, from the swatch and from the caption"
-while read -r ctype expected; do
-    stop_copies
-    colour_settings "$ctype"
-    start_tintavo
-    wid=$(wait_window)
-    wait_settled "$wid" >/dev/null
-    put_clipboard "text of another program"
-    assert_copy "$wid" "notation $ctype, click on the swatch" "$expected"
-    put_clipboard "text of another program"
-    click "$wid" "$COPY_LABEL_X" "$COPY_LABEL_Y"
-    assert_clipboard "notation $ctype, click on the caption" "$expected"
-done <<'ROWS'
-0 #3A6EA5
-1 &HA56E3A&
-2 RGB(58,110,165)
-3 58, 110, 165
-4 0x3A, 0x6E, 0xA5
-ROWS
-
-e2e_case "a notation chosen from the list is stored at once and used by the next copy"
-# The list stands at item 4 from the last start; Up twice and Return choose item 2.
 # The viewable windows of the program other than the mixer: the list's popup, the colour dialog.
 other_windows()
 {
@@ -53,11 +31,42 @@ _other_gone()
 {
     [ -z "$(other_windows)" ]
 }
-click "$wid" "$NOTATION_LIST_X" "$NOTATION_LIST_Y"
-wait_until 2000 "the notation list to open" _other_open
-timeout 5 xdotool key Up Up Return
-wait_setting Exec Ctype 2
-assert_copy "$wid" "after choosing RGB(r,g,b) from the list" "RGB(58,110,165)"
+
+e2e_case "each notation chosen from the list is stored at once and copied from the swatch and the caption"
+# The last notation, stored, is where the list stands at the start.
+colour_settings 7
+start_tintavo
+wid=$(wait_window)
+wait_settled "$wid" >/dev/null
+put_clipboard "text of another program"
+assert_copy "$wid" "notation 7 as stored, click on the swatch" "oklch(52.8% 0.10358 251.54)"
+while read -r ctype expected; do
+    # Opened with a click; Home, Down to the item and Return choose it, as from the keyboard.
+    click "$wid" "$NOTATION_LIST_X" "$NOTATION_LIST_Y"
+    wait_until 2000 "the notation list to open" _other_open
+    keys=(Home)
+    for ((i = 0; i < ctype; ++i)); do
+        keys+=(Down)
+    done
+    timeout 5 xdotool key "${keys[@]}" Return
+    wait_until 2000 "the notation list to close" _other_gone
+    wait_setting Exec Ctype "$ctype"
+    put_clipboard "text of another program"
+    assert_copy "$wid" "notation $ctype, click on the swatch" "$expected"
+    put_clipboard "text of another program"
+    click "$wid" "$COPY_LABEL_X" "$COPY_LABEL_Y"
+    assert_clipboard "notation $ctype, click on the caption" "$expected"
+done <<'ROWS'
+0 #3A6EA5
+1 &HA56E3A&
+2 RGB(58,110,165)
+3 58, 110, 165
+4 0x3A, 0x6E, 0xA5
+5 rgb(58 110 165)
+6 hsl(210.8 48% 43.7%)
+7 oklch(52.8% 0.10358 251.54)
+2 RGB(58,110,165)
+ROWS
 
 # A press on the red bar at offset V sets red to V.
 set_red()

@@ -34,7 +34,7 @@ QByteArray wellFormedValue(const SettingKey &key, QRandomGenerator &rng)
 {
     const QByteArray name(key.key);
     if (name == "Ctype")
-        return QByteArray::number(rng.bounded(5));
+        return QByteArray::number(rng.bounded(kNotationCount));
     if (name == "TOPMOST")
         return QByteArray::number(rng.bounded(2));
     if (name == "nLeft" || name == "nTop")
@@ -169,7 +169,7 @@ void TestBadSettings::startsSoundly()
         QVERIFY2(whole && value >= 0 && value <= 255, qPrintable(caption->text()));
     }
     const int notation = int(form.notation());
-    QVERIFY(notation >= 0 && notation <= 4);
+    QVERIFY(notation >= 0 && notation < kNotationCount);
     QCOMPARE(notationList->currentIndex(), notation);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QVERIFY2(screen.contains(form.frameGeometry()),

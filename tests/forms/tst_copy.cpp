@@ -53,6 +53,9 @@ void TestCopy::copy_data()
                                           << "58, 110, 165";
     QTest::newRow("swatch, hex list") << 4 << "swatch"
                                       << "0x3A, 0x6E, 0xA5";
+    QTest::newRow("swatch, rgb()") << 5 << "swatch" << "rgb(58 110 165)";
+    QTest::newRow("copy label, hsl()") << 6 << "copyLabel" << "hsl(210.8 48% 43.7%)";
+    QTest::newRow("swatch, oklch()") << 7 << "swatch" << "oklch(52.8% 0.10358 251.54)";
 }
 // clang-format on
 

@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
+#include "platform/fonts.h"
 #include "preview/previewwindow.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace tintavo;
 
@@ -23,15 +25,28 @@ class TestMixerLayout : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The fonts the program stands in for the design's, so that texts take the room they take there.
+    void initTestCase() { platform::installFontSubstitutes(); }
     void init() { m_f.setUp(); }
-    void cleanup() { m_f.tearDown(); }
+    void cleanup()
+    {
+        QToolTip::hideText();
+        m_f.tearDown();
+    }
     void geometry_data();
     void geometry();
     void stacking();
     void setColor_data();
     void setColor();
+    void codeStaysClearOfTheSwatch_data();
+    void codeStaysClearOfTheSwatch();
+    void swatchTipNamesTheNearestColour();
+    void swatchTipFollowsEveryChange_data();
+    void swatchTipFollowsEveryChange();
     void firstStart();
     void loadRestoresStoredState();
+    void storedNotation_data();
+    void storedNotation();
     void closeStoresColourAndPosition();
     void closedMixerStaysClosed();
 
@@ -120,6 +135,7 @@ void TestMixerLayout::setColor_data()
     QTest::newRow("steel blue, notation 1") << 1 << steel << QList<int> {58, 110, 165} << 10841658 << "A56E3A";
     QTest::newRow("notation 2 shows its reminder") << 2 << steel << QList<int> {58, 110, 165} << 10841658 << "RGB( )";
     QTest::newRow("notation 4 shows its reminder") << 4 << steel << QList<int> {58, 110, 165} << 10841658 << "R,G,B";
+    QTest::newRow("notation 7 shows its reminder") << 7 << steel << QList<int> {58, 110, 165} << 10841658 << "oklch";
     QTest::newRow("halves count to even")
         << 0 << QStringList {"12.5", "13.5", "0"} << QList<int> {12, 14, 0} << (12 + 14 * 256) << "0C0E00";
     QTest::newRow("full red") << 1 << QStringList {"255", "0", "0"} << QList<int> {255, 0, 0} << 255 << "0000FF";
@@ -148,6 +164,101 @@ void TestMixerLayout::setColor()
     QCOMPARE(m_f.code()->text(), code);
 }
 
+void TestMixerLayout::codeStaysClearOfTheSwatch_data()
+{
+    QTest::addColumn<int>("codeType");
+    for (int i = 0; i < kNotationCount; ++i)
+        QTest::newRow(qPrintable(notationItems()[size_t(i)])) << i;
+}
+
+// The swatch lies over the code label's right end; every code and reminder must be drawn clear
+// of it. "oklch( )" was cut to "oklch(".
+void TestMixerLayout::codeStaysClearOfTheSwatch()
+{
+    QFETCH(int, codeType);
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
+    form->setNotationIndex(codeType);
+    QLabel *code = m_f.code();
+    const int room = m_f.swatch()->x() - code->x();
+    const QImage drawn = code->grab().toImage();
+    int inkRight = -1;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (qGray(drawn.pixel(x, y)) < 160)
+                inkRight = qMax(inkRight, x);
+        }
+    }
+    QVERIFY2(inkRight >= 0, qPrintable(code->text()));
+    QVERIFY2(
+        inkRight < room, qPrintable(QStringLiteral("%1 drawn to %2 of %3").arg(code->text()).arg(inkRight).arg(room)));
+}
+
+namespace {
+
+// Shows the tooltip of `control` as a rest of the pointer over it does and gives its text.
+QString shownToolTip(QWidget *control)
+{
+    QToolTip::hideText();
+    const QPoint at(3, 3);
+    QHelpEvent rest(QEvent::ToolTip, at, control->mapToGlobal(at));
+    QApplication::sendEvent(control, &rest);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+const QString kSwatchTip = QStringLiteral("クリックでクリップボードに格納、右クリックで色ダイアログ表示\n近似色名: ");
+
+} // namespace
+
+void TestMixerLayout::swatchTipNamesTheNearestColour()
+{
+    m_f.loadedMixer("[Color]\nc=10841658\n");
+    QCOMPARE(shownToolTip(m_f.swatch()), kSwatchTip + QStringLiteral("steelblue, ΔE 0.061"));
+    // "copy" has no tooltip of its own: the swatch's shows over it.
+    QCOMPARE(
+        shownToolTip(m_f.control(QStringLiteral("copyLabel"))), kSwatchTip + QStringLiteral("steelblue, ΔE 0.061"));
+}
+
+// clang-format off
+void TestMixerLayout::swatchTipFollowsEveryChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("red bar dragged") << "bar";
+    QTest::newRow("cell adopted") << "cell";
+    QTest::newRow("pick sample, before the release") << "pick";
+    QTest::newRow("chart colour adopted") << "chart";
+}
+// clang-format on
+
+// Each change from 58,130,180 ends on steelblue, 70,130,180.
+void TestMixerLayout::swatchTipFollowsEveryChange()
+{
+    QFETCH(QString, change);
+    const int steelblue = packedColor(70, 130, 180);
+    MixerWindow *form = m_f.loadedMixer(
+        QStringLiteral("[Color]\nc=%1\n00=%2\n").arg(packedColor(58, 130, 180)).arg(steelblue).toLatin1());
+    const QString exact = kSwatchTip + QStringLiteral("steelblue, 一致");
+    QVERIFY(shownToolTip(m_f.swatch()) != exact);
+    if (change == u"bar") {
+        QTest::mousePress(m_f.value(0), Qt::LeftButton, {}, QPoint(40, 5));
+        QTest::mouseMove(m_f.value(0), QPoint(70, 5));
+        QCOMPARE(shownToolTip(m_f.swatch()), exact);
+        QTest::mouseRelease(m_f.value(0), Qt::LeftButton, {}, QPoint(70, 5));
+    } else if (change == u"cell") {
+        QTest::mouseClick(m_f.cell(0), Qt::LeftButton);
+    } else if (change == u"pick") {
+        m_f.screen().setPointer(QPoint(10, 10));
+        m_f.screen().setPixels([steelblue](QPoint) -> std::optional<int> { return steelblue; });
+        QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(form->isPicking());
+        QCOMPARE(shownToolTip(m_f.swatch()), exact);
+        QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
+    } else {
+        form->setChannels({70, 130, 180});
+    }
+    QCOMPARE(m_f.packed(m_f.swatch()), steelblue);
+    QCOMPARE(shownToolTip(m_f.swatch()), exact);
+}
+
 void TestMixerLayout::firstStart()
 {
     MixerWindow *form = m_f.loadedMixer();
@@ -156,7 +267,7 @@ void TestMixerLayout::firstStart()
     QCOMPARE(m_f.packed(m_f.swatch()), 0);
     QCOMPARE(m_f.code()->text(), QStringLiteral("000000"));
     QCOMPARE(m_f.control<QComboBox>(QStringLiteral("notationList"))->currentIndex(), 0);
-    QCOMPARE(m_f.control<QComboBox>(QStringLiteral("notationList"))->count(), 5);
+    QCOMPARE(m_f.control<QComboBox>(QStringLiteral("notationList"))->count(), 8);
     for (int i = 0; i < 16; ++i)
         QCOMPARE(m_f.packed(m_f.cell(i)), 16777215);
     QVERIFY(!m_f.control<QCheckBox>(QStringLiteral("topBox"))->isChecked());
@@ -182,6 +293,48 @@ void TestMixerLayout::loadRestoresStoredState()
     QCOMPARE(m_f.packed(m_f.cell(0)), 16777215);
     QVERIFY(m_f.control<QCheckBox>(QStringLiteral("topBox"))->isChecked());
     QVERIFY(m_f.settingsText().contains(QStringLiteral("TOPMOST=1")));
+}
+
+// clang-format off
+void TestMixerLayout::storedNotation_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("notation");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("5, rgb()") << "5" << 5 << "rgb( )";
+    QTest::newRow("6, hsl()") << "6" << 6 << "hsl( )";
+    QTest::newRow("7, oklch()") << "7" << 7 << "oklch";
+    QTest::newRow("8 is past the list") << "8" << 0 << "3A6EA5";
+    QTest::newRow("-1") << "-1" << 0 << "3A6EA5";
+    QTest::newRow("a name") << "oklch" << 0 << "3A6EA5";
+}
+// clang-format on
+
+void TestMixerLayout::storedNotation()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, notation);
+    QFETCH(QString, code);
+    MixerWindow *form = m_f.loadedMixer(
+        QStringLiteral("[Exec]\nCtype=%1\nTOPMOST=1\n[Color]\nc=10841658\n03=255\n").arg(stored).toUtf8());
+    auto *list = m_f.control<QComboBox>(QStringLiteral("notationList"));
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    QCOMPARE(items,
+        (QStringList {"#RRGGBB", "&hBBGGRR&", "RGB(r,g,b)", "rrr,ggg,bbb(10進)", "RR,GG,BB(16進)", "rgb() CSS",
+            "hsl() CSS", "oklch() CSS"}));
+    QCOMPARE(int(form->notation()), notation);
+    QCOMPARE(list->currentIndex(), notation);
+    QCOMPARE(m_f.code()->text(), code);
+    // The choice as the start selected it is written back; nothing else stored is lost.
+    const QString text = m_f.settingsText();
+    QVERIFY2(text.contains(QStringLiteral("Ctype=%1\n").arg(notation)), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("TOPMOST=1\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("c=10841658\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("03=255\n")), qPrintable(text));
+    QCOMPARE(m_f.packed(m_f.cell(3)), 255);
+    QVERIFY(m_f.control<QCheckBox>(QStringLiteral("topBox"))->isChecked());
 }
 
 void TestMixerLayout::closeStoresColourAndPosition()

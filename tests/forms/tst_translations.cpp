@@ -12,11 +12,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QToolTip>
 #include <QTranslator>
 
 #include <memory>
@@ -84,6 +86,14 @@ void TestTranslations::englishReachesTheWindows()
     auto *list = m_f.control<QComboBox>(QStringLiteral("notationList"));
     QCOMPARE(list->itemText(3), QStringLiteral("rrr,ggg,bbb(dec)"));
     QCOMPARE(list->itemText(4), QStringLiteral("RR,GG,BB(hex)"));
+    // The swatch's tooltip names the nearest colour in the language; the name stays as it is.
+    QWidget *swatch = m_f.control(QStringLiteral("swatch"));
+    QHelpEvent rest(QEvent::ToolTip, QPoint(3, 3), swatch->mapToGlobal(QPoint(3, 3)));
+    QApplication::sendEvent(swatch, &rest);
+    QVERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().endsWith(QStringLiteral("\nNearest named colour: black, exact")),
+        qPrintable(QToolTip::text()));
+    QToolTip::hideText();
     ChartWindow chart(mixer);
     QVERIFY(chart.windowTitle().startsWith(QStringLiteral("HTML Color (click")));
     QCOMPARE(chart.findChild<QPushButton *>(QStringLiteral("sortButton0"))->text(), QStringLiteral("> HTML names <"));

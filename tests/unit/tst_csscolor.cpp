@@ -263,13 +263,13 @@ void TestCssColor::nearestText_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("text");
     // clang-format off
-    QTest::newRow("a named colour") << 70 << 130 << 180 << 127 << "steelblue, exact";
+    QTest::newRow("a named colour") << 70 << 130 << 180 << 127 << "steelblue, 一致";
     QTest::newRow("a step from it") << 71 << 130 << 180 << 127 << "steelblue, ΔE 0.001";
     QTest::newRow("farther away") << 58 << 110 << 165 << 127 << "steelblue, ΔE 0.061";
     QTest::newRow("a step from a light colour, below 0.0005") << 1 << 255 << 255 << 2 << "aqua, ΔE < 0.001";
-    QTest::newRow("aqua and cyan: the first name") << 0 << 255 << 255 << 2 << "aqua, exact";
-    QTest::newRow("fuchsia and magenta: the first name") << 255 << 0 << 255 << 45 << "fuchsia, exact";
-    QTest::newRow("the last colour string") << 255 << 255 << 224 << 139 << "lightyellow, exact";
+    QTest::newRow("aqua and cyan: the first name") << 0 << 255 << 255 << 2 << "aqua, 一致";
+    QTest::newRow("fuchsia and magenta: the first name") << 255 << 0 << 255 << 45 << "fuchsia, 一致";
+    QTest::newRow("the last colour string") << 255 << 255 << 224 << 139 << "lightyellow, 一致";
     // clang-format on
 }
 

@@ -1,4 +1,4 @@
-// The clipboard texts of the five notations.
+// The clipboard texts of the eight notations.
 #include "mixer/notation.h"
 
 #include <QTest>
@@ -38,6 +38,17 @@ void TestNotation::clipboardTexts_data()
     QTest::newRow("a dragged fraction stays as it stands") << 2 << QStringList {"12.5", "0", "0"} << "RGB(12.5,0,0)";
     QTest::newRow("decimals keep the fraction") << 3 << QStringList {"12.5", "13.5", "0"} << "12.5, 13.5, 0";
     QTest::newRow("hex list rounds halves to even") << 4 << QStringList {"12.5", "13.5", "0"} << "0x0C, 0x0E, 0x00";
+    // The CSS texts' own values are checked against an independent library in tst_csscolor; the
+    // expected texts here come from the same library.
+    QTest::newRow("58,110,165 as rgb()") << 5 << steel << "rgb(58 110 165)";
+    QTest::newRow("58,110,165 as hsl()") << 6 << steel << "hsl(210.8 48% 43.7%)";
+    QTest::newRow("58,110,165 as oklch()") << 7 << steel << "oklch(52.8% 0.10358 251.54)";
+    QTest::newRow("0,128,255 as hsl()") << 6 << azure << "hsl(209.9 100% 50%)";
+    QTest::newRow("0,128,255 as oklch()") << 7 << azure << "oklch(61.52% 0.21082 256.1)";
+    QTest::newRow("a grey's oklch() hue is none") << 7 << QStringList {"127", "127", "127"} << "oklch(59.65% 0 none)";
+    QTest::newRow("rgb() rounds a fraction halves to even") << 5 << QStringList {"12.5", "13.5", "0"} << "rgb(12 14 0)";
+    QTest::newRow("hsl() takes the colour the swatch shows") << 6 << QStringList {"12.5", "0", "0"} << "hsl(0 100% 2.4%)";
+    QTest::newRow("oklch() takes the colour the swatch shows") << 7 << QStringList {"12.5", "0", "0"} << "oklch(9.69% 0.03977 29.23)";
 }
 // clang-format on
 
@@ -55,9 +66,9 @@ void TestNotation::clipboardTexts()
 
 void TestNotation::unknownNotationPutsNothing()
 {
-    QVERIFY(!notationAt(5));
+    QVERIFY(!notationAt(8));
     QVERIFY(!notationAt(-1));
-    QVERIFY(!clipboardText(Notation(5), {}, QStringLiteral("3A6EA5")).has_value());
+    QVERIFY(!clipboardText(Notation(8), {}, QStringLiteral("3A6EA5")).has_value());
 }
 
 QTEST_APPLESS_MAIN(TestNotation)

@@ -149,6 +149,9 @@ void TestNumText::codeLabel_data()
     QTest::newRow("2: placeholder") << 2 << steel << "RGB( )";
     QTest::newRow("3: placeholder") << 3 << steel << "r,g,b";
     QTest::newRow("4: placeholder") << 4 << steel << "R,G,B";
+    QTest::newRow("5: placeholder") << 5 << steel << "rgb( )";
+    QTest::newRow("6: placeholder") << 6 << steel << "hsl( )";
+    QTest::newRow("7: placeholder") << 7 << steel << "oklch";
     // clang-format on
 }
 
@@ -160,7 +163,7 @@ void TestNumText::codeLabel()
     const auto text = codeLabelText(Notation(codeType), roundedChannels({captions[0], captions[1], captions[2]}));
     QVERIFY(text.has_value());
     QCOMPARE(*text, label);
-    QVERIFY(!codeLabelText(Notation(5), {}).has_value());
+    QVERIFY(!codeLabelText(Notation(8), {}).has_value());
     QVERIFY(!codeLabelText(Notation(-1), {}).has_value());
 }
 

@@ -170,8 +170,8 @@ void TestSettings::readings_data()
     QTest::newRow("cell out of range is white") << "12" << QVariant("-5") << QVariant(16777215.0);
     QTest::newRow("cell text is white") << "00" << QVariant("red") << QVariant(16777215.0);
     QTest::newRow("Ctype missing") << "Ctype" << missing << QVariant(0.0);
-    QTest::newRow("Ctype 4") << "Ctype" << QVariant("4") << QVariant(4.0);
-    QTest::newRow("Ctype 5 is 0") << "Ctype" << QVariant("5") << QVariant(0.0);
+    QTest::newRow("Ctype 7") << "Ctype" << QVariant("7") << QVariant(7.0);
+    QTest::newRow("Ctype 8 is 0") << "Ctype" << QVariant("8") << QVariant(0.0);
     QTest::newRow("Ctype -1 is 0") << "Ctype" << QVariant("-1") << QVariant(0.0);
     QTest::newRow("Ctype 3.5 rounds to 4") << "Ctype" << QVariant("3.5") << QVariant(4.0);
     QTest::newRow("Ctype text is 0") << "Ctype" << QVariant("html") << QVariant(0.0);
