@@ -193,11 +193,11 @@
     <name>tintavo::Notation</name>
     <message>
         <source>rrr,ggg,bbb(10進)</source>
-        <translation>rrr,ggg,bbb(dec)</translation>
+        <translation>rrr,ggg,bbb</translation>
     </message>
     <message>
         <source>RR,GG,BB(16進)</source>
-        <translation>RR,GG,BB(hex)</translation>
+        <translation>RR,GG,BB hex</translation>
     </message>
 </context>
 <context>

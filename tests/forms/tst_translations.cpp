@@ -84,8 +84,8 @@ void TestTranslations::englishReachesTheWindows()
     MixerWindow *mixer = m_f.loadedMixer();
     QCOMPARE(m_f.control(QStringLiteral("chartButton"))->toolTip(), QStringLiteral("Show HTML and web colours"));
     auto *list = m_f.control<QComboBox>(QStringLiteral("notationList"));
-    QCOMPARE(list->itemText(3), QStringLiteral("rrr,ggg,bbb(dec)"));
-    QCOMPARE(list->itemText(4), QStringLiteral("RR,GG,BB(hex)"));
+    QCOMPARE(list->itemText(3), QStringLiteral("rrr,ggg,bbb"));
+    QCOMPARE(list->itemText(4), QStringLiteral("RR,GG,BB hex"));
     // The swatch's tooltip names the nearest colour in the language; the name stays as it is.
     QWidget *swatch = m_f.control(QStringLiteral("swatch"));
     QHelpEvent rest(QEvent::ToolTip, QPoint(3, 3), swatch->mapToGlobal(QPoint(3, 3)));
@@ -158,9 +158,14 @@ int textRoom(QWidget *control)
 // control's own font; a wrapped label must also keep to its height. Texts a control shows
 // elsewhere (the sort buttons' chosen marks, the grid switch's other caption) are checked by the
 // caller through the same function after switching.
-// The notation list is narrower than its longest Japanese item, so a list item may also take
-// the room its source text takes (`sourceItemRoom`).
-void checkTextsFit(QWidget *window, int sourceItemRoom = 0)
+// Two of the notation list's Japanese items were made wider than the field they were given; they
+// are shown as they are, and only they may pass its edge. Their translations must fit.
+bool isWideSourceItem(const QString &text)
+{
+    return text == QStringLiteral("rrr,ggg,bbb(10進)") || text == QStringLiteral("RR,GG,BB(16進)");
+}
+
+void checkTextsFit(QWidget *window)
 {
     QList<QWidget *> controls = window->findChildren<QWidget *>();
     for (QWidget *control : controls) {
@@ -183,9 +188,10 @@ void checkTextsFit(QWidget *window, int sourceItemRoom = 0)
         if (texts.isEmpty())
             continue;
         const QFontMetrics metrics(control->font());
-        const int room
-            = qobject_cast<QComboBox *>(control) ? qMax(textRoom(control), sourceItemRoom) : textRoom(control);
+        const int room = textRoom(control);
         for (const QString &text : texts) {
+            if (qobject_cast<QComboBox *>(control) && isWideSourceItem(text))
+                continue;
             const QString where = control->objectName() + QStringLiteral(": ") + text;
             auto *label = qobject_cast<QLabel *>(control);
             if (label && label->wordWrap()) {
@@ -210,15 +216,9 @@ void checkTextsFit(QWidget *window, int sourceItemRoom = 0)
 void TestTranslations::textsFit()
 {
     QFETCH(QString, language);
-    int sourceItemRoom = 0;
-    {
-        const auto *list = m_f.loadedMixer()->findChild<QComboBox *>(QStringLiteral("notationList"));
-        for (int i = 0; i < list->count(); ++i)
-            sourceItemRoom = qMax(sourceItemRoom, QFontMetrics(list->font()).horizontalAdvance(list->itemText(i)));
-    }
     QVERIFY(installTranslations(language));
     MixerWindow *mixer = m_f.loadedMixer();
-    checkTextsFit(mixer, sourceItemRoom);
+    checkTextsFit(mixer);
 
     ChartWindow chart(mixer);
     for (const char *sortButton : {"sortButton1", "sortButton2", "sortButton0"}) {
