@@ -300,7 +300,8 @@ void PickSession::sample()
     if (readBlock || (m_loupe && m_loupe->isVisible()))
         showLoupe(pointer);
     if (readBlock) {
-        const Notation loupeNotation = m_mixer.notation() == Notation::BasicHex ? Notation::BasicHex : Notation::HtmlHex;
+        const Notation loupeNotation
+            = m_mixer.notation() == Notation::BasicHex ? Notation::BasicHex : Notation::HtmlHex;
         m_loupe->showBlock(m_blockPixels, block->centre,
             *codeLabelText(loupeNotation, Channels {color.red(), color.green(), color.blue()}));
     }
