@@ -202,6 +202,7 @@ public:
     bool canRead() const override { return m_system->canRead(); }
     std::optional<QRect> screenRect() const override { return m_system->screenRect(); }
     std::optional<QImage> block(const QRect &deviceRect) override { return m_system->block(deviceRect); }
+    bool readBlock(const QRect &deviceRect, QImage *pixels) override { return m_system->readBlock(deviceRect, pixels); }
     QPoint pointerPosition() override
     {
         if (g_knownPointer)

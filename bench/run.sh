@@ -4,7 +4,8 @@
 # with the same flags, in the same run, so that the ratios hold on a noisy machine:
 #   bench/run.sh
 # Prints one table and writes bench/out/results.json. BENCH_RUNS sets the number of timed
-# start-ups of each program (20; at least 15 make a median worth reading). Not part of the tests.
+# start-ups of each program (20; at least 15 make a median worth reading); PICK_RUNS (2) and
+# PICK_FLIPS (100) the interleaved runs of the pick latency and their flips. Not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -45,7 +46,7 @@ desktop_fail()
 # ---------------------------------------------------------------------------------------------
 # Build
 
-bench_build "" tintavo bench_bare bench_launch bench_inproc
+bench_build "" tintavo bench_bare bench_launch bench_inproc bench_pickprobe bench_minimalpicker
 mixer_bin=$repo/$build/tintavo
 bare_bin=$repo/$build/bench/bench_bare
 launch=$repo/$build/bench/bench_launch
@@ -459,6 +460,51 @@ timed chart_grid_to_web_painted "Chart grid switch to web colours, repainted"
 timed chart_grid_to_named "Chart grid switch back to the named colours"
 timed chart_grid_to_named_painted "Chart grid switch back, repainted"
 timed help_open "Help window opened"
+
+# ---------------------------------------------------------------------------------------------
+# The pick as the user sees it: from the pointer's move to the swatch's pixels on the server,
+# next to the fastest picker the toolkit allows and, where it is installed, KColorChooser's pick;
+# bench/pick_latency.sh measures the same with a table per run and a profile.
+
+pick_setup
+flips=${PICK_FLIPS:-100}
+say "pick latency: ${PICK_RUNS:-2} interleaved runs of $flips flips (about a minute a run)"
+pick_measure "${PICK_RUNS:-2}"
+park_pointer
+# pick_text WHICH -> "p50 (p90, max)" of the pooled flips, in ms.
+pick_text()
+{
+    local n failures p50 p90 max
+    read -r n failures p50 p90 max < <(pick_pooled "$1")
+    local text
+    text="$(fmt "$(calc "$p50 / 1000")" 2) ms (p90 $(fmt "$(calc "$p90 / 1000")" 2), max $(fmt "$(calc "$max / 1000")" 2))"
+    ((failures == 0)) || text="$text, $failures of $n failed"
+    echo "$text"
+}
+# pick_rows OTHER NAME TARGET: Tintavo's p50 and p90 over OTHER's.
+pick_rows()
+{
+    local other=$1 name=$2 target=$3 mine theirs ratio field label
+    read -r -a mine < <(pick_pooled tintavo)
+    read -r -a theirs < <(pick_pooled "$other")
+    for field in 2 3; do
+        label=p50
+        ((field == 3)) && label=p90
+        ratio=$(calc "${mine[field]} / ${theirs[field]}")
+        row "pick_${label}_vs_$other" "Pick, pointer move to swatch pixels, $label, next to $name" ms \
+            "$(fmt "$(calc "${mine[field]} / 1000")" 3)" "$(fmt "$(calc "${theirs[field]} / 1000")" 3)" "$ratio" \
+            "<= $(fmt "$target" 2)x" "$(verdict_le "$ratio" "$target")" "$(pick_text tintavo)" \
+            "$(pick_text "$other") $name" \
+            "{\"flips\":${mine[0]},\"tintavo_p50_us\":${mine[2]},\"tintavo_p90_us\":${mine[3]},\"tintavo_max_us\":${mine[4]},\"other_p50_us\":${theirs[2]},\"other_p90_us\":${theirs[3]},\"other_max_us\":${theirs[4]}}"
+    done
+}
+pick_rows reference "the minimal picker" 1.2
+if [[ " ${pickers[*]} " == *" kcolorchooser "* ]]; then
+    pick_rows kcolorchooser KColorChooser 0.8
+else
+    row pick_vs_kcolorchooser "Pick, pointer move to swatch pixels, next to KColorChooser" ms "" "" "" "<= 0.80x" info \
+        "$(pick_text tintavo)" "not measured: $peer_note"
+fi
 
 # ---------------------------------------------------------------------------------------------
 # The machine, the table, the JSON.

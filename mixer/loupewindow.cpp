@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cstring>
+
 namespace tintavo {
 
 namespace {
@@ -24,7 +26,14 @@ LoupeWindow::LoupeWindow()
 
 void LoupeWindow::showBlock(const QImage &block, const QPoint &centre, const QString &code)
 {
-    m_block = block;
+    // Copied into the image kept from the last move, so that neither this nor the reader's next
+    // block takes new memory.
+    if (block.format() != QImage::Format_RGB32)
+        m_block = block.convertToFormat(QImage::Format_RGB32);
+    else if (m_block.size() != block.size() || m_block.format() != block.format())
+        m_block = block.copy();
+    else
+        std::memcpy(m_block.bits(), block.constBits(), size_t(block.sizeInBytes()));
     m_centre = centre;
     m_code = code;
     update();
@@ -35,8 +44,18 @@ void LoupeWindow::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
     const QRect view(1, 1, kLoupePixels * kLoupeZoom, kLoupePixels * kLoupeZoom);
-    if (!m_block.isNull())
+    // Each screen pixel as a square of its own colour: the same pixels as a nearest-neighbour
+    // scaling, without the scaled image that drawImage() would make at every move.
+    if (m_block.size() == QSize(kLoupePixels, kLoupePixels)) {
+        for (int y = 0; y < kLoupePixels; ++y) {
+            const QRgb *row = reinterpret_cast<const QRgb *>(m_block.constScanLine(y));
+            for (int x = 0; x < kLoupePixels; ++x)
+                p.fillRect(view.left() + x * kLoupeZoom, view.top() + y * kLoupeZoom, kLoupeZoom, kLoupeZoom,
+                    QColor::fromRgb(row[x]));
+        }
+    } else if (!m_block.isNull()) {
         p.drawImage(view, m_block); // nearest neighbour: no smoothing is asked for
+    }
     // The sampled pixel framed in black and white, visible on any colour.
     const QRect sample(view.topLeft() + m_centre * kLoupeZoom, QSize(kLoupeZoom, kLoupeZoom));
     p.setPen(Qt::black);

@@ -281,28 +281,20 @@ void PickSession::sample()
     // A read that fails keeps the swatch's colour.
     QColor color = m_mixer.swatchColor();
     const std::optional<QRect> screen = m_reader->screenRect();
+    bool readBlock = false;
+    std::optional<LoupeBlock> block;
     if (m_active && screen) {
         // While picking, the loupe's block is read in the same single request as the sample:
         // the sample is its middle pixel. A flick can bring the pointer onto the place where the
-        // loupe stands, so the loupe goes beside the new place first: the server carries out our
-        // requests in order, and the read sees the screen without it.
-        const LoupeBlock block = loupeBlock(pointer, *screen);
-        const bool shown = m_loupe && m_loupe->isVisible();
-        if (shown)
+        // loupe stands, so there the loupe goes beside the new place first: the server carries
+        // out our requests in order, and the read sees the screen without it. Anywhere else it
+        // moves after the swatch has been drawn.
+        block = loupeBlock(pointer, *screen);
+        if (m_loupe && m_loupe->isVisible() && loupeDevicePlace().intersects(block->rect))
             showLoupe(pointer);
-        if (const std::optional<QImage> pixels = m_reader->block(block.rect)) {
-            color = pixels->pixelColor(block.centre);
-            if (!shown)
-                showLoupe(pointer);
-            const Notation loupeNotation
-                = m_mixer.notation() == Notation::BasicHex ? Notation::BasicHex : Notation::HtmlHex;
-            m_loupe->showBlock(*pixels, block.centre,
-                *codeLabelText(loupeNotation, Channels {color.red(), color.green(), color.blue()}));
-        }
-        // Where the loupe has just left a window that its program draws, the block may still hold
-        // the loupe's pixels until that program has drawn again: it is read again after that.
-        if (const qint64 wait = m_loupeTrail.waitBeforeReading(block.rect, monotonicMs()))
-            readAgainAfter(wait);
+        readBlock = m_reader->readBlock(block->rect, &m_blockPixels);
+        if (readBlock)
+            color = m_blockPixels.pixelColor(block->centre);
     } else if (const std::optional<QRgb> pixel = m_reader->pixelAt(pointer)) {
         color = QColor(*pixel);
     }
@@ -314,7 +306,24 @@ void PickSession::sample()
         if (m_active)
             m_peek->setCursor(m_pointerPicture);
     }
+    // The swatch is what the user watches: the mixer draws it at once, and the loupe follows.
     Q_EMIT sampled(color);
+
+    if (!block)
+        return;
+    // As before the read: a loupe on the screen follows the pointer, whether the read held or not.
+    if (readBlock || (m_loupe && m_loupe->isVisible()))
+        showLoupe(pointer);
+    if (readBlock) {
+        const Notation loupeNotation
+            = m_mixer.notation() == Notation::BasicHex ? Notation::BasicHex : Notation::HtmlHex;
+        m_loupe->showBlock(m_blockPixels, block->centre,
+            *codeLabelText(loupeNotation, Channels {color.red(), color.green(), color.blue()}));
+    }
+    // Where the loupe has just left a window that its program draws, the block may still hold
+    // the loupe's pixels until that program has drawn again: it is read again after that.
+    if (const qint64 wait = m_loupeTrail.waitBeforeReading(block->rect, monotonicMs()))
+        readAgainAfter(wait);
 }
 
 void PickSession::readAgainAfter(qint64 milliseconds)
@@ -356,11 +365,16 @@ void PickSession::showLoupe(const QPoint &devicePointer)
     }
 }
 
-void PickSession::leaveLoupePlace()
+QRect PickSession::loupeDevicePlace() const
 {
     const QRect g = m_loupe->geometry();
     const qreal dpr = m_loupe->devicePixelRatioF();
-    m_loupeTrail.left(QRectF(QPointF(g.topLeft()) * dpr, QSizeF(g.size()) * dpr).toAlignedRect(), monotonicMs());
+    return QRectF(QPointF(g.topLeft()) * dpr, QSizeF(g.size()) * dpr).toAlignedRect();
+}
+
+void PickSession::leaveLoupePlace()
+{
+    m_loupeTrail.left(loupeDevicePlace(), monotonicMs());
 }
 
 void PickSession::askPortal()

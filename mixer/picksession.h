@@ -89,6 +89,8 @@ private:
     std::optional<QPoint> devicePointer(const QPointF &global) const;
     void showLoupe(const QPoint &devicePointer);
     void leaveLoupePlace();
+    // Where the loupe stands, in device pixels.
+    QRect loupeDevicePlace() const;
     void readAgainAfter(qint64 milliseconds);
     void askPortal();
     bool canRead() const;
@@ -119,6 +121,8 @@ private:
     QCursor m_pointerPicture;
     bool m_pointerOverDark = false;
     std::unique_ptr<LoupeWindow> m_loupe;
+    // The block read at the last move, kept so that the next read writes into the same memory.
+    QImage m_blockPixels;
     // The places the loupe has just left; a read there waits until they are drawn again.
     LoupeTrail m_loupeTrail;
     QTimer *m_redrawWait = nullptr;

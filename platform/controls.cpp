@@ -38,6 +38,9 @@ void PictureBox::paintEvent(QPaintEvent *event)
 
 ColorBox::ColorBox(QWidget *parent, Border border) : QFrame(parent)
 {
+    // The fill covers every pixel the box is asked to draw, so what lies under it is not drawn
+    // first: the swatch is drawn at every move of a pick.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     if (border == Border::Sunken)
         setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
 }

@@ -12,7 +12,7 @@ public:
     explicit FakeScreenReader(std::shared_ptr<FakeScreen::State> state) : m_state(std::move(state)) { }
 
     bool canRead() const override { return m_state->readable; }
-    std::optional<QRect> screenRect() const override { return std::nullopt; }
+    std::optional<QRect> screenRect() const override { return m_state->screenRect; }
     std::optional<QImage> block(const QRect &deviceRect) override
     {
         if (!m_state->pixels || deviceRect.isEmpty())
@@ -70,6 +70,11 @@ void FakeScreen::setPixels(Pixels pixels)
 void FakeScreen::setReadable(bool readable)
 {
     m_state->readable = readable;
+}
+
+void FakeScreen::setScreenRect(const std::optional<QRect> &rect)
+{
+    m_state->screenRect = rect;
 }
 
 } // namespace tintavo::platform

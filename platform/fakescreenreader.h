@@ -26,12 +26,15 @@ public:
     void setPixels(Pixels pixels);
     // Unreadable, it stands for a desktop where only the portal may pick.
     void setReadable(bool readable);
+    // The whole screen in device pixels; where it is known, a pick shows the loupe.
+    void setScreenRect(const std::optional<QRect> &rect);
 
     struct State
     {
         QPoint pointer;
         Pixels pixels;
         bool readable = true;
+        std::optional<QRect> screenRect;
     };
 
 private:

@@ -23,6 +23,15 @@ std::optional<QRgb> ScreenReader::pixelAt(const QPoint &devicePoint)
     return pixel->pixel(0, 0);
 }
 
+bool ScreenReader::readBlock(const QRect &deviceRect, QImage *pixels)
+{
+    std::optional<QImage> read = block(deviceRect);
+    if (!read)
+        return false;
+    *pixels = std::move(*read);
+    return true;
+}
+
 std::unique_ptr<ScreenReader> createSystemScreenReader()
 {
 #ifdef TINTAVO_HAVE_XCB

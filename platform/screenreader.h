@@ -29,6 +29,11 @@ public:
     // every screen, a desktop that refuses). One request for the whole block.
     virtual std::optional<QImage> block(const QRect &deviceRect) = 0;
 
+    // The same pixels written into `pixels`, whose memory is used again where it already has the
+    // size: the picker reads a block at every move. False, leaving `pixels` as it was, where
+    // block() would give nullopt.
+    virtual bool readBlock(const QRect &deviceRect, QImage *pixels);
+
     // The pointer's position; (0, 0) when it cannot be asked.
     virtual QPoint pointerPosition() = 0;
 

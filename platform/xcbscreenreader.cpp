@@ -81,8 +81,16 @@ std::unique_ptr<XcbScreenReader> XcbScreenReader::create()
 
 std::optional<QImage> XcbScreenReader::block(const QRect &deviceRect)
 {
-    if (!readableLayout(m_layout) || deviceRect.isEmpty())
+    QImage pixels;
+    if (!readBlock(deviceRect, &pixels))
         return std::nullopt;
+    return pixels;
+}
+
+bool XcbScreenReader::readBlock(const QRect &deviceRect, QImage *pixels)
+{
+    if (!readableLayout(m_layout) || deviceRect.isEmpty())
+        return false;
     // A point off the screen answers with an error, taken here so that it is not logged.
     xcb_generic_error_t *error = nullptr;
     const XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(m_connection,
@@ -91,14 +99,17 @@ std::optional<QImage> XcbScreenReader::block(const QRect &deviceRect)
         &error));
     const XcbReply<xcb_generic_error_t> ownedError(error);
     if (!reply)
-        return std::nullopt;
+        return false;
+    // Converted into a spare image first: a reply too short for the block leaves `pixels` as it was.
+    if (m_spare.size() != deviceRect.size())
+        m_spare = QImage(deviceRect.size(), QImage::Format_RGB32);
     // Rows come padded to the server's scanline unit, so a row's length is the data's over the rows.
     const qsizetype length = xcb_get_image_data_length(reply.get());
-    QImage pixels(deviceRect.size(), QImage::Format_RGB32);
     if (!convertScreenPixels(xcb_get_image_data(reply.get()), length, length / deviceRect.height(), deviceRect.width(),
-            deviceRect.height(), m_layout, &pixels, 0, 0))
-        return std::nullopt;
-    return pixels;
+            deviceRect.height(), m_layout, &m_spare, 0, 0))
+        return false;
+    pixels->swap(m_spare);
+    return true;
 }
 
 QPoint XcbScreenReader::pointerPosition()

@@ -29,6 +29,7 @@ public:
     bool canRead() const override { return readableLayout(m_layout); }
     std::optional<QRect> screenRect() const override { return QRect(0, 0, m_width, m_height); }
     std::optional<QImage> block(const QRect &deviceRect) override;
+    bool readBlock(const QRect &deviceRect, QImage *pixels) override;
     QPoint pointerPosition() override;
     bool nudgePointer(const QPoint &delta) override;
 
@@ -44,6 +45,8 @@ private:
     PixelLayout m_layout;
     int m_width;
     int m_height;
+    // The image the next block is converted into; the caller's last one takes its place.
+    QImage m_spare;
 };
 
 } // namespace tintavo::platform

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void pick();
     void chordPickAdoptsAtEachRelease();
     void failedReadLeavesTheColour();
+    void sampleReachesTheScreen();
 
 private:
     testing::WindowFixture m_f;
@@ -122,6 +124,59 @@ void TestPicking::failedReadLeavesTheColour()
     QCOMPARE(m_f.value(2)->text(), QStringLiteral("165"));
     QCOMPARE(m_f.code()->text(), QStringLiteral("3A6EA5"));
     QVERIFY(!form->isPicking());
+}
+
+// What the window system shows (the backing store), not a fresh paint: the swatch must be there as
+// soon as the move has been handled, everything else once the next frame is drawn.
+void TestPicking::sampleReachesTheScreen()
+{
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QColor left(169, 91, 156);
+    const QColor right(255, 128, 0);
+    m_f.screen().setScreenRect(QRect(0, 0, 1280, 1024));
+    m_f.screen().setPointer(QPoint(300, 300));
+    m_f.screen().setPixels([&](QPoint p) -> std::optional<int> { return packedFromColor(p.x() < 500 ? left : right); });
+    const auto onScreen = [](QWidget *window) {
+        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto freshlyPainted
+        = [](QWidget *window) { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCoreApplication::processEvents();
+
+    m_f.screen().setPointer(QPoint(500, 300));
+    QTest::mouseMove(m_f.peek(), QPoint(6, 6));
+    const QPoint swatchMiddle = m_f.swatch()->mapTo(form, QPoint(8, m_f.swatch()->height() / 2));
+    QCOMPARE(onScreen(form).pixelColor(swatchMiddle), right);
+
+    QCoreApplication::processEvents();
+    // The bars, the values and the hue strip as a fresh paint draws them.
+    QCOMPARE(onScreen(form), freshlyPainted(form));
+    QCOMPARE(m_f.bar(0)->width(), 255);
+    auto *loupe = qobject_cast<QWidget *>([] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("Loupe"))
+                return w;
+        }
+        return static_cast<QWidget *>(nullptr);
+    }());
+    QVERIFY(loupe);
+    QVERIFY(loupe->isVisible());
+    const QImage loupePixels = onScreen(loupe);
+    QCOMPARE(loupePixels, freshlyPainted(loupe));
+    // Each screen pixel is an 8 x 8 square: the block straddles x 500, left of it the first colour.
+    const int zoom = 8;
+    const QPoint sampleSquare(1 + 7 * zoom, 1 + 7 * zoom);
+    QCOMPARE(loupePixels.pixelColor(sampleSquare + QPoint(3, 3)), right);
+    QCOMPARE(loupePixels.pixelColor(QPoint(1, 1)), left);
+    QCOMPARE(loupePixels.pixelColor(QPoint(1 + zoom - 1, 1 + zoom - 1)), left);
+    QCOMPARE(loupePixels.pixelColor(QPoint(1 + 14 * zoom + 7, 1)), right);
+    QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(6, 6));
+    QVERIFY(!loupe->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(onScreen(form), freshlyPainted(form));
+    QCOMPARE(m_f.code()->text(), QStringLiteral("FF8000"));
 }
 
 QTEST_MAIN(TestPicking)
