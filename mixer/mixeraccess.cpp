@@ -8,6 +8,7 @@
 #include "platform/accessiblecontrol.h"
 #include "platform/controls.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -48,18 +49,18 @@ void MixerWindow::describeControls()
     const QString barKeys = tr("←→で1、PageUp/PageDownで16、Home/Endで0/255");
     for (int i = 0; i < 3; ++i) {
         m_channelValue[i]->setFocusPolicy(Qt::TabFocus);
-        m_channelValue[i]->setAccessibleDescription(barKeys);
         setAccessibleFace(m_channelValue[i],
             {QAccessible::Slider, [this, i] { return tr(kChannelNames[i]).arg(m_channelValue[i]->text()); }, {}});
+        m_channelValue[i]->setAccessibleDescription(barKeys);
     }
 
     for (int i = 0; i < 16; ++i) {
         m_cells[i]->setFocusPolicy(Qt::TabFocus);
-        m_cells[i]->setAccessibleDescription(tr("Enterで選択、Shift+Enterで現在の色を記憶"));
         setAccessibleFace(m_cells[i],
             {QAccessible::Button,
                 [this, i] { return tr("カスタム色 %1, %2").arg(i + 1).arg(hexCode(m_cells[i]->color())); },
                 [this, i] { adoptCell(i); }});
+        m_cells[i]->setAccessibleDescription(tr("Enterで選択、Shift+Enterで現在の色を記憶"));
     }
 
     for (platform::DragLabel *step : {m_stepDown, m_stepUp}) {
@@ -70,20 +71,21 @@ void MixerWindow::describeControls()
     }
 
     m_peekLabel->setFocusPolicy(Qt::TabFocus);
-    m_peekLabel->setAccessibleDescription(tr("Spaceで開始、矢印キーで移動、Enterで決定、Escで取り消し"));
     setAccessibleFace(m_peekLabel,
         {QAccessible::Button, [] { return tr("peek: 画面から色を取得"); }, [this] { startOneClickPick(); }});
+    m_peekLabel->setAccessibleDescription(tr("Spaceで開始、矢印キーで移動、Enterで決定、Escで取り消し"));
 
     m_swatch->setFocusPolicy(Qt::TabFocus);
-    m_swatch->setAccessibleDescription(tr("Ctrl+Cでもコピー、右クリックで色ダイアログ"));
     setAccessibleFace(m_swatch,
         {QAccessible::Button, [this] { return tr("現在の色 %1: クリックでコピー").arg(hexCode(m_swatch->color())); },
             [this] { swatchReleased(Qt::LeftButton); }});
+    m_swatch->setAccessibleDescription(tr("Ctrl+Cでもコピー、右クリックで色ダイアログ"));
 
     // The picture buttons say in words what their icons show.
     for (QToolButton *button : {m_chartButton, m_previewButton, m_dialogButton, m_helpButton})
         button->setAccessibleName(button->toolTip());
     m_notationList->setAccessibleName(tr("出力形式"));
+    m_notationList->view()->setAccessibleName(m_notationList->accessibleName());
 
     // Reading order: the tool bar from left to right, the three bars from the top, then the
     // bottom strip from left to right. Kept as a list of our own: the controls were made in the

@@ -18,6 +18,7 @@ struct AccessibleFace
     std::function<QString()> name;
     std::function<void()> press;
 };
+// Set before anything else asks for the control's interface: the first one asked for is kept.
 void setAccessibleFace(QWidget *control, AccessibleFace face);
 
 // Tells a listening screen reader that the state in the control's name has changed.
