@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <optional>
 
 namespace tintavo {
 
@@ -48,6 +49,24 @@ const char *const kSortCaptions[3] = {QT_TRANSLATE_NOOP("tintavo::ChartWindow", 
 const char *const kSortTips[3] = {QT_TRANSLATE_NOOP("tintavo::ChartWindow", "色の名前順に表示"),
     QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HSV順に表示"),
     QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HSVを元に見た目も加えた順に表示")};
+
+// How far an arrow key moves in a grid of `columns` cells a row, counted in cells; nullopt for
+// another key.
+std::optional<int> arrowStep(int key, int columns)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return -1;
+    case Qt::Key_Right:
+        return 1;
+    case Qt::Key_Up:
+        return -columns;
+    case Qt::Key_Down:
+        return columns;
+    default:
+        return std::nullopt;
+    }
+}
 
 int packed(const QColor &color)
 {
@@ -303,24 +322,10 @@ bool ChartWindow::moveFocusByArrow(int key)
     if (focused == cells.end())
         return false;
     const int columns = named ? kNamedColumns : kWebSafeColumns;
-    const int index = int(focused - cells.begin());
-    int next = index;
-    switch (key) {
-    case Qt::Key_Left:
-        next = index - 1;
-        break;
-    case Qt::Key_Right:
-        next = index + 1;
-        break;
-    case Qt::Key_Up:
-        next = index - columns;
-        break;
-    case Qt::Key_Down:
-        next = index + columns;
-        break;
-    default:
+    const std::optional<int> step = arrowStep(key, columns);
+    if (!step)
         return false;
-    }
+    const int next = int(focused - cells.begin()) + *step;
     if (next >= 0 && next < int(cells.size()))
         cells[size_t(next)]->setFocus(Qt::TabFocusReason);
     return true;

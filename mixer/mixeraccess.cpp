@@ -16,6 +16,8 @@
 #include <QShortcut>
 #include <QToolButton>
 
+#include <optional>
+
 namespace tintavo {
 
 using platform::AccessibleFace;
@@ -39,6 +41,23 @@ bool isEnter(const QKeyEvent *key)
 bool isActivation(const QKeyEvent *key)
 {
     return isEnter(key) || key->key() == Qt::Key_Space;
+}
+
+// How far an arrow key moves among the cells, two rows of eight; nullopt for another key.
+std::optional<int> arrowStep(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return -1;
+    case Qt::Key_Right:
+        return 1;
+    case Qt::Key_Up:
+        return -kCellsPerRow;
+    case Qt::Key_Down:
+        return kCellsPerRow;
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -176,24 +195,12 @@ void MixerWindow::cellKey(int index, const QKeyEvent *key, bool *handled)
         cellReleased(index, key->modifiers() & Qt::ShiftModifier ? Qt::RightButton : Qt::LeftButton);
         return;
     }
-    int next = index;
-    switch (key->key()) {
-    case Qt::Key_Left:
-        next = index - 1;
-        break;
-    case Qt::Key_Right:
-        next = index + 1;
-        break;
-    case Qt::Key_Up:
-        next = index - kCellsPerRow;
-        break;
-    case Qt::Key_Down:
-        next = index + kCellsPerRow;
-        break;
-    default:
+    const std::optional<int> step = arrowStep(key->key());
+    if (!step) {
         *handled = false;
         return;
     }
+    const int next = index + *step;
     if (next >= 0 && next < int(m_cells.size()))
         m_cells[next]->setFocus(Qt::TabFocusReason);
 }
