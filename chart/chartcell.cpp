@@ -1,5 +1,7 @@
 #include "chart/chartcell.h"
 
+#include "platform/controls.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -171,6 +173,8 @@ void ChartCell::paintEvent(QPaintEvent *)
     const QPointF origin = textOrigin();
     p.setPen(textColor());
     p.drawStaticText(origin, layout());
+    if (hasFocus())
+        platform::paintFocusFrame(p, area);
     if (!hasSelectedText())
         return;
     const int start = std::min(m_anchor, m_cursor);
@@ -180,6 +184,8 @@ void ChartCell::paintEvent(QPaintEvent *)
     p.fillRect(selection, pal.color(QPalette::Highlight));
     p.setPen(pal.color(QPalette::HighlightedText));
     p.drawStaticText(origin, layout());
+    if (hasFocus())
+        platform::paintFocusFrame(p, area);
 }
 
 void ChartCell::mousePressEvent(QMouseEvent *event)
@@ -232,16 +238,18 @@ void ChartCell::keyPressEvent(QKeyEvent *event)
         copy();
     else if (event->matches(QKeySequence::SelectAll))
         selectAll();
-    else if (event->matches(QKeySequence::MoveToPreviousChar) || event->matches(QKeySequence::SelectPreviousChar))
-        moveCursor(m_cursor - 1, event->modifiers() & Qt::ShiftModifier);
-    else if (event->matches(QKeySequence::MoveToNextChar) || event->matches(QKeySequence::SelectNextChar))
-        moveCursor(m_cursor + 1, event->modifiers() & Qt::ShiftModifier);
+    else if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier)
+        Q_EMIT clicked(); // the keyboard's click
+    else if (event->matches(QKeySequence::SelectPreviousChar))
+        moveCursor(m_cursor - 1, true);
+    else if (event->matches(QKeySequence::SelectNextChar))
+        moveCursor(m_cursor + 1, true);
     else if (event->matches(QKeySequence::MoveToStartOfLine) || event->matches(QKeySequence::SelectStartOfLine))
         moveCursor(0, event->modifiers() & Qt::ShiftModifier);
     else if (event->matches(QKeySequence::MoveToEndOfLine) || event->matches(QKeySequence::SelectEndOfLine))
         moveCursor(int(m_text.size()), event->modifiers() & Qt::ShiftModifier);
     else
-        event->ignore(); // Enter and Esc go on to the window's buttons
+        event->ignore(); // Enter and Esc go on to the window's buttons, the arrows to the next cell
 }
 
 void ChartCell::contextMenuEvent(QContextMenuEvent *event)
@@ -265,6 +273,12 @@ void ChartCell::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange)
         m_layout.reset();
     QWidget::changeEvent(event);
+}
+
+void ChartCell::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    Q_EMIT focused();
 }
 
 void ChartCell::focusOutEvent(QFocusEvent *event)

@@ -36,6 +36,8 @@ public:
 Q_SIGNALS:
     // The left button went down and up on the cell; a double-click counts once.
     void clicked();
+    // The cell has taken the keyboard focus.
+    void focused();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -45,6 +47,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
 

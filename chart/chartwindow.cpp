@@ -4,15 +4,20 @@
 #include "chart/chartplacement.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
+#include "platform/accessiblecontrol.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <optional>
 
 namespace tintavo {
 
@@ -35,12 +40,33 @@ constexpr int kWebCellPitchX = 1282;
 constexpr int kWebCellPitchY = 315;
 constexpr int kSmallChange = 315; // one row
 constexpr int kLargeChange = 2835; // nine rows
+constexpr int kNamedColumns = 4;
+constexpr int kWebSafeColumns = 6;
+constexpr int kWheelNotch = 120; // eighths of a degree
 
 const char *const kSortCaptions[3] = {QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HTML色名順"),
     QT_TRANSLATE_NOOP("tintavo::ChartWindow", "RGB明るさ順"), QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HSB色相順")};
 const char *const kSortTips[3] = {QT_TRANSLATE_NOOP("tintavo::ChartWindow", "色の名前順に表示"),
     QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HSV順に表示"),
     QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HSVを元に見た目も加えた順に表示")};
+
+// How far an arrow key moves in a grid of `columns` cells a row, counted in cells; nullopt for
+// another key.
+std::optional<int> arrowStep(int key, int columns)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return -1;
+    case Qt::Key_Right:
+        return 1;
+    case Qt::Key_Up:
+        return -columns;
+    case Qt::Key_Down:
+        return columns;
+    default:
+        return std::nullopt;
+    }
+}
 
 int packed(const QColor &color)
 {
@@ -117,7 +143,7 @@ void ChartWindow::buildControls()
     m_webSafeGrid->hide();
 
     // The first cell of each grid is made here and the rest once the window is placed: the order
-    // they are made in is the order the Tab key visits them, the scroll bar after the first two.
+    // they are made in is the order the Tab key visits them, and the scroll bar comes after them.
     m_namedCells.reserve(NamedColorTable::kCount);
     m_namedCells.push_back(makeCell(m_namedGrid, QStringLiteral("namedCell"), 0, kCellSize));
     m_webSafeCells.reserve(kWebSafeCount);
@@ -145,10 +171,21 @@ ChartCell *ChartWindow::makeCell(QWidget *grid, const QString &name, int index, 
     cell->setObjectName(name + QString::number(index));
     cell->setToolTip(tip);
     placeTwips(cell, 0, 0, sizeTwips.width(), sizeTwips.height());
-    if (grid == m_namedGrid)
+    const bool named = grid == m_namedGrid;
+    if (named)
         connect(cell, &ChartCell::clicked, this, [this, index] { adoptNamedCell(index); });
     else
         connect(cell, &ChartCell::clicked, this, [this, index] { adoptWebSafeCell(index); });
+    connect(cell, &ChartCell::focused, this, [this, cell] { scrollIntoView(cell); });
+    // A named cell is read as its name and code, a web-safe cell's text is its code.
+    platform::setAccessibleFace(cell,
+        {QAccessible::Cell,
+            [cell, named] {
+                return named ? cell->text() + QStringLiteral(", #")
+                        + codeLabelText(Notation::HtmlHex, splitPacked(packed(cell->backColor()))).value_or(QString())
+                             : cell->text();
+            },
+            [cell] { Q_EMIT cell->clicked(); }});
     return cell;
 }
 void ChartWindow::placeBesideMixer(const QMargins &frame)
@@ -202,6 +239,7 @@ void ChartWindow::buildCells()
             webSafeWhiteText(color.red(), color.green(), color.blue()) ? Qt::white : Qt::black);
     }
     m_scrollBar->setMaximum(kNamedGridHeight - kViewportHeight);
+    setTabOrder(m_webSafeCells.back(), m_scrollBar);
 }
 
 void ChartWindow::showOrder(SortOrder order)
@@ -265,8 +303,58 @@ void ChartWindow::followThumb()
     update();
 }
 
+void ChartWindow::scrollIntoView(const ChartCell *cell)
+{
+    // The cell's place in its grid, in twips as the scroll bar counts.
+    const int top = cell->y() * kTwipsPerPixel;
+    const int bottom = top + cell->height() * kTwipsPerPixel;
+    int value = m_scrollBar->value();
+    if (top < value)
+        value = top;
+    else if (bottom > value + kViewportHeight)
+        value = bottom - kViewportHeight;
+    m_scrollBar->setValue(std::clamp(value, 0, m_scrollBar->maximum()));
+}
+
+bool ChartWindow::moveFocusByArrow(int key)
+{
+    const bool named = !m_namedGrid->isHidden();
+    const std::vector<ChartCell *> &cells = named ? m_namedCells : m_webSafeCells;
+    const auto focused = std::find(cells.begin(), cells.end(), focusWidget());
+    if (focused == cells.end())
+        return false;
+    const int columns = named ? kNamedColumns : kWebSafeColumns;
+    const std::optional<int> step = arrowStep(key, columns);
+    if (!step)
+        return false;
+    const int next = int(focused - cells.begin()) + *step;
+    if (next >= 0 && next < int(cells.size()))
+        cells[size_t(next)]->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void ChartWindow::wheelEvent(QWheelEvent *event)
+{
+    // Over the cells, a notch scrolls as many rows as it scrolls lines in a text box, within the
+    // scroll bar's range; a finer wheel's small turns add up to notches.
+    if (!m_viewport->geometry().contains(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    m_wheelRest += event->angleDelta().y();
+    const int notches = m_wheelRest / kWheelNotch;
+    m_wheelRest -= notches * kWheelNotch;
+    if (notches != 0) {
+        const int rows = notches * QApplication::wheelScrollLines();
+        m_scrollBar->setValue(std::clamp(m_scrollBar->value() - rows * kSmallChange, 0, m_scrollBar->maximum()));
+    }
+    event->accept();
+}
+
 void ChartWindow::keyPressEvent(QKeyEvent *event)
 {
+    if (moveFocusByArrow(event->key()))
+        return;
     // Close is the window's default button and the grid switch its cancel button.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         m_closeButton->click();

@@ -31,6 +31,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void buildControls();
@@ -46,6 +47,10 @@ private:
     void switchGrid();
     void scrollToValue();
     void followThumb();
+    // Scrolls the shown grid so that the whole of `cell` is in the viewport.
+    void scrollIntoView(const ChartCell *cell);
+    // An arrow key in a cell moves the focus to its neighbour in the grid; false for other keys.
+    bool moveFocusByArrow(int key);
 
     MixerWindow *m_mixer;
     NamedColorTable m_table;
@@ -61,6 +66,8 @@ private:
     std::vector<ChartCell *> m_namedCells;
     std::vector<ChartCell *> m_webSafeCells;
     QScrollBar *m_scrollBar = nullptr;
+    // What is left of a wheel turn smaller than a notch, in eighths of a degree.
+    int m_wheelRest = 0;
 };
 
 } // namespace tintavo

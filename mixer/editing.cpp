@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace tintavo {
 
 namespace {
@@ -39,6 +41,34 @@ QString stepDownText(const QString &caption)
     if (v == kTop)
         return numberText(kStepDownFromTop);
     return v - kStep < 0 ? QStringLiteral("0") : numberText(v - kStep);
+}
+
+std::optional<int> barKeyValue(int key, int value)
+{
+    int changed = value;
+    switch (key) {
+    case Qt::Key_Left:
+        changed = value - 1;
+        break;
+    case Qt::Key_Right:
+        changed = value + 1;
+        break;
+    case Qt::Key_PageDown:
+        changed = value - int(kStep);
+        break;
+    case Qt::Key_PageUp:
+        changed = value + int(kStep);
+        break;
+    case Qt::Key_Home:
+        changed = 0;
+        break;
+    case Qt::Key_End:
+        changed = int(kTop);
+        break;
+    default:
+        return std::nullopt;
+    }
+    return std::clamp(changed, 0, int(kTop));
 }
 
 } // namespace tintavo

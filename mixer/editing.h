@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tintavo {
 
 // The channel value under the pointer during a bar drag: the offset from the bar's left edge in
@@ -13,5 +15,10 @@ QString barValueText(double offsetPixels);
 // 239, so the ladder 0, 16, ..., 240 closes: values on it stay on it or at 255.
 QString stepUpText(const QString &caption);
 QString stepDownText(const QString &caption);
+
+// The value a key on a focused channel bar sets, from the bar's current value: Left and Right
+// move by 1, Page Up and Page Down by 16, Home and End go to 0 and 255; the result stays within
+// 0..255. nullopt for a key the bar does not take.
+std::optional<int> barKeyValue(int key, int value);
 
 } // namespace tintavo

@@ -222,6 +222,7 @@ void MixerWindow::buildToolBar()
         m_notationList->addItem(item, itemData++);
     m_notationList->setCurrentIndex(-1);
     placeTwips(m_notationList, 1860, 45, 1725, 300);
+    describeControls();
 }
 
 } // namespace tintavo

@@ -122,6 +122,7 @@ void MixerWindow::wireControls()
     connect(m_dialogButton, &QToolButton::clicked, this, &MixerWindow::runColorDialog);
     connect(m_helpButton, &QToolButton::clicked, this, &MixerWindow::openHelp);
     connect(m_notationList, &QComboBox::activated, this, &MixerWindow::notationChosen);
+    wireKeys();
 }
 
 ChannelCaptions MixerWindow::channelTexts() const
@@ -181,6 +182,7 @@ void MixerWindow::showColor()
     preview()->setBackColor(packed);
     if (const auto code = codeLabelText(m_notation, rounded))
         m_codeLabel->setText(*code);
+    announceColor();
 }
 
 void MixerWindow::showSample(const QColor &color)
@@ -202,6 +204,7 @@ void MixerWindow::showSample(const QColor &color)
     }
     for (int i = 2; i >= 0; --i)
         m_channelValue[i]->setText(QString::number(values[i]));
+    announceColor();
 }
 
 void MixerWindow::setChannels(const Channels &channels)
@@ -386,7 +389,12 @@ void MixerWindow::barMoved(int channel, double x)
 {
     if (!m_barDrag)
         return;
-    m_channelValue[channel]->setText(barValueText(x));
+    setChannelText(channel, barValueText(x));
+}
+
+void MixerWindow::setChannelText(int channel, const QString &text)
+{
+    m_channelValue[channel]->setText(text);
     showColor();
 }
 

@@ -4,6 +4,7 @@
 #include "mixer/mixerplacement.h"
 #include "mixer/notation.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QKeyEvent;
 class QLabel;
 class QToolButton;
 
@@ -92,12 +94,17 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls();
     void buildBottomStrip();
     void buildToolBar();
     void wireControls();
+    // The keyboard's way to every control, and what a screen reader is told of each.
+    void wireKeys();
+    void describeControls();
+    void announceColor();
 
     // The colour state: the three channel values' texts.
     ChannelCaptions channelTexts() const;
@@ -115,6 +122,10 @@ private:
     void barPressed(int channel, double x);
     void barMoved(int channel, double x);
     void barReleased(int channel, double x);
+    // What a bar drag and a bar key both end in: the channel's new value text, shown.
+    void setChannelText(int channel, const QString &text);
+    void barKey(int channel, const QKeyEvent *key, bool *handled);
+    void cellKey(int index, const QKeyEvent *key, bool *handled);
     void stepAllChannels(int step);
     void copyColor();
     void swatchReleased(Qt::MouseButton button);
@@ -145,6 +156,8 @@ private:
     QToolButton *m_helpButton = nullptr;
     QCheckBox *m_topBox = nullptr;
     QComboBox *m_notationList = nullptr;
+    // The order Tab visits the controls in.
+    QList<QWidget *> m_tabOrder;
 
     Notation m_notation = Notation::HtmlHex;
     // The channel whose bar is being dragged, or none.

@@ -160,6 +160,13 @@ bool PickSession::keyPressed(const QKeyEvent *key)
         cancelOneClick();
         return true;
     }
+    // Enter takes the pixel under the pointer as the left click does; no release follows it.
+    if (m_oneClick && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !m_swallowRelease) {
+        leaveOneClick();
+        if (endWithLastSample())
+            Q_EMIT clickAdopted();
+        return true;
+    }
     return nudge(key);
 }
 

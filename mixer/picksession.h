@@ -55,8 +55,9 @@ public:
     // An arrow key while picking moves the pointer one device pixel (ten with Shift); true when
     // the key was one of those.
     bool nudge(const QKeyEvent *key);
-    // A key on "peek": Esc ends a one-click pick and leaves the colour as it was, the arrows nudge.
-    // True when the key was one of those.
+    // A key on "peek": Esc ends a one-click pick and leaves the colour as it was, Enter ends it
+    // adopting the pixel under the pointer as its left click does, the arrows nudge. True when the
+    // key was one of those.
     bool keyPressed(const QKeyEvent *key);
 
     // Starts a one-click pick (asked for on the command line, or by a later copy): the loupe

@@ -69,6 +69,18 @@ void ColorBox::paintEvent(QPaintEvent *event)
         painter.fillRect(event->rect(), m_color);
     }
     QFrame::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        paintFocusFrame(painter, contentsRect());
+    }
+}
+
+void ColorBox::keyPressEvent(QKeyEvent *event)
+{
+    bool handled = false;
+    Q_EMIT keyPressed(event, &handled);
+    if (!handled)
+        QFrame::keyPressEvent(event);
 }
 
 void ColorBox::mousePressEvent(QMouseEvent *event)
@@ -88,6 +100,15 @@ void ColorBox::mouseDoubleClickEvent(QMouseEvent *)
 }
 
 DragLabel::DragLabel(const QString &text, QWidget *parent) : QLabel(text, parent) { }
+
+void DragLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        paintFocusFrame(painter, contentsRect());
+    }
+}
 
 void DragLabel::mousePressEvent(QMouseEvent *event)
 {
@@ -118,6 +139,18 @@ void DragLabel::keyPressEvent(QKeyEvent *event)
     Q_EMIT keyPressed(event, &handled);
     if (!handled)
         QLabel::keyPressEvent(event);
+}
+
+void paintFocusFrame(QPainter &painter, const QRect &rect)
+{
+    const QRect frame = rect.adjusted(0, 0, -1, -1);
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(frame);
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.drawRect(frame);
+    painter.restore();
 }
 
 namespace {

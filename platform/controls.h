@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace tintavo::platform {
 
 // A container painted in one colour held as a packed colour (R + 256 G + 65536 B), with or
@@ -46,10 +48,13 @@ public:
 Q_SIGNALS:
     void released(Qt::MouseButton button);
     void doubleClicked();
+    // Set `handled` to keep the key from the box.
+    void keyPressed(QKeyEvent *event, bool *handled);
 
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -79,12 +84,17 @@ Q_SIGNALS:
     void clicked();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };
+
+// The frame a focused control we paint ourselves draws just inside `rect`: white dots between
+// black ones, so that it shows on every colour the control may have.
+void paintFocusFrame(QPainter &painter, const QRect &rect);
 
 // Puts a control at its design place, given in twips relative to its container's client area
 // (inside the container's border, as the designs count).

@@ -178,6 +178,50 @@
         <translation>Choose the clipboard format</translation>
     </message>
     <message>
+        <source>赤 %1</source>
+        <translation>Red %1</translation>
+    </message>
+    <message>
+        <source>緑 %1</source>
+        <translation>Green %1</translation>
+    </message>
+    <message>
+        <source>青 %1</source>
+        <translation>Blue %1</translation>
+    </message>
+    <message>
+        <source>←→で1、PageUp/PageDownで16、Home/Endで0/255</source>
+        <translation>Left/Right: 1, Page Up/Down: 16, Home/End: 0 or 255</translation>
+    </message>
+    <message>
+        <source>カスタム色 %1, %2</source>
+        <translation>Custom colour %1, %2</translation>
+    </message>
+    <message>
+        <source>Enterで選択、Shift+Enterで現在の色を記憶</source>
+        <translation>Enter: use it, Shift+Enter: keep the current colour here</translation>
+    </message>
+    <message>
+        <source>peek: 画面から色を取得</source>
+        <translation>Peek: take a colour from the screen</translation>
+    </message>
+    <message>
+        <source>Spaceで開始、矢印キーで移動、Enterで決定、Escで取り消し</source>
+        <translation>Space: start, arrows: move, Enter: take, Esc: cancel</translation>
+    </message>
+    <message>
+        <source>現在の色 %1: クリックでコピー</source>
+        <translation>Current colour %1: click to copy</translation>
+    </message>
+    <message>
+        <source>Ctrl+Cでもコピー、右クリックで色ダイアログ</source>
+        <translation>Ctrl+C also copies; right-click opens the colour dialog</translation>
+    </message>
+    <message>
+        <source>出力形式</source>
+        <translation>Output format</translation>
+    </message>
+    <message>
         <source>近似色名: %1</source>
         <translation>Nearest named colour: %1</translation>
     </message>

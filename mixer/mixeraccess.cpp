@@ -1,0 +1,208 @@
+// The mixer from the keyboard and for a screen reader: the order Tab visits the controls in, the
+// keys each one takes (each doing what the mouse does there), and the names that say the state.
+#include "core/packedcolor.h"
+#include "mixer/editing.h"
+#include "mixer/mixerwindow.h"
+#include "mixer/notation.h"
+#include "mixer/picksession.h"
+#include "platform/accessiblecontrol.h"
+#include "platform/controls.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QShortcut>
+#include <QToolButton>
+
+#include <optional>
+
+namespace tintavo {
+
+using platform::AccessibleFace;
+using platform::setAccessibleFace;
+
+namespace {
+
+constexpr int kCellsPerRow = 8;
+
+QString hexCode(const QColor &color)
+{
+    return u'#' + codeLabelText(Notation::HtmlHex, {color.red(), color.green(), color.blue()}).value_or(QString());
+}
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// Enter or Space: what a click does on a control that has no text to type into.
+bool isActivation(const QKeyEvent *key)
+{
+    return isEnter(key) || key->key() == Qt::Key_Space;
+}
+
+// How far an arrow key moves among the cells, two rows of eight; nullopt for another key.
+std::optional<int> arrowStep(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return -1;
+    case Qt::Key_Right:
+        return 1;
+    case Qt::Key_Up:
+        return -kCellsPerRow;
+    case Qt::Key_Down:
+        return kCellsPerRow;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void MixerWindow::describeControls()
+{
+    static const char *const kChannelNames[3] = {QT_TR_NOOP("赤 %1"), QT_TR_NOOP("緑 %1"), QT_TR_NOOP("青 %1")};
+    const QString barKeys = tr("←→で1、PageUp/PageDownで16、Home/Endで0/255");
+    for (int i = 0; i < 3; ++i) {
+        m_channelValue[i]->setFocusPolicy(Qt::TabFocus);
+        setAccessibleFace(m_channelValue[i],
+            {QAccessible::Slider, [this, i] { return tr(kChannelNames[i]).arg(m_channelValue[i]->text()); }, {}});
+        m_channelValue[i]->setAccessibleDescription(barKeys);
+    }
+
+    for (int i = 0; i < 16; ++i) {
+        m_cells[i]->setFocusPolicy(Qt::TabFocus);
+        setAccessibleFace(m_cells[i],
+            {QAccessible::Button,
+                [this, i] { return tr("カスタム色 %1, %2").arg(i + 1).arg(hexCode(m_cells[i]->color())); },
+                [this, i] { adoptCell(i); }});
+        m_cells[i]->setAccessibleDescription(tr("Enterで選択、Shift+Enterで現在の色を記憶"));
+    }
+
+    for (platform::DragLabel *step : {m_stepDown, m_stepUp}) {
+        step->setFocusPolicy(Qt::TabFocus);
+        const int amount = step == m_stepUp ? +16 : -16;
+        setAccessibleFace(step,
+            {QAccessible::Button, [step] { return step->toolTip(); }, [this, amount] { stepAllChannels(amount); }});
+    }
+
+    m_peekLabel->setFocusPolicy(Qt::TabFocus);
+    setAccessibleFace(m_peekLabel,
+        {QAccessible::Button, [] { return tr("peek: 画面から色を取得"); }, [this] { startOneClickPick(); }});
+    m_peekLabel->setAccessibleDescription(tr("Spaceで開始、矢印キーで移動、Enterで決定、Escで取り消し"));
+
+    m_swatch->setFocusPolicy(Qt::TabFocus);
+    setAccessibleFace(m_swatch,
+        {QAccessible::Button, [this] { return tr("現在の色 %1: クリックでコピー").arg(hexCode(m_swatch->color())); },
+            [this] { swatchReleased(Qt::LeftButton); }});
+    m_swatch->setAccessibleDescription(tr("Ctrl+Cでもコピー、右クリックで色ダイアログ"));
+
+    // The picture buttons say in words what their icons show.
+    for (QToolButton *button : {m_chartButton, m_previewButton, m_dialogButton, m_helpButton})
+        button->setAccessibleName(button->toolTip());
+    m_notationList->setAccessibleName(tr("出力形式"));
+    m_notationList->view()->setAccessibleName(m_notationList->accessibleName());
+
+    // Reading order: the tool bar from left to right, the three bars from the top, then the
+    // bottom strip from left to right. Kept as a list of our own: the controls were made in the
+    // order they lie over each other, and the toolkit's chain follows that order.
+    m_tabOrder = {m_chartButton, m_previewButton, m_dialogButton, m_topBox, m_notationList, m_helpButton,
+        m_channelValue[0], m_channelValue[1], m_channelValue[2]};
+    for (platform::ColorBox *cell : m_cells)
+        m_tabOrder.append(cell);
+    m_tabOrder << m_stepDown << m_stepUp << m_peekLabel << m_swatch;
+    m_chartButton->setFocus();
+}
+
+bool MixerWindow::focusNextPrevChild(bool next)
+{
+    const qsizetype count = m_tabOrder.size();
+    const qsizetype at = m_tabOrder.indexOf(focusWidget());
+    for (qsizetype step = 1; step <= count; ++step) {
+        const qsizetype i = at < 0 ? (next ? step - 1 : count - step) : (at + (next ? step : -step) + count) % count;
+        QWidget *candidate = m_tabOrder[i];
+        if (candidate->isVisibleTo(this) && candidate->isEnabled()) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void MixerWindow::announceColor()
+{
+    for (QLabel *value : m_channelValue)
+        platform::accessibleNameChanged(value);
+    platform::accessibleNameChanged(m_swatch);
+}
+
+void MixerWindow::wireKeys()
+{
+    using platform::ColorBox;
+    using platform::DragLabel;
+    // Copies as a click on the swatch does, wherever the focus is in the window.
+    auto *copy = new QShortcut(QKeySequence::Copy, this);
+    connect(copy, &QShortcut::activated, this, [this] { swatchReleased(Qt::LeftButton); });
+
+    for (int i = 0; i < 3; ++i) {
+        connect(m_channelValue[i], &DragLabel::keyPressed, this,
+            [this, i](QKeyEvent *key, bool *handled) { barKey(i, key, handled); });
+    }
+    for (int i = 0; i < 16; ++i) {
+        connect(m_cells[i], &ColorBox::keyPressed, this,
+            [this, i](QKeyEvent *key, bool *handled) { cellKey(i, key, handled); });
+    }
+    connect(m_swatch, &ColorBox::keyPressed, this, [this](QKeyEvent *key, bool *handled) {
+        if ((*handled = isActivation(key)))
+            swatchReleased(Qt::LeftButton);
+    });
+    connect(m_stepUp, &DragLabel::keyPressed, this, [this](QKeyEvent *key, bool *handled) {
+        if ((*handled = isActivation(key)))
+            stepAllChannels(+16);
+    });
+    connect(m_stepDown, &DragLabel::keyPressed, this, [this](QKeyEvent *key, bool *handled) {
+        if ((*handled = isActivation(key)))
+            stepAllChannels(-16);
+    });
+    // Space starts a pick without a button held; from then on the pick has the keys (the arrows
+    // nudge the pointer, Enter adopts, Esc cancels).
+    connect(m_peekLabel, &DragLabel::keyPressed, this, [this](QKeyEvent *key, bool *handled) {
+        if (*handled || isPicking() || key->key() != Qt::Key_Space)
+            return;
+        *handled = true;
+        startOneClickPick();
+    });
+}
+
+void MixerWindow::barKey(int channel, const QKeyEvent *key, bool *handled)
+{
+    const Channels rounded = roundedChannels(channelTexts());
+    const int current = channel == 0 ? rounded.red : channel == 1 ? rounded.green : rounded.blue;
+    if (const std::optional<int> value = barKeyValue(key->key(), current)) {
+        *handled = true;
+        setChannelText(channel, QString::number(*value));
+    }
+}
+
+void MixerWindow::cellKey(int index, const QKeyEvent *key, bool *handled)
+{
+    *handled = true;
+    if (isActivation(key)) {
+        // Shift+Enter stores, as the right button does.
+        cellReleased(index, key->modifiers() & Qt::ShiftModifier ? Qt::RightButton : Qt::LeftButton);
+        return;
+    }
+    const std::optional<int> step = arrowStep(key->key());
+    if (!step) {
+        *handled = false;
+        return;
+    }
+    const int next = index + *step;
+    if (next >= 0 && next < int(m_cells.size()))
+        m_cells[next]->setFocus(Qt::TabFocusReason);
+}
+
+} // namespace tintavo
