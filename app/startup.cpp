@@ -155,6 +155,10 @@ int runApplication(int argc, char **argv)
     answerOtherProcesses(mixer, instance);
     endAtOnceOnRequest(mixer);
     showMixer(mixer);
+    // A shutdown asked for while the mixer was restoring has closed it already, before the event
+    // loop could see its last window close.
+    if (mixer.isClosed())
+        return 0;
     pickOnceShown(mixer, line);
 
     const int status = app.exec();

@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <utility>
 
 namespace tintavo {
 
@@ -237,6 +238,7 @@ bool MixerWindow::isPicking() const
 
 void MixerWindow::restoreFromSettings()
 {
+    m_restoring = true;
     m_placement.restore();
     // On top from the start, whatever the box shows; a stored choice below then sets both.
     m_placement.setOnTop(true);
@@ -252,6 +254,9 @@ void MixerWindow::restoreFromSettings()
     showColor();
     if (const auto topmost = readSetting(keys::onTop, m_store.value(keys::onTop)))
         m_topBox->setChecked(*topmost == 1);
+    m_restoring = false;
+    if (std::exchange(m_closeAfterRestore, false))
+        close();
 }
 
 bool MixerWindow::event(QEvent *e)
@@ -359,8 +364,22 @@ void MixerWindow::startOneClickPick()
     m_pick->startOneClick();
 }
 
+// A close that came in during the restore ends it; the start's show() that follows must not bring
+// the window back.
+void MixerWindow::setVisible(bool visible)
+{
+    if (visible && m_closed)
+        return;
+    QWidget::setVisible(visible);
+}
+
 void MixerWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_restoring) {
+        m_closeAfterRestore = true;
+        event->ignore();
+        return;
+    }
     m_closed = true;
     storeOnClose();
     event->accept();

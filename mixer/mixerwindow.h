@@ -78,6 +78,10 @@ public:
     // The hand-over from a later copy: bring this window forward.
     void activateFromHandOver();
 
+    // Closed for good: its state is stored and nothing shows it again.
+    bool isClosed() const { return m_closed; }
+    void setVisible(bool visible) override;
+
     // The chart and help windows are made by whoever wires the program together, so that the
     // mixer knows them only as windows: the chart is loaded on its first opening and kept until it
     // is closed; the help window is made for each opening and shown modally.
@@ -165,6 +169,10 @@ private:
     bool m_previewShown = false;
     // Set when the mixer is closed for good: its state is stored and nothing may show it again.
     bool m_closed = false;
+    // The restore lets pending events run; a close that comes in then waits for its end, so that
+    // what is stored on closing is the restored state, not the half-restored one.
+    bool m_restoring = false;
+    bool m_closeAfterRestore = false;
 
     CustomCells m_customCells;
     MixerPlacement m_placement;

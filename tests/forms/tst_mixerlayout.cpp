@@ -49,6 +49,7 @@ private Q_SLOTS:
     void storedNotation();
     void closeStoresColourAndPosition();
     void closedMixerStaysClosed();
+    void shutdownWhileRestoring();
 
 private:
     testing::WindowFixture m_f;
@@ -372,6 +373,26 @@ void TestMixerLayout::closedMixerStaysClosed()
     // Nor does a later copy's hand-over, which may come in while the program ends.
     form->activateFromHandOver();
     QVERIFY(!form->isVisible());
+}
+
+// The restore lets pending events run once; a shutdown request that comes in then closes the
+// mixer, and the start's show() after the restore must not bring it back.
+void TestMixerLayout::shutdownWhileRestoring()
+{
+    const QString path = m_f.settingsPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Color]\nc=10841658\n");
+    file.close();
+    platform::SettingsStore store(path);
+    MixerWindow form(store);
+    QTimer::singleShot(0, &form, &QWidget::close);
+    form.restoreFromSettings();
+    QVERIFY(form.isClosed());
+    form.show();
+    QVERIFY(!form.isVisible());
+    QVERIFY2(m_f.settingsText().contains(QStringLiteral("c=10841658")), qPrintable(m_f.settingsText()));
 }
 
 QTEST_MAIN(TestMixerLayout)
