@@ -404,7 +404,7 @@ if has get_color; then
     ref_median=$(field get_color ref_median)
     ref_p99=$(field get_color ref_p99)
     ratio=$(calc "$median / $ref_median")
-    row get_color "GetColor, one sample (no pick in progress)" us "$median" "$ref_median" "$ratio" "<= 2.00x" \
+    row get_color "GetColor, one sample (no pick in progress: pointer, read, state; drawn with the next frame)" us "$median" "$ref_median" "$ratio" "<= 2.00x" \
         "$(verdict_le "$ratio" 2)" "$(us "$median") (p99 $(us "$p99"))" \
         "$(us "$ref_median") (p99 $(us "$ref_p99")) xcb_get_image 1x1" \
         "$(grep '"figure":"get_color"' "$tmp/inproc.jsonl")"
@@ -417,7 +417,7 @@ if has get_color_picking; then
     p99=$(field get_color_picking p99)
     ref_median=$(field get_color_picking ref_median)
     ratio=$(calc "$median / $ref_median")
-    row get_color_picking "GetColor during a pick (with the loupe's block and window)" us "$median" "$ref_median" \
+    row get_color_picking "GetColor during a pick (with the swatch's synchronous paint, the loupe's block and window)" us "$median" "$ref_median" \
         "$ratio" "<= 2.00x" "$(verdict_le "$ratio" 2)" "$(us "$median") (p99 $(us "$p99"))" \
         "$(us "$ref_median") (p99 $(us "$(field get_color_picking ref_p99)"))" \
         "$(grep '"figure":"get_color_picking"' "$tmp/inproc.jsonl")"

@@ -189,12 +189,13 @@ void MixerWindow::showColor()
 void MixerWindow::showSample(const QColor &color)
 {
     const int packed = packedFromColor(color);
-    // The swatch is drawn and sent to the screen at once, before anything else is marked for
-    // drawing: the user watches it while picking. The bars, the values and the loupe follow in
-    // the next frame.
+    // While picking, the swatch is drawn and sent to the screen at once, before anything else is
+    // marked for drawing: the user watches it. The bars, the values and the loupe follow in the
+    // next frame, as does the swatch for a sample outside a pick.
     if (color != m_swatch->color()) {
         m_swatch->setColor(color);
-        m_swatch->repaint();
+        if (m_pick->active())
+            m_swatch->repaint();
     }
     preview()->setBackColor(packed);
     const Channels channels = splitPacked(packed);

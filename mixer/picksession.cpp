@@ -4,6 +4,7 @@
 #include "mixer/picker.h"
 #include "platform/colorportal.h"
 #include "platform/screenreader.h"
+#include "platform/windowplacement.h"
 #include "resources/pictures.h"
 
 #include <QDeadlineTimer>
@@ -363,18 +364,22 @@ void PickSession::showLoupe(const QPoint &devicePointer)
     const qreal dpr = screen->devicePixelRatio();
     const QPoint logical = (QPointF(devicePointer) / dpr).toPoint();
     const QPoint place = loupePlacement(logical, m_loupe->size(), screen->geometry(), 24).topLeft();
+    // The place is kept here rather than asked of the window: after every move the toolkit would
+    // ask the X server for the window's frame again, four round trips for a window without one.
     if (!m_loupe->isVisible()) {
+        m_loupePlace = place;
         m_loupe->move(place);
         m_loupe->show();
-    } else if (place != m_loupe->pos()) {
+    } else if (place != m_loupePlace) {
         leaveLoupePlace();
-        m_loupe->move(place);
+        m_loupePlace = place;
+        platform::moveUnmanaged(m_loupe.get(), place);
     }
 }
 
 QRect PickSession::loupeDevicePlace() const
 {
-    const QRect g = m_loupe->geometry();
+    const QRect g(m_loupePlace, m_loupe->size());
     const qreal dpr = m_loupe->devicePixelRatioF();
     return QRectF(QPointF(g.topLeft()) * dpr, QSizeF(g.size()) * dpr).toAlignedRect();
 }

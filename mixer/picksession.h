@@ -122,6 +122,8 @@ private:
     QCursor m_pointerPicture;
     bool m_pointerOverDark = false;
     std::unique_ptr<LoupeWindow> m_loupe;
+    // Where the loupe was last placed, in the toolkit's units; it has no frame.
+    QPoint m_loupePlace;
     // The block read at the last move, kept so that the next read writes into the same memory.
     QImage m_blockPixels;
     // The places the loupe has just left; a read there waits until they are drawn again.

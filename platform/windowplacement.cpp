@@ -1,7 +1,10 @@
 #include "platform/windowplacement.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+
+#include <xcb/xcb.h>
 
 namespace tintavo::platform {
 
@@ -28,6 +31,21 @@ void setOnTop(QWidget *window, bool onTop)
         handle->setFlag(Qt::WindowStaysOnTopHint, onTop);
     else
         window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+}
+
+void moveUnmanaged(QWidget *window, const QPoint &topLeft)
+{
+    // The toolkit's own move asks the server for the window's frame and sets its size hints, round
+    // trips and requests that the server then carries out before anything that follows.
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window->isVisible() || !window->windowHandle() || window->devicePixelRatio() != 1.0) {
+        window->move(topLeft);
+        return;
+    }
+    const quint32 values[2] = {quint32(qint32(topLeft.x())), quint32(qint32(topLeft.y()))};
+    xcb_configure_window(connection, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(connection);
 }
 
 void place(QWidget *window, bool onTop, const QRect &outer)

@@ -21,6 +21,12 @@ bool isOnTop(const QWidget *window);
 // without taking the focus, a shown one is raised.
 void place(QWidget *window, bool onTop, const QRect &outer);
 
+// Moves a shown frameless window that the window manager leaves alone (a tooltip-like window) to
+// `topLeft`, in the toolkit's units, with one request to the X server and nothing waited for; the
+// toolkit learns the new place from the server's answer. Elsewhere, or not yet shown, it is moved
+// through the toolkit.
+void moveUnmanaged(QWidget *window, const QPoint &topLeft);
+
 // Brings a window of ours forward for the user: un-minimised, raised and given the focus.
 void restoreAndActivate(QWidget *window);
 

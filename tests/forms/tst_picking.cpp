@@ -31,6 +31,7 @@ private Q_SLOTS:
     void chordPickAdoptsAtEachRelease();
     void failedReadLeavesTheColour();
     void sampleReachesTheScreen();
+    void sampleOutsideAPickIsDrawnWithTheFrame();
 
 private:
     testing::WindowFixture m_f;
@@ -177,6 +178,27 @@ void TestPicking::sampleReachesTheScreen()
     QCoreApplication::processEvents();
     QCOMPARE(onScreen(form), freshlyPainted(form));
     QCOMPARE(m_f.code()->text(), QStringLiteral("FF8000"));
+}
+
+// A sample asked for without a pick (the command line's) is drawn with the rest of the next frame:
+// nothing waits for the swatch alone, and nothing is left undrawn.
+void TestPicking::sampleOutsideAPickIsDrawnWithTheFrame()
+{
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QColor sampled(12, 200, 34);
+    m_f.screen().setPointer(QPoint(40, 40));
+    m_f.screen().setPixels([&](QPoint) -> std::optional<int> { return packedFromColor(sampled); });
+    const auto onScreen
+        = [form] { return form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+    const QPoint swatchMiddle = m_f.swatch()->mapTo(form, QPoint(8, m_f.swatch()->height() / 2));
+    const QColor before = onScreen().pixelColor(swatchMiddle);
+
+    form->sampleUnderPointer();
+    QCOMPARE(onScreen().pixelColor(swatchMiddle), before);
+    QCoreApplication::processEvents();
+    QCOMPARE(onScreen().pixelColor(swatchMiddle), sampled);
+    QCOMPARE(onScreen(), form->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_MAIN(TestPicking)
