@@ -2,6 +2,7 @@
 
 #include "app/units.h"
 #include "chart/chartplacement.h"
+#include "core/gridstep.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
 #include "platform/accessiblecontrol.h"
@@ -49,24 +50,6 @@ const char *const kSortCaptions[3] = {QT_TRANSLATE_NOOP("tintavo::ChartWindow", 
 const char *const kSortTips[3] = {QT_TRANSLATE_NOOP("tintavo::ChartWindow", "色の名前順に表示"),
     QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HSV順に表示"),
     QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HSVを元に見た目も加えた順に表示")};
-
-// How far an arrow key moves in a grid of `columns` cells a row, counted in cells; nullopt for
-// another key.
-std::optional<int> arrowStep(int key, int columns)
-{
-    switch (key) {
-    case Qt::Key_Left:
-        return -1;
-    case Qt::Key_Right:
-        return 1;
-    case Qt::Key_Up:
-        return -columns;
-    case Qt::Key_Down:
-        return columns;
-    default:
-        return std::nullopt;
-    }
-}
 
 int packed(const QColor &color)
 {
@@ -324,7 +307,7 @@ bool ChartWindow::moveFocusByArrow(int key)
     if (focused == cells.end())
         return false;
     const int columns = named ? kNamedColumns : kWebSafeColumns;
-    const std::optional<int> step = arrowStep(key, columns);
+    const std::optional<int> step = gridArrowStep(key, columns);
     if (!step)
         return false;
     const int next = int(focused - cells.begin()) + *step;

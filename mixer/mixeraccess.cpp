@@ -1,5 +1,6 @@
 // The mixer from the keyboard and for a screen reader: the order Tab visits the controls in, the
 // keys each one takes (each doing what the mouse does there), and the names that say the state.
+#include "core/gridstep.h"
 #include "core/packedcolor.h"
 #include "mixer/editing.h"
 #include "mixer/mixerwindow.h"
@@ -41,23 +42,6 @@ bool isEnter(const QKeyEvent *key)
 bool isActivation(const QKeyEvent *key)
 {
     return isEnter(key) || key->key() == Qt::Key_Space;
-}
-
-// How far an arrow key moves among the cells, two rows of eight; nullopt for another key.
-std::optional<int> arrowStep(int key)
-{
-    switch (key) {
-    case Qt::Key_Left:
-        return -1;
-    case Qt::Key_Right:
-        return 1;
-    case Qt::Key_Up:
-        return -kCellsPerRow;
-    case Qt::Key_Down:
-        return kCellsPerRow;
-    default:
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -195,7 +179,7 @@ void MixerWindow::cellKey(int index, const QKeyEvent *key, bool *handled)
         cellReleased(index, key->modifiers() & Qt::ShiftModifier ? Qt::RightButton : Qt::LeftButton);
         return;
     }
-    const std::optional<int> step = arrowStep(key->key());
+    const std::optional<int> step = gridArrowStep(key->key(), kCellsPerRow);
     if (!step) {
         *handled = false;
         return;
