@@ -133,9 +133,9 @@ ChannelCaptions MixerWindow::channelTexts() const
 
 void MixerWindow::setChannelTexts(const Channels &channels)
 {
-    m_channelValue[0]->setTextNow(QString::number(channels.red));
-    m_channelValue[1]->setTextNow(QString::number(channels.green));
-    m_channelValue[2]->setTextNow(QString::number(channels.blue));
+    m_channelValue[0]->setText(QString::number(channels.red));
+    m_channelValue[1]->setText(QString::number(channels.green));
+    m_channelValue[2]->setText(QString::number(channels.blue));
 }
 
 QColor MixerWindow::swatchColor() const
@@ -205,7 +205,7 @@ void MixerWindow::showSample(const QColor &color)
             m_channelBar[i]->resize(values[i], m_channelBar[i]->height());
     }
     for (int i = 2; i >= 0; --i)
-        m_channelValue[i]->setTextNow(QString::number(values[i]));
+        m_channelValue[i]->setText(QString::number(values[i]));
     announceColor();
 }
 
@@ -414,7 +414,7 @@ void MixerWindow::barMoved(int channel, double x)
 
 void MixerWindow::setChannelText(int channel, const QString &text)
 {
-    m_channelValue[channel]->setTextNow(text);
+    m_channelValue[channel]->setText(text);
     showColor();
 }
 
@@ -426,8 +426,8 @@ void MixerWindow::barReleased(int channel, double x)
 
 void MixerWindow::stepAllChannels(int step)
 {
-    for (platform::DragLabel *value : m_channelValue)
-        value->setTextNow(step > 0 ? stepUpText(value->text()) : stepDownText(value->text()));
+    for (QLabel *value : m_channelValue)
+        value->setText(step > 0 ? stepUpText(value->text()) : stepDownText(value->text()));
     showColor();
 }
 

@@ -101,13 +101,6 @@ void ColorBox::mouseDoubleClickEvent(QMouseEvent *)
 
 DragLabel::DragLabel(const QString &text, QWidget *parent) : QLabel(text, parent) { }
 
-void DragLabel::setTextNow(const QString &text)
-{
-    setText(text);
-    // Working out the size fills and lays out the label's document.
-    (void)sizeHint();
-}
-
 void DragLabel::paintEvent(QPaintEvent *event)
 {
     QLabel::paintEvent(event);

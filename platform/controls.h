@@ -73,11 +73,6 @@ class DragLabel : public QLabel
 public:
     explicit DragLabel(const QString &text, QWidget *parent);
 
-    // Sets the text and lays it out at once. A label that can take the focus keeps its text in a
-    // document, which the toolkit would otherwise fill while painting the label: the change that
-    // makes is drawn in a second frame, the whole label again.
-    void setTextNow(const QString &text);
-
 Q_SIGNALS:
     // `event` for its button, its place in the label and on the screen.
     void pressed(QMouseEvent *event);
