@@ -57,6 +57,8 @@ bench_desktop()
 # swatch's pixels. The caller has built tintavo, bench_launch, bench_pickprobe and
 # bench_minimalpicker, started the desktop (bench_desktop, desktop_start_wm), defined
 # `fresh_home`, and sets `flips` before pick_measure; it has sourced tests/e2e/targets.sh.
+# PICK_POLL_US (500) is how often the probe reads the swatch, in microseconds: a swatch that lands
+# between two readings is seen at the next, so the figures carry up to one poll of rounding.
 
 # pick_setup: the pickers' programs, titles and the place the pointer stands at during the picks.
 # Sets `peer_note` where KColorChooser is not installed. Raw flips go to `samples`, one line a
@@ -80,6 +82,7 @@ pick_setup()
     [ -n "$peer_bin" ] || peer_note="kcolorchooser is not installed"
     samples=$out/pick_samples.jsonl
     results=$tmp/pick_results.tsv
+    poll_us=${PICK_POLL_US:-500}
     # The places in Tintavo's client area: "peek" and the swatch, left of its "copy" label.
     peek_x=$PEEK_X peek_y=$PEEK_Y
     mixer_swatch_x=$SWATCH_X mixer_swatch_y=$SWATCH_Y
@@ -240,7 +243,7 @@ measure_once()
     picker_cpu0=$(pick_cpu_ns "$picker_pid")
     server_cpu0=$(pick_cpu_ns "$xvfb_pid")
     if ! line=$("$probe" measure --swatch "$swatch_x,$swatch_y" --start "$start_x,$start_y" --flips "$flips" \
-        --label "$which" --run "$run" --samples "$tmp/samples.jsonl" 2>>"$tmp/probe.log"); then
+        --poll-us "$poll_us" --label "$which" --run "$run" --samples "$tmp/samples.jsonl" 2>>"$tmp/probe.log"); then
         end_pick "$which"
         stop_picker
         return 1

@@ -7,7 +7,8 @@
 #     fastest picker the toolkit allows, and
 #   KColorChooser's screen-colour pick (a Qt 5 peer), where it is installed.
 #   bench/pick_latency.sh
-# Each picker gets PICK_FLIPS flips (100) in each of PICK_RUNS runs (2). Prints a table of p50,
+# Each picker gets PICK_FLIPS flips (100) in each of PICK_RUNS runs (2), the swatch read every
+# PICK_POLL_US microseconds (500). Prints a table of p50,
 # p90 and max per picker and run and the ratios of Tintavo's to the others', and writes
 # bench/out/pick_latency.json, bench/out/pick_latency.md and the raw flips to
 # bench/out/pick_samples.jsonl. Where perf works (PICK_PROFILE=0 turns it off), one more pick of
@@ -101,7 +102,7 @@ if [ "$profile" = 1 ]; then
     perf_pid=$!
     sleep 1
     "$probe" measure --swatch "$swatch_x,$swatch_y" --start "$start_x,$start_y" --flips "$flips" \
-        --label profiled >"$tmp/profiled.txt" 2>>"$tmp/probe.log" || true
+        --poll-us "$poll_us" --label profiled >"$tmp/profiled.txt" 2>>"$tmp/probe.log" || true
     kill -INT "$perf_pid" 2>/dev/null || true
     wait "$perf_pid" || true
     end_pick tintavo
@@ -234,7 +235,7 @@ markdown()
     echo
     echo "Pick latency, pointer move to swatch pixels, $(date -u +%Y-%m-%d) at $commit"
     echo "Machine: $machine; load average $load"
-    echo "$flips flips a run, read every 0.5 ms; CPU per move is the picker's and the X server's CPU time over the flips"
+    echo "$flips flips a run, read every $poll_us us; CPU per move is the picker's and the X server's CPU time over the flips"
     [ -n "$peer_note" ] && echo "Not measured: $peer_note"
     [ -n "$perf_note" ] && echo "No profile: $perf_note"
     echo
@@ -252,7 +253,7 @@ json_text()
     printf '  "machine": {"nproc": %s, "cpu": "%s", "kernel": "%s", "qt": "%s", "qt5_for_the_peer": "%s", "kcolorchooser": "%s", "display": "Xvfb %sx%sx24, openbox", "load_average": "%s"},\n' \
         "$(nproc)" "$(json_text "$cpu_model")" "$(uname -r)" "$qt_version" "$qt5_version" "$peer_version" \
         "$screen_w" "$screen_h" "$load"
-    printf '  "flips": %s,\n  "runs": %s,\n  "poll_us": 500,\n  "timeout_ms": 200,\n' "$flips" "$runs"
+    printf '  "flips": %s,\n  "runs": %s,\n  "poll_us": %s,\n  "timeout_ms": 200,\n' "$flips" "$runs" "$poll_us"
     printf '  "pointer_start": [%s, %s],\n  "not_measured": "%s",\n' "$start_x" "$start_y" "$(json_text "$peer_note")"
     printf '  "pickers": [\n'
     awk -F'\t' '{ printf "%s    {\"picker\":\"%s\",\"run\":%s,\"flips\":%s,\"failures\":%s,\"p50_us\":%s,\"p90_us\":%s,\"max_us\":%s,\"picker_cpu_us_per_move\":%s,\"xserver_cpu_us_per_move\":%s,\"swatch\":[%s,%s]}", (NR > 1 ? ",\n" : ""), $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11 } END { print "" }' \

@@ -5,7 +5,8 @@
 #   bench/run.sh
 # Prints one table and writes bench/out/results.json. BENCH_RUNS sets the number of timed
 # start-ups of each program (20; at least 15 make a median worth reading); PICK_RUNS (2) and
-# PICK_FLIPS (100) the interleaved runs of the pick latency and their flips. Not part of the tests.
+# PICK_FLIPS (100) the interleaved runs of the pick latency and their flips, PICK_POLL_US (500) how
+# often its probe reads the swatch. Not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -491,11 +492,11 @@ pick_rows()
         label=p50
         ((field == 3)) && label=p90
         ratio=$(calc "${mine[field]} / ${theirs[field]}")
-        row "pick_${label}_vs_$other" "Pick, pointer move to swatch pixels, $label, next to $name" ms \
+        row "pick_${label}_vs_$other" "Pick, pointer move to swatch pixels (read every $poll_us us), $label, next to $name" ms \
             "$(fmt "$(calc "${mine[field]} / 1000")" 3)" "$(fmt "$(calc "${theirs[field]} / 1000")" 3)" "$ratio" \
             "<= $(fmt "$target" 2)x" "$(verdict_le "$ratio" "$target")" "$(pick_text tintavo)" \
             "$(pick_text "$other") $name" \
-            "{\"flips\":${mine[0]},\"tintavo_p50_us\":${mine[2]},\"tintavo_p90_us\":${mine[3]},\"tintavo_max_us\":${mine[4]},\"other_p50_us\":${theirs[2]},\"other_p90_us\":${theirs[3]},\"other_max_us\":${theirs[4]}}"
+            "{\"flips\":${mine[0]},\"tintavo_p50_us\":${mine[2]},\"tintavo_p90_us\":${mine[3]},\"tintavo_max_us\":${mine[4]},\"other_p50_us\":${theirs[2]},\"other_p90_us\":${theirs[3]},\"other_max_us\":${theirs[4]},\"poll_us\":$poll_us}"
     done
 }
 pick_rows reference "the minimal picker" 1.2

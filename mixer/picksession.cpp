@@ -368,7 +368,7 @@ void PickSession::showLoupe(const QPoint &devicePointer)
     // ask the X server for the window's frame again, four round trips for a window without one.
     if (!m_loupe->isVisible()) {
         m_loupePlace = place;
-        m_loupe->move(place);
+        platform::moveUnmanaged(m_loupe.get(), place);
         m_loupe->show();
     } else if (place != m_loupePlace) {
         leaveLoupePlace();

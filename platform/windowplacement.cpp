@@ -1,6 +1,9 @@
 #include "platform/windowplacement.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -10,6 +13,40 @@ namespace tintavo::platform {
 
 namespace {
 constexpr const char *kOnTopProperty = "tintavoOnTop";
+
+// The server's answer to a move of ours reaches the toolkit as a ConfigureNotify, on which it asks
+// the server again for the window's place and walks the window tree for its frame: five round
+// trips at every move of the loupe, carried out before the server answers anyone else. The answer
+// to a move is dropped here when the size is the one the toolkit knows: nothing but the place
+// changed, and the place is ours. The toolkit's own idea of the place stays where it last moved
+// the window, which is why moveUnmanaged() also moves a hidden window itself.
+class MoveAnswerFilter : public QAbstractNativeEventFilter
+{
+public:
+    void add(QWidget *window) { m_windows.insert(xcb_window_t(window->winId()), window); }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY)
+            return false;
+        const auto *configure = static_cast<const xcb_configure_notify_event_t *>(message);
+        const auto found = m_windows.find(configure->window);
+        if (found == m_windows.end())
+            return false;
+        const QWidget *window = found.value();
+        if (!window) {
+            m_windows.erase(found);
+            return false;
+        }
+        return configure->width == window->width() && configure->height == window->height();
+    }
+
+private:
+    QHash<xcb_window_t, QPointer<QWidget>> m_windows;
+};
 } // namespace
 
 QRect outerGeometry(const QWidget *window)
@@ -39,10 +76,16 @@ void moveUnmanaged(QWidget *window, const QPoint &topLeft)
     // trips and requests that the server then carries out before anything that follows.
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection || !window->isVisible() || !window->windowHandle() || window->devicePixelRatio() != 1.0) {
+    if (!connection || !window->windowHandle() || window->devicePixelRatio() != 1.0) {
         window->move(topLeft);
         return;
     }
+    static MoveAnswerFilter *filter = nullptr;
+    if (!filter) {
+        filter = new MoveAnswerFilter;
+        qGuiApp->installNativeEventFilter(filter);
+    }
+    filter->add(window);
     const quint32 values[2] = {quint32(qint32(topLeft.x())), quint32(qint32(topLeft.y()))};
     xcb_configure_window(connection, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     xcb_flush(connection);

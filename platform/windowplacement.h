@@ -21,10 +21,11 @@ bool isOnTop(const QWidget *window);
 // without taking the focus, a shown one is raised.
 void place(QWidget *window, bool onTop, const QRect &outer);
 
-// Moves a shown frameless window that the window manager leaves alone (a tooltip-like window) to
-// `topLeft`, in the toolkit's units, with one request to the X server and nothing waited for; the
-// toolkit learns the new place from the server's answer. Elsewhere, or not yet shown, it is moved
-// through the toolkit.
+// Moves a frameless window that the window manager leaves alone (a tooltip-like window) to
+// `topLeft`, in the toolkit's units, with one request to the X server and nothing waited for. The
+// toolkit is not told of the new place: once moved here, the window is moved here from then on,
+// shown or hidden, and its pos() is not where it is. Elsewhere, or before the window was first
+// shown, it is moved through the toolkit.
 void moveUnmanaged(QWidget *window, const QPoint &topLeft);
 
 // Brings a window of ours forward for the user: un-minimised, raised and given the focus.

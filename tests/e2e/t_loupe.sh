@@ -71,6 +71,11 @@ assert_copy "$wid" "the colour under the nudged pointer" "#A95B9C"
 
 e2e_case "at the bottom right corner the loupe flips to stay on the screen, clear of the hot spot"
 press_peek
+# A second pick shows the loupe beside the pointer at once, not where the last pick left it.
+eval "$(timeout 5 xdotool getmouselocation --shell)"
+wait_until 3000 "the loupe" _loupe_shown
+read -r lx ly <<<"$loupe"
+assert_eq "loupe beside the pointer as the second pick begins" "$((X + 24)) $((Y + 24))" "$lx $ly"
 timeout 5 xdotool mousemove --sync 1270 1015
 wait_until 3000 "the loupe" _loupe_shown
 read -r lx ly <<<"$loupe"
