@@ -127,10 +127,9 @@ void PickSession::release(const QPointF &globalPosition)
     endWithLastSample();
 }
 
-bool PickSession::endWithLastSample()
+// The pick stops taking the keys and showing the loupe and its pointer, however it ends.
+void PickSession::stopShowingPick()
 {
-    // Every release ends a pick, as every press starts one: with two buttons held, the second
-    // release samples and adopts again where it is.
     m_active = false;
     m_peek->releaseKeyboard();
     if (m_loupe && m_loupe->isVisible()) {
@@ -138,6 +137,13 @@ bool PickSession::endWithLastSample()
         m_loupe->hide();
     }
     m_peek->unsetCursor();
+}
+
+bool PickSession::endWithLastSample()
+{
+    // Every release ends a pick, as every press starts one: with two buttons held, the second
+    // release samples and adopts again where it is.
+    stopShowingPick();
     const QPoint pointer = m_reader->pointerPosition();
     // Released where the loupe has just been, the windows there get the time to draw again before
     // the last sample, so that the colour adopted is theirs and not the loupe's. The user's input
@@ -242,13 +248,7 @@ void PickSession::cancelOneClick()
         m_oneClick = false;
     else
         leaveOneClick();
-    m_active = false;
-    m_peek->releaseKeyboard();
-    if (m_loupe && m_loupe->isVisible()) {
-        leaveLoupePlace();
-        m_loupe->hide();
-    }
-    m_peek->unsetCursor();
+    stopShowingPick();
     if (m_reader)
         m_reader->trackPointer(std::nullopt);
     Q_EMIT cancelled(m_colorBeforeOneClick);

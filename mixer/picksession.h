@@ -90,6 +90,7 @@ private:
     std::optional<QPoint> devicePointer(const QPointF &global) const;
     void showLoupe(const QPoint &devicePointer);
     void leaveLoupePlace();
+    void stopShowingPick();
     // Where the loupe stands, in device pixels.
     QRect loupeDevicePlace() const;
     void readAgainAfter(qint64 milliseconds);
