@@ -51,10 +51,11 @@ void MixerWindow::describeControls()
     static const char *const kChannelNames[3] = {QT_TR_NOOP("赤 %1"), QT_TR_NOOP("緑 %1"), QT_TR_NOOP("青 %1")};
     const QString barKeys = tr("←→で1、PageUp/PageDownで16、Home/Endで0/255");
     for (int i = 0; i < 3; ++i) {
-        m_channelValue[i]->setFocusPolicy(Qt::TabFocus);
-        setAccessibleFace(m_channelValue[i],
+        m_channelFocus[i] = new platform::FocusOverlay(m_channelValue[i]);
+        m_channelFocus[i]->setObjectName(QStringLiteral("channelFocus%1").arg(i));
+        setAccessibleFace(m_channelFocus[i],
             {QAccessible::Slider, [this, i] { return tr(kChannelNames[i]).arg(m_channelValue[i]->text()); }, {}});
-        m_channelValue[i]->setAccessibleDescription(barKeys);
+        m_channelFocus[i]->setAccessibleDescription(barKeys);
     }
 
     for (int i = 0; i < 16; ++i) {
@@ -94,7 +95,7 @@ void MixerWindow::describeControls()
     // bottom strip from left to right. Kept as a list of our own: the controls were made in the
     // order they lie over each other, and the toolkit's chain follows that order.
     m_tabOrder = {m_chartButton, m_previewButton, m_dialogButton, m_topBox, m_notationList, m_helpButton,
-        m_channelValue[0], m_channelValue[1], m_channelValue[2]};
+        m_channelFocus[0], m_channelFocus[1], m_channelFocus[2]};
     for (platform::ColorBox *cell : m_cells)
         m_tabOrder.append(cell);
     m_tabOrder << m_stepDown << m_stepUp << m_peekLabel << m_swatch;
@@ -118,8 +119,8 @@ bool MixerWindow::focusNextPrevChild(bool next)
 
 void MixerWindow::announceColor()
 {
-    for (QLabel *value : m_channelValue)
-        platform::accessibleNameChanged(value);
+    for (QWidget *bar : m_channelFocus)
+        platform::accessibleNameChanged(bar);
     platform::accessibleNameChanged(m_swatch);
 }
 
@@ -132,7 +133,7 @@ void MixerWindow::wireKeys()
     connect(copy, &QShortcut::activated, this, [this] { swatchReleased(Qt::LeftButton); });
 
     for (int i = 0; i < 3; ++i) {
-        connect(m_channelValue[i], &DragLabel::keyPressed, this,
+        connect(m_channelFocus[i], &platform::FocusOverlay::keyPressed, this,
             [this, i](QKeyEvent *key, bool *handled) { barKey(i, key, handled); });
     }
     for (int i = 0; i < 16; ++i) {

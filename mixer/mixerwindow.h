@@ -25,6 +25,7 @@ namespace tintavo {
 namespace platform {
 class ColorBox;
 class DragLabel;
+class FocusOverlay;
 class SettingsStore;
 } // namespace platform
 
@@ -143,6 +144,8 @@ private:
     std::array<platform::ColorBox *, 3> m_channelTrack {};
     std::array<QLabel *, 3> m_channelBar {};
     std::array<platform::DragLabel *, 3> m_channelValue {};
+    // What takes the keyboard focus for each bar, over its value.
+    std::array<platform::FocusOverlay *, 3> m_channelFocus {};
     QLabel *m_dropperLight = nullptr; // the black-ringed pointer picture, used over light pixels
     QLabel *m_dropperDark = nullptr;
     platform::ColorBox *m_bottomStrip = nullptr;

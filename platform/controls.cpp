@@ -141,6 +141,42 @@ void DragLabel::keyPressEvent(QKeyEvent *event)
         QLabel::keyPressEvent(event);
 }
 
+FocusOverlay::FocusOverlay(QWidget *control) : QWidget(control->parentWidget())
+{
+    setGeometry(control->geometry());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::TabFocus);
+    raise();
+}
+
+void FocusOverlay::paintEvent(QPaintEvent *)
+{
+    if (hasFocus()) {
+        QPainter painter(this);
+        paintFocusFrame(painter, rect());
+    }
+}
+
+void FocusOverlay::keyPressEvent(QKeyEvent *event)
+{
+    bool handled = false;
+    Q_EMIT keyPressed(event, &handled);
+    if (!handled)
+        QWidget::keyPressEvent(event);
+}
+
+void FocusOverlay::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void FocusOverlay::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void paintFocusFrame(QPainter &painter, const QRect &rect)
 {
     const QRect frame = rect.adjusted(0, 0, -1, -1);

@@ -80,6 +80,8 @@ public:
 
     // The controls the mixer tests read most.
     QLabel *value(int channel) const { return control<QLabel>(QStringLiteral("channelValue%1").arg(channel)); }
+    // What takes the keyboard focus for a bar.
+    QWidget *barFocus(int channel) const { return control(QStringLiteral("channelFocus%1").arg(channel)); }
     QLabel *bar(int channel) const { return control<QLabel>(QStringLiteral("channelBar%1").arg(channel)); }
     platform::ColorBox *cell(int index) const
     {

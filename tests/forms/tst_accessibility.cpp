@@ -139,16 +139,16 @@ void TestAccessibility::namesSayTheState()
     QVERIFY(installTranslations(QStringLiteral("en")));
     MixerWindow *mixer = m_f.loadedMixer("[Color]\nc=10841658\n02=255\n");
     mixer->show();
-    QCOMPARE(nameOf(m_f.value(0)), QStringLiteral("Red 58"));
-    QCOMPARE(nameOf(m_f.value(2)), QStringLiteral("Blue 165"));
+    QCOMPARE(nameOf(m_f.barFocus(0)), QStringLiteral("Red 58"));
+    QCOMPARE(nameOf(m_f.barFocus(2)), QStringLiteral("Blue 165"));
     QCOMPARE(nameOf(m_f.swatch()), QStringLiteral("Current colour #3A6EA5: click to copy"));
     QCOMPARE(nameOf(m_f.cell(2)), QStringLiteral("Custom colour 3, #FF0000"));
-    QVERIFY(!accessibleOf(m_f.value(0))->text(QAccessible::Description).isEmpty());
+    QVERIFY(!accessibleOf(m_f.barFocus(0))->text(QAccessible::Description).isEmpty());
 
     // A bar key changes the bar's and the swatch's names.
-    m_f.value(0)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(m_f.value(0), Qt::Key_End);
-    QCOMPARE(nameOf(m_f.value(0)), QStringLiteral("Red 255"));
+    m_f.barFocus(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_f.barFocus(0), Qt::Key_End);
+    QCOMPARE(nameOf(m_f.barFocus(0)), QStringLiteral("Red 255"));
     QCOMPARE(nameOf(m_f.swatch()), QStringLiteral("Current colour #FF6EA5: click to copy"));
     // Storing into a cell changes the cell's name; the reader's press adopts as a click does.
     m_f.cell(5)->setFocus(Qt::TabFocusReason);

@@ -52,14 +52,15 @@ struct TextPlace
 };
 
 // A control where it lies on its container alone, less every other control over or under it
-// there; `inset` keeps a border of the control out.
+// there (not the focus overlays, which draw nothing without the focus); `inset` keeps a border of
+// the control out.
 TextPlace placeOf(QWidget *control, int inset)
 {
     QWidget *container = control->parentWidget();
     QRegion area = control->contentsRect().adjusted(inset, inset, -inset, -inset).translated(control->pos());
     for (QObject *child : container->children()) {
         const auto *other = qobject_cast<QWidget *>(child);
-        if (other && other != control && !other->isHidden())
+        if (other && other != control && !other->isHidden() && !qobject_cast<const platform::FocusOverlay *>(other))
             area -= other->geometry();
     }
     // The part of a control beyond its container's edge is not seen.

@@ -53,7 +53,7 @@ void TestKeyboard::tabFollowsReadingOrder()
         visited << QApplication::focusWidget()->objectName();
     }
     QStringList expected {"chartButton", "previewButton", "dialogButton", "topBox", "notationList", "helpButton",
-        "channelValue0", "channelValue1", "channelValue2"};
+        "channelFocus0", "channelFocus1", "channelFocus2"};
     for (int i = 0; i < 16; ++i)
         expected << QStringLiteral("cell%1").arg(i);
     expected << "stepDown"
@@ -96,13 +96,13 @@ void TestKeyboard::barKeys()
     // Reached from the tool bar with Tab, as a user without a mouse gets there.
     m_f.control(QStringLiteral("helpButton"))->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_f.value(0));
-    QTest::keyClick(m_f.value(0), Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), m_f.barFocus(0));
+    QTest::keyClick(m_f.barFocus(0), Qt::Key(key));
     QCOMPARE(m_f.value(0)->text(), QString::number(expected));
     QCOMPARE(m_f.swatch()->color(), QColor(expected, 110, 165));
 
     // The red bar as painted: red up to the value, the white track after it.
-    m_f.value(0)->clearFocus();
+    m_f.barFocus(0)->clearFocus();
     QWidget *track = m_f.control(QStringLiteral("channelTrack0"));
     const QImage painted = track->grab().toImage();
     const int left = m_f.bar(0)->x();
@@ -152,7 +152,7 @@ void TestKeyboard::ctrlCCopiesAsTheSwatchClick_data()
     QTest::addColumn<int>("notation");
     QTest::addColumn<QString>("text");
     // clang-format off
-    QTest::newRow("on a bar, #RRGGBB") << "channelValue1" << 0 << "#3A6EA5";
+    QTest::newRow("on a bar, #RRGGBB") << "channelFocus1" << 0 << "#3A6EA5";
     QTest::newRow("on the notation list, RGB()") << "notationList" << 2 << "RGB(58,110,165)";
     QTest::newRow("on a cell, hex list") << "cell5" << 4 << "0x3A, 0x6E, 0xA5";
     // clang-format on
@@ -222,7 +222,7 @@ void TestKeyboard::focusFrameShows_data()
     QTest::newRow("a white cell") << "cell0";
     QTest::newRow("a black cell") << "cell1";
     QTest::newRow("the swatch") << "swatch";
-    QTest::newRow("a bar") << "channelValue2";
+    QTest::newRow("a bar") << "channelFocus2";
     QTest::newRow("peek") << "peekLabel";
     QTest::newRow("a step arrow") << "stepUp";
     // clang-format on
