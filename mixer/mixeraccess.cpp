@@ -74,10 +74,11 @@ void MixerWindow::describeControls()
             {QAccessible::Button, [step] { return step->toolTip(); }, [this, amount] { stepAllChannels(amount); }});
     }
 
-    m_peekLabel->setFocusPolicy(Qt::TabFocus);
-    setAccessibleFace(m_peekLabel,
+    m_peekFocus = new platform::FocusOverlay(m_peekLabel);
+    m_peekFocus->setObjectName(QStringLiteral("peekFocus"));
+    setAccessibleFace(m_peekFocus,
         {QAccessible::Button, [] { return tr("peek: 画面から色を取得"); }, [this] { startOneClickPick(); }});
-    m_peekLabel->setAccessibleDescription(tr("Spaceで開始、矢印キーで移動、Enterで決定、Escで取り消し"));
+    m_peekFocus->setAccessibleDescription(tr("Spaceで開始、矢印キーで移動、Enterで決定、Escで取り消し"));
 
     m_swatch->setFocusPolicy(Qt::TabFocus);
     setAccessibleFace(m_swatch,
@@ -98,7 +99,7 @@ void MixerWindow::describeControls()
         m_channelFocus[0], m_channelFocus[1], m_channelFocus[2]};
     for (platform::ColorBox *cell : m_cells)
         m_tabOrder.append(cell);
-    m_tabOrder << m_stepDown << m_stepUp << m_peekLabel << m_swatch;
+    m_tabOrder << m_stepDown << m_stepUp << m_peekFocus << m_swatch;
     m_chartButton->setFocus();
 }
 
@@ -154,7 +155,7 @@ void MixerWindow::wireKeys()
     });
     // Space starts a pick without a button held; from then on the pick has the keys (the arrows
     // nudge the pointer, Enter adopts, Esc cancels).
-    connect(m_peekLabel, &DragLabel::keyPressed, this, [this](QKeyEvent *key, bool *handled) {
+    connect(m_peekFocus, &platform::FocusOverlay::keyPressed, this, [this](QKeyEvent *key, bool *handled) {
         if (*handled || isPicking() || key->key() != Qt::Key_Space)
             return;
         *handled = true;

@@ -150,6 +150,7 @@ private:
     QLabel *m_dropperDark = nullptr;
     platform::ColorBox *m_bottomStrip = nullptr;
     platform::DragLabel *m_peekLabel = nullptr;
+    platform::FocusOverlay *m_peekFocus = nullptr;
     platform::DragLabel *m_stepUp = nullptr;
     platform::DragLabel *m_stepDown = nullptr;
     QLabel *m_codeLabel = nullptr;

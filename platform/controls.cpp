@@ -141,7 +141,7 @@ void DragLabel::keyPressEvent(QKeyEvent *event)
         QLabel::keyPressEvent(event);
 }
 
-FocusOverlay::FocusOverlay(QWidget *control) : QWidget(control->parentWidget())
+FocusOverlay::FocusOverlay(QWidget *control) : QWidget(control->parentWidget()), m_frame(control->contentsRect())
 {
     setGeometry(control->geometry());
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -153,7 +153,7 @@ void FocusOverlay::paintEvent(QPaintEvent *)
 {
     if (hasFocus()) {
         QPainter painter(this);
-        paintFocusFrame(painter, rect());
+        paintFocusFrame(painter, m_frame);
     }
 }
 

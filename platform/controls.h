@@ -116,6 +116,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    // Where the control under it draws its own focus frame: inside its border.
+    QRect m_frame;
 };
 
 // Puts a control at its design place, given in twips relative to its container's client area

@@ -90,6 +90,8 @@ public:
     platform::ColorBox *swatch() const { return control<platform::ColorBox>(QStringLiteral("swatch")); }
     QLabel *code() const { return control<QLabel>(QStringLiteral("codeLabel")); }
     QLabel *peek() const { return control<QLabel>(QStringLiteral("peekLabel")); }
+    // What takes the keyboard focus for "peek".
+    QWidget *peekFocus() const { return control(QStringLiteral("peekFocus")); }
     QWidget *hueStrip() const { return control(QStringLiteral("hueStrip")); }
     QStringList values() const { return {value(0)->text(), value(1)->text(), value(2)->text()}; }
     void setValues(const QStringList &texts) const

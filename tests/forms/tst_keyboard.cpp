@@ -58,7 +58,7 @@ void TestKeyboard::tabFollowsReadingOrder()
         expected << QStringLiteral("cell%1").arg(i);
     expected << "stepDown"
              << "stepUp"
-             << "peekLabel"
+             << "peekFocus"
              << "swatch"
              << "chartButton";
     QCOMPARE(visited, expected);
@@ -193,8 +193,8 @@ void TestKeyboard::keyboardPick()
     m_f.screen().setPointer(QPoint(498, 10));
     m_f.screen().setPixels([](QPoint p) -> std::optional<int> { return p.x() < 500 ? packedColor(169, 91, 156) : 0; });
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
-    m_f.peek()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(m_f.peek(), Qt::Key_Space);
+    m_f.peekFocus()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_f.peekFocus(), Qt::Key_Space);
     QVERIFY(mixer->isPicking());
     QVERIFY(m_f.hueStrip()->isVisible());
     QCOMPARE(m_f.swatch()->color(), QColor(169, 91, 156));
@@ -209,7 +209,7 @@ void TestKeyboard::keyboardPick()
     QCOMPARE(m_f.code()->text(), colour.name().mid(1).toUpper());
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     // The pick has let go of the keys: Space starts the next one.
-    QTest::keyClick(m_f.peek(), Qt::Key_Space);
+    QTest::keyClick(m_f.peekFocus(), Qt::Key_Space);
     QVERIFY(mixer->isPicking());
     QTest::keyClick(m_f.peek(), Qt::Key_Escape);
     QVERIFY(!mixer->isPicking());
@@ -223,25 +223,30 @@ void TestKeyboard::focusFrameShows_data()
     QTest::newRow("a black cell") << "cell1";
     QTest::newRow("the swatch") << "swatch";
     QTest::newRow("a bar") << "channelFocus2";
-    QTest::newRow("peek") << "peekLabel";
+    QTest::newRow("peek") << "peekFocus";
     QTest::newRow("a step arrow") << "stepUp";
     // clang-format on
 }
 
 namespace {
-// Whether the top edge inside the control's border shows both black and white.
+// Whether one of the two top rows inside the control's border shows both black and white (the
+// second for a focus overlay, which draws the frame inside the border of the control under it).
 bool showsTwoTones(QWidget *control)
 {
     const QImage painted = control->grab().toImage();
     const QRect inside = control->contentsRect();
-    bool black = false;
-    bool white = false;
-    for (int x = inside.left(); x <= inside.right(); ++x) {
-        const QColor c = painted.pixelColor(x, inside.top());
-        black |= c == Qt::black;
-        white |= c == Qt::white;
+    for (int y = inside.top(); y < inside.top() + 2 && y <= inside.bottom(); ++y) {
+        bool black = false;
+        bool white = false;
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = painted.pixelColor(x, y);
+            black |= c == Qt::black;
+            white |= c == Qt::white;
+        }
+        if (black && white)
+            return true;
     }
-    return black && white;
+    return false;
 }
 } // namespace
 
