@@ -32,6 +32,7 @@ private Q_SLOTS:
     void failedReadLeavesTheColour();
     void sampleReachesTheScreen();
     void sampleOutsideAPickIsDrawnWithTheFrame();
+    void moveIsDrawnInOneFrame();
 
 private:
     testing::WindowFixture m_f;
@@ -199,6 +200,38 @@ void TestPicking::sampleOutsideAPickIsDrawnWithTheFrame()
     QCoreApplication::processEvents();
     QCOMPARE(onScreen().pixelColor(swatchMiddle), sampled);
     QCOMPARE(onScreen(), form->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+// A move of a pick draws the values once: a second frame would send them to the X server again
+// while the user waits for the next move's swatch.
+void TestPicking::moveIsDrawnInOneFrame()
+{
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=0\n");
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    m_f.screen().setPointer(QPoint(300, 300));
+    m_f.screen().setPixels([](QPoint p) -> std::optional<int> { return p.x() * 101; });
+    QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::qWait(20);
+
+    class PaintCounter : public QObject
+    {
+    public:
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    for (int channel = 0; channel < 3; ++channel)
+        m_f.value(channel)->installEventFilter(&counter);
+    m_f.screen().setPointer(QPoint(301, 300));
+    QTest::mouseMove(m_f.peek(), QPoint(6, 6));
+    QTest::qWait(50);
+    QCOMPARE(m_f.values(), (QStringList {QStringLiteral("193"), QStringLiteral("118"), QStringLiteral("0")}));
+    // Only the red value changed (92 to 193): it alone is drawn, and once.
+    QCOMPARE(counter.paints, 1);
+    QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(6, 6));
 }
 
 QTEST_MAIN(TestPicking)
