@@ -1,7 +1,9 @@
 #include "mixer/loupewindow.h"
 
 #include "mixer/loupe.h"
+#include "platform/windowplacement.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <cstring>
@@ -37,6 +39,43 @@ void LoupeWindow::showBlock(const QImage &block, const QPoint &centre, const QSt
     m_centre = centre;
     m_code = code;
     update();
+}
+
+void LoupeWindow::moveNow(const QPoint &topLeft)
+{
+    m_nextPlace.reset();
+    if (m_placed && topLeft == m_place)
+        return;
+    if (m_placed && isVisible())
+        Q_EMIT aboutToMove();
+    m_place = topLeft;
+    m_placed = true;
+    platform::moveUnmanaged(this, topLeft);
+}
+
+void LoupeWindow::moveWithNextPicture(const QPoint &topLeft)
+{
+    if (!isVisible() || !m_placed) {
+        moveNow(topLeft);
+        return;
+    }
+    m_nextPlace = topLeft;
+    update();
+}
+
+bool LoupeWindow::event(QEvent *event)
+{
+    // The frame is about to be drawn and sent: the move goes to the server just before it.
+    if (event->type() == QEvent::UpdateRequest && m_nextPlace)
+        moveNow(*m_nextPlace);
+    return QWidget::event(event);
+}
+
+void LoupeWindow::hideEvent(QHideEvent *event)
+{
+    // A move that waited for a picture is no longer asked for; the next show places the loupe.
+    m_nextPlace.reset();
+    QWidget::hideEvent(event);
 }
 
 void LoupeWindow::paintEvent(QPaintEvent *)

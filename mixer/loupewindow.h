@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 namespace tintavo {
 
 // A small frameless window beside the pointer while picking: the screen around the hot spot
@@ -17,10 +19,27 @@ public:
     // The block of screen pixels (kLoupePixels on a side), where the sample lies in it, and the code.
     void showBlock(const QImage &block, const QPoint &centre, const QString &code);
 
+    // Where the loupe stands on the screen, in the toolkit's units; it has no frame.
+    QPoint place() const { return m_place; }
+    // Puts the loupe at `topLeft` at once, shown or hidden.
+    void moveNow(const QPoint &topLeft);
+    // Puts a shown loupe at `topLeft` together with its next picture, in the same frame: the
+    // screen never shows the old picture at the new place. A hidden loupe moves at once.
+    void moveWithNextPicture(const QPoint &topLeft);
+
+Q_SIGNALS:
+    // A shown loupe is about to leave place() for another.
+    void aboutToMove();
+
 protected:
+    bool event(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QPoint m_place;
+    bool m_placed = false;
+    std::optional<QPoint> m_nextPlace;
     QImage m_block;
     QPoint m_centre;
     QString m_code;

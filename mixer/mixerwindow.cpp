@@ -189,14 +189,13 @@ void MixerWindow::showColor()
 void MixerWindow::showSample(const QColor &color)
 {
     const int packed = packedFromColor(color);
-    // While picking, the swatch is drawn and sent to the screen at once, before anything else is
-    // marked for drawing: the user watches it. The bars, the values and the loupe follow in the
-    // next frame, as does the swatch for a sample outside a pick.
-    if (color != m_swatch->color()) {
+    // While picking, the swatch goes to the screen at once, before anything else is marked for
+    // drawing: the user watches it. The bars, the values and the loupe follow in the next frame,
+    // as does the swatch for a sample outside a pick.
+    if (m_pick->active())
+        m_swatch->showColorNow(color);
+    else
         m_swatch->setColor(color);
-        if (m_pick->active())
-            m_swatch->repaint();
-    }
     preview()->setBackColor(packed);
     const Channels channels = splitPacked(packed);
     const int values[3] = {channels.red, channels.green, channels.blue};

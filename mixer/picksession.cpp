@@ -4,7 +4,6 @@
 #include "mixer/picker.h"
 #include "platform/colorportal.h"
 #include "platform/screenreader.h"
-#include "platform/windowplacement.h"
 #include "resources/pictures.h"
 
 #include <QDeadlineTimer>
@@ -299,7 +298,7 @@ void PickSession::sample()
         // moves after the swatch has been drawn.
         block = loupeBlock(pointer, *screen);
         if (m_loupe && m_loupe->isVisible() && loupeDevicePlace().intersects(block->rect))
-            showLoupe(pointer);
+            showLoupe(pointer, true);
         readBlock = m_reader->readBlock(block->rect, &m_blockPixels);
         if (readBlock)
             color = m_blockPixels.pixelColor(block->centre);
@@ -320,8 +319,9 @@ void PickSession::sample()
     if (!block)
         return;
     // As before the read: a loupe on the screen follows the pointer, whether the read held or not.
+    // Its move goes with its new picture, so that it keeps nothing waiting that follows the swatch.
     if (readBlock || (m_loupe && m_loupe->isVisible()))
-        showLoupe(pointer);
+        showLoupe(pointer, false);
     if (readBlock) {
         const Notation loupeNotation
             = m_mixer.notation() == Notation::BasicHex ? Notation::BasicHex : Notation::HtmlHex;
@@ -348,10 +348,12 @@ void PickSession::readAgainAfter(qint64 milliseconds)
     m_redrawWait->start(int(milliseconds));
 }
 
-void PickSession::showLoupe(const QPoint &devicePointer)
+void PickSession::showLoupe(const QPoint &devicePointer, bool now)
 {
-    if (!m_loupe)
+    if (!m_loupe) {
         m_loupe = std::make_unique<LoupeWindow>();
+        connect(m_loupe.get(), &LoupeWindow::aboutToMove, this, &PickSession::leaveLoupePlace);
+    }
     // The pointer is in device pixels; the loupe is placed in the toolkit's units on the screen
     // the pointer is on.
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -364,22 +366,19 @@ void PickSession::showLoupe(const QPoint &devicePointer)
     const qreal dpr = screen->devicePixelRatio();
     const QPoint logical = (QPointF(devicePointer) / dpr).toPoint();
     const QPoint place = loupePlacement(logical, m_loupe->size(), screen->geometry(), 24).topLeft();
-    // The place is kept here rather than asked of the window: after every move the toolkit would
-    // ask the X server for the window's frame again, four round trips for a window without one.
     if (!m_loupe->isVisible()) {
-        m_loupePlace = place;
-        platform::moveUnmanaged(m_loupe.get(), place);
+        m_loupe->moveNow(place);
         m_loupe->show();
-    } else if (place != m_loupePlace) {
-        leaveLoupePlace();
-        m_loupePlace = place;
-        platform::moveUnmanaged(m_loupe.get(), place);
+    } else if (now) {
+        m_loupe->moveNow(place);
+    } else {
+        m_loupe->moveWithNextPicture(place);
     }
 }
 
 QRect PickSession::loupeDevicePlace() const
 {
-    const QRect g(m_loupePlace, m_loupe->size());
+    const QRect g(m_loupe->place(), m_loupe->size());
     const qreal dpr = m_loupe->devicePixelRatioF();
     return QRectF(QPointF(g.topLeft()) * dpr, QSizeF(g.size()) * dpr).toAlignedRect();
 }

@@ -88,7 +88,9 @@ Q_SIGNALS:
 
 private:
     std::optional<QPoint> devicePointer(const QPointF &global) const;
-    void showLoupe(const QPoint &devicePointer);
+    // Places the loupe beside the pointer, showing it where it is hidden. `now`: the move goes to
+    // the server at once; otherwise it goes with the loupe's next picture.
+    void showLoupe(const QPoint &devicePointer, bool now);
     void leaveLoupePlace();
     void stopShowingPick();
     // Where the loupe stands, in device pixels.
@@ -123,8 +125,6 @@ private:
     QCursor m_pointerPicture;
     bool m_pointerOverDark = false;
     std::unique_ptr<LoupeWindow> m_loupe;
-    // Where the loupe was last placed, in the toolkit's units; it has no frame.
-    QPoint m_loupePlace;
     // The block read at the last move, kept so that the next read writes into the same memory.
     QImage m_blockPixels;
     // The places the loupe has just left; a read there waits until they are drawn again.

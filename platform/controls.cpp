@@ -2,6 +2,7 @@
 
 #include "app/units.h"
 #include "core/packedcolor.h"
+#include "platform/screenfill.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -51,6 +52,21 @@ void ColorBox::setColor(const QColor &color)
         return;
     m_color = color;
     update();
+}
+
+void ColorBox::showColorNow(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    // What paintEvent() draws in nothing but the colour.
+    QRegion plain = hasFocus() ? contentsRect().adjusted(1, 1, -1, -1) : contentsRect();
+    for (const QObject *child : children()) {
+        if (const auto *control = qobject_cast<const QWidget *>(child); control && control->isVisible())
+            plain -= control->geometry();
+    }
+    if (!fillAhead(this, plain, color))
+        repaint();
 }
 
 bool ColorBox::event(QEvent *event)

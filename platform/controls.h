@@ -40,6 +40,11 @@ public:
 
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
+    // Sets the colour and puts it on the screen before returning. Where the platform allows, the
+    // plain part of the box (inside its border and any focus frame, less the controls lying on
+    // it) is filled on the screen at once and the rest follows with the next frame; elsewhere the
+    // whole box is drawn through the toolkit at once.
+    void showColorNow(const QColor &color);
 
     // A tooltip worked out each time it is about to show, so that it can tell of the colour at
     // that moment without a cost at every change of colour; none shows toolTip().

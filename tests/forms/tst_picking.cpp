@@ -18,7 +18,30 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
+#include <xcb/xcb.h>
+
 using namespace tintavo;
+
+namespace {
+
+// Where a window stands on the screen. The loupe is moved with requests of our own on an X server,
+// which the toolkit is not told of: there the server is asked.
+QPoint placeOnScreen(QWidget *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return window->pos();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_translate_coordinates_reply_t *place = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, xcb_window_t(window->winId()), root, 0, 0), nullptr);
+    const QPoint at = place ? QPoint(place->dst_x, place->dst_y) : QPoint(-1, -1);
+    std::free(place);
+    return at;
+}
+
+} // namespace
 
 class TestPicking : public QObject
 {
@@ -146,25 +169,39 @@ void TestPicking::sampleReachesTheScreen()
         = [](QWidget *window) { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
     QCoreApplication::processEvents();
-
-    m_f.screen().setPointer(QPoint(500, 300));
-    QTest::mouseMove(m_f.peek(), QPoint(6, 6));
-    const QPoint swatchMiddle = m_f.swatch()->mapTo(form, QPoint(8, m_f.swatch()->height() / 2));
-    QCOMPARE(onScreen(form).pixelColor(swatchMiddle), right);
-
-    QCoreApplication::processEvents();
-    // The bars, the values and the hue strip as a fresh paint draws them.
-    QCOMPARE(onScreen(form), freshlyPainted(form));
-    QCOMPARE(m_f.bar(0)->width(), 255);
-    auto *loupe = qobject_cast<QWidget *>([] {
+    QWidget *loupe = [] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (w->objectName() == QLatin1String("Loupe"))
                 return w;
         }
         return static_cast<QWidget *>(nullptr);
-    }());
+    }();
     QVERIFY(loupe);
     QVERIFY(loupe->isVisible());
+    const QPoint loupeBefore = placeOnScreen(loupe);
+    QCOMPARE(loupeBefore, QPoint(324, 324));
+    const QImage before = onScreen(form);
+
+    m_f.screen().setPointer(QPoint(500, 300));
+    QTest::mouseMove(m_f.peek(), QPoint(6, 6));
+    const QImage atOnce = onScreen(form);
+    const QPoint swatchMiddle = m_f.swatch()->mapTo(form, QPoint(8, m_f.swatch()->height() / 2));
+    QCOMPARE(atOnce.pixelColor(swatchMiddle), right);
+    // "copy" lying on the swatch shows either the last frame's picture or the new one, never the
+    // swatch's colour without its text.
+    const QWidget *copy = m_f.swatch()->findChild<QWidget *>(QStringLiteral("copyLabel"));
+    QVERIFY(copy);
+    const QRect copyArea(copy->mapTo(form, QPoint(0, 0)), copy->size());
+    const QImage copyAtOnce = atOnce.copy(copyArea);
+    QVERIFY(copyAtOnce == before.copy(copyArea) || copyAtOnce == freshlyPainted(form).copy(copyArea));
+    // The loupe moves with its new picture, in the frame, never showing the old one at the new place.
+    QCOMPARE(placeOnScreen(loupe), loupeBefore);
+
+    QCoreApplication::processEvents();
+    // The bars, the values and the hue strip as a fresh paint draws them.
+    QCOMPARE(onScreen(form), freshlyPainted(form));
+    QCOMPARE(m_f.bar(0)->width(), 255);
+    QCOMPARE(placeOnScreen(loupe), QPoint(524, 324));
     const QImage loupePixels = onScreen(loupe);
     QCOMPARE(loupePixels, freshlyPainted(loupe));
     // Each screen pixel is an 8 x 8 square: the block straddles x 500, left of it the first colour.

@@ -1,0 +1,96 @@
+#include "platform/screenfill.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <memory>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace tintavo::platform {
+
+namespace {
+
+// What is kept of the last window filled: its drawing context, and how a colour becomes one of
+// its pixels. Asked of the server once a window.
+struct FillTarget
+{
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t window = XCB_NONE;
+    xcb_gcontext_t context = XCB_NONE;
+    // 8 bits a channel in the usual places; the bits of a 32-bit pixel outside them are alpha,
+    // set opaque.
+    bool usable = false;
+    quint32 opaqueBits = 0;
+};
+
+// True colour with red, green and blue in bits 16-23, 8-15 and 0-7: a colour's pixel is then its
+// RGB value, as the toolkit's own picture of such a window holds it.
+bool findLayout(xcb_connection_t *connection, xcb_visualid_t visual, quint32 *opaqueBits)
+{
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem; xcb_screen_next(&screens)) {
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem; xcb_depth_next(&depths)) {
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+                const xcb_visualtype_t *v = visuals.data;
+                if (v->visual_id != visual)
+                    continue;
+                const quint8 depth = depths.data->depth;
+                const bool layout = v->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v->red_mask == 0xFF0000u
+                    && v->green_mask == 0x00FF00u && v->blue_mask == 0x0000FFu && (depth == 24 || depth == 32);
+                *opaqueBits = depth == 32 ? 0xFF000000u : 0;
+                return layout;
+            }
+        }
+    }
+    return false;
+}
+
+FillTarget &targetFor(xcb_connection_t *connection, xcb_window_t window)
+{
+    static FillTarget target;
+    if (target.connection == connection && target.window == window)
+        return target;
+    if (target.connection == connection && target.context != XCB_NONE)
+        xcb_free_gc(connection, target.context);
+    target = FillTarget {connection, window};
+    using Reply = std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)>;
+    const Reply attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
+        &std::free);
+    if (!attributes || !findLayout(connection, attributes->visual, &target.opaqueBits))
+        return target;
+    target.context = xcb_generate_id(connection);
+    const quint32 noExposures = 0;
+    xcb_create_gc(connection, target.context, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    target.usable = true;
+    return target;
+}
+
+} // namespace
+
+bool fillAhead(QWidget *widget, const QRegion &area, const QColor &color)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    QWidget *top = widget->window();
+    const QWindow *handle = top->windowHandle();
+    if (!connection || !handle || !handle->isExposed() || !widget->isVisible() || top->devicePixelRatio() != 1.0)
+        return false;
+    FillTarget &target = targetFor(connection, xcb_window_t(top->winId()));
+    if (!target.usable)
+        return false;
+    const QRegion onWindow = (area & widget->rect()).translated(widget->mapTo(top, QPoint(0, 0)));
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(size_t(onWindow.rectCount()));
+    for (const QRect &r : onWindow)
+        rects.push_back({qint16(r.x()), qint16(r.y()), quint16(r.width()), quint16(r.height())});
+    const quint32 pixel = (color.rgb() & 0xFFFFFFu) | target.opaqueBits;
+    xcb_change_gc(connection, target.context, XCB_GC_FOREGROUND, &pixel);
+    xcb_poly_fill_rectangle(connection, target.window, target.context, quint32(rects.size()), rects.data());
+    xcb_flush(connection);
+    widget->update();
+    return true;
+}
+
+} // namespace tintavo::platform
