@@ -3,7 +3,6 @@
 #include "mixer/loupe.h"
 #include "platform/windowplacement.h"
 
-#include <QEvent>
 #include <QPainter>
 
 #include <cstring>
@@ -63,14 +62,6 @@ void LoupeWindow::moveWithNextPicture(const QPoint &topLeft)
     update();
 }
 
-bool LoupeWindow::event(QEvent *event)
-{
-    // The frame is about to be drawn and sent: the move goes to the server just before it.
-    if (event->type() == QEvent::UpdateRequest && m_nextPlace)
-        moveNow(*m_nextPlace);
-    return QWidget::event(event);
-}
-
 void LoupeWindow::hideEvent(QHideEvent *event)
 {
     // A move that waited for a picture is no longer asked for; the next show places the loupe.
@@ -80,6 +71,10 @@ void LoupeWindow::hideEvent(QHideEvent *event)
 
 void LoupeWindow::paintEvent(QPaintEvent *)
 {
+    // The picture is drawn now and sent right after: the move goes to the server just before it.
+    // Here rather than at the frame's request, which a window not yet on the screen never gets.
+    if (m_nextPlace)
+        moveNow(*m_nextPlace);
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
     const QRect view(1, 1, kLoupePixels * kLoupeZoom, kLoupePixels * kLoupeZoom);

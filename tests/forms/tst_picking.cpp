@@ -180,6 +180,8 @@ void TestPicking::sampleReachesTheScreen()
     QVERIFY(loupe->isVisible());
     const QPoint loupeBefore = placeOnScreen(loupe);
     QCOMPARE(loupeBefore, QPoint(324, 324));
+    // On an X server the window manager may still be framing or activating the window.
+    QTRY_COMPARE(onScreen(form), freshlyPainted(form));
     const QImage before = onScreen(form);
 
     m_f.screen().setPointer(QPoint(500, 300));
@@ -199,7 +201,7 @@ void TestPicking::sampleReachesTheScreen()
 
     QCoreApplication::processEvents();
     // The bars, the values and the hue strip as a fresh paint draws them.
-    QCOMPARE(onScreen(form), freshlyPainted(form));
+    QTRY_COMPARE(onScreen(form), freshlyPainted(form));
     QCOMPARE(m_f.bar(0)->width(), 255);
     QCOMPARE(placeOnScreen(loupe), QPoint(524, 324));
     const QImage loupePixels = onScreen(loupe);
@@ -214,7 +216,7 @@ void TestPicking::sampleReachesTheScreen()
     QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(6, 6));
     QVERIFY(!loupe->isVisible());
     QCoreApplication::processEvents();
-    QCOMPARE(onScreen(form), freshlyPainted(form));
+    QTRY_COMPARE(onScreen(form), freshlyPainted(form));
     QCOMPARE(m_f.code()->text(), QStringLiteral("FF8000"));
 }
 
@@ -230,13 +232,15 @@ void TestPicking::sampleOutsideAPickIsDrawnWithTheFrame()
     const auto onScreen
         = [form] { return form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32); };
     const QPoint swatchMiddle = m_f.swatch()->mapTo(form, QPoint(8, m_f.swatch()->height() / 2));
+    // On an X server the window manager may still be framing or activating the window.
+    QTRY_COMPARE(onScreen(), form->grab().toImage().convertToFormat(QImage::Format_RGB32));
     const QColor before = onScreen().pixelColor(swatchMiddle);
 
     form->sampleUnderPointer();
     QCOMPARE(onScreen().pixelColor(swatchMiddle), before);
     QCoreApplication::processEvents();
     QCOMPARE(onScreen().pixelColor(swatchMiddle), sampled);
-    QCOMPARE(onScreen(), form->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    QTRY_COMPARE(onScreen(), form->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 // A move of a pick draws the values once: a second frame would send them to the X server again
