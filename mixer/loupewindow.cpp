@@ -3,6 +3,7 @@
 #include "mixer/loupe.h"
 #include "platform/windowplacement.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <cstring>
@@ -69,10 +70,19 @@ void LoupeWindow::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
+bool LoupeWindow::event(QEvent *event)
+{
+    // The frame is about to be drawn and sent: the move goes to the server before anything of it,
+    // the toolkit's wait for the server to be done with the last picture included.
+    if (event->type() == QEvent::UpdateRequest && m_nextPlace)
+        moveNow(*m_nextPlace);
+    return QWidget::event(event);
+}
+
 void LoupeWindow::paintEvent(QPaintEvent *)
 {
-    // The picture is drawn now and sent right after: the move goes to the server just before it.
-    // Here rather than at the frame's request, which a window not yet on the screen never gets.
+    // A window just put on the screen is drawn at the server's first Expose, without a frame
+    // request: the move still goes before its picture.
     if (m_nextPlace)
         moveNow(*m_nextPlace);
     QPainter p(this);

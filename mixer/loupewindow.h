@@ -32,6 +32,7 @@ Q_SIGNALS:
     void aboutToMove();
 
 protected:
+    bool event(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
