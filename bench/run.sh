@@ -418,7 +418,7 @@ if has get_color_picking; then
     p99=$(field get_color_picking p99)
     ref_median=$(field get_color_picking ref_median)
     ratio=$(calc "$median / $ref_median")
-    row get_color_picking "GetColor during a pick (with the swatch's synchronous paint, the loupe's block and window)" us "$median" "$ref_median" \
+    row get_color_picking "GetColor during a pick (with the swatch put on the screen, the loupe's block and window)" us "$median" "$ref_median" \
         "$ratio" "<= 2.00x" "$(verdict_le "$ratio" 2)" "$(us "$median") (p99 $(us "$p99"))" \
         "$(us "$ref_median") (p99 $(us "$(field get_color_picking ref_p99)"))" \
         "$(grep '"figure":"get_color_picking"' "$tmp/inproc.jsonl")"
