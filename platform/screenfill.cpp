@@ -1,9 +1,11 @@
 #include "platform/screenfill.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 #include <xcb/xcb.h>
@@ -46,11 +48,15 @@ bool findLayout(xcb_connection_t *connection, xcb_visualid_t visual, quint32 *op
     return false;
 }
 
+FillTarget target;
+
 FillTarget &targetFor(xcb_connection_t *connection, xcb_window_t window)
 {
-    static FillTarget target;
     if (target.connection == connection && target.window == window)
         return target;
+    // Forgotten with the application, whose connection goes with it.
+    if (!target.connection)
+        qAddPostRoutine([] { target = FillTarget {}; });
     if (target.connection == connection && target.context != XCB_NONE)
         xcb_free_gc(connection, target.context);
     target = FillTarget {connection, window};
@@ -75,12 +81,16 @@ bool fillAhead(QWidget *widget, const QRegion &area, const QColor &color)
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
     QWidget *top = widget->window();
     const QWindow *handle = top->windowHandle();
-    if (!connection || !handle || !handle->isExposed() || !widget->isVisible() || top->devicePixelRatio() != 1.0)
+    // Only a window of our own holding the widget's pixels, and only a colour the paint draws
+    // opaque.
+    if (!connection || !handle || !handle->isExposed() || !widget->isVisible() || top->devicePixelRatio() != 1.0
+        || widget->nativeParentWidget() != top || color.alpha() != 255)
         return false;
     FillTarget &target = targetFor(connection, xcb_window_t(top->winId()));
     if (!target.usable)
         return false;
-    const QRegion onWindow = (area & widget->rect()).translated(widget->mapTo(top, QPoint(0, 0)));
+    // Clipped as the widget's own paint is: to its ancestors, less the opaque widgets over it.
+    const QRegion onWindow = (area & widget->visibleRegion()).translated(widget->mapTo(top, QPoint(0, 0)));
     std::vector<xcb_rectangle_t> rects;
     rects.reserve(size_t(onWindow.rectCount()));
     for (const QRect &r : onWindow)

@@ -197,6 +197,10 @@ void TestKeyboard::keyboardPick()
     QTest::keyClick(m_f.peekFocus(), Qt::Key_Space);
     QVERIFY(mixer->isPicking());
     QVERIFY(m_f.hueStrip()->isVisible());
+    // The hue strip covers "peek" and its focus frame while the pick lasts.
+    const QRect strip(m_f.hueStrip()->mapTo(mixer, QPoint(0, 0)), m_f.hueStrip()->size());
+    QCOMPARE(mixer->grab(strip).toImage().convertToFormat(QImage::Format_RGB32),
+        m_f.hueStrip()->grab().toImage().convertToFormat(QImage::Format_RGB32));
     QCOMPARE(m_f.swatch()->color(), QColor(169, 91, 156));
     QTest::keyClick(m_f.peek(), Qt::Key_Right);
     QTest::keyClick(m_f.peek(), Qt::Key_Right);

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <optional>
 #include <xcb/xcb.h>
 
 using namespace tintavo;
@@ -189,21 +190,39 @@ void TestPicking::sampleReachesTheScreen()
     const QImage atOnce = onScreen(form);
     const QPoint swatchMiddle = m_f.swatch()->mapTo(form, QPoint(8, m_f.swatch()->height() / 2));
     QCOMPARE(atOnce.pixelColor(swatchMiddle), right);
-    // "copy" lying on the swatch shows either the last frame's picture or the new one, never the
-    // swatch's colour without its text.
-    const QWidget *copy = m_f.swatch()->findChild<QWidget *>(QStringLiteral("copyLabel"));
-    QVERIFY(copy);
-    const QRect copyArea(copy->mapTo(form, QPoint(0, 0)), copy->size());
-    const QImage copyAtOnce = atOnce.copy(copyArea);
-    QVERIFY(copyAtOnce == before.copy(copyArea) || copyAtOnce == freshlyPainted(form).copy(copyArea));
-    // The loupe moves with its new picture, in the frame, never showing the old one at the new place.
+    // Every pixel shows either the last frame's picture or the new one: the swatch's colour goes
+    // nowhere else, not over its border, and "copy" lying on it never loses its text.
+    const QImage fresh = freshlyPainted(form);
+    QCOMPARE(atOnce.size(), fresh.size());
+    for (int y = 0; y < atOnce.height(); ++y) {
+        for (int x = 0; x < atOnce.width(); ++x) {
+            const QRgb shown = atOnce.pixel(x, y);
+            if (shown != before.pixel(x, y) && shown != fresh.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("%1, %2 is neither the last picture nor the new one").arg(x).arg(y)));
+        }
+    }
+    // The loupe moves with its new picture, in the frame: where it stands when that is drawn.
     QCOMPARE(placeOnScreen(loupe), loupeBefore);
+    class PlaceAtPaint : public QObject
+    {
+    public:
+        std::optional<QPoint> place;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !place)
+                place = placeOnScreen(static_cast<QWidget *>(watched));
+            return false;
+        }
+    } atPaint;
+    loupe->installEventFilter(&atPaint);
 
     QCoreApplication::processEvents();
     // The bars, the values and the hue strip as a fresh paint draws them.
     QTRY_COMPARE(onScreen(form), freshlyPainted(form));
     QCOMPARE(m_f.bar(0)->width(), 255);
     QCOMPARE(placeOnScreen(loupe), QPoint(524, 324));
+    QCOMPARE(atPaint.place, std::optional<QPoint>(QPoint(524, 324)));
+    loupe->removeEventFilter(&atPaint);
     const QImage loupePixels = onScreen(loupe);
     QCOMPARE(loupePixels, freshlyPainted(loupe));
     // Each screen pixel is an 8 x 8 square: the block straddles x 500, left of it the first colour.
