@@ -2,7 +2,6 @@
 
 #include "app/settingkeys.h"
 #include "core/packedcolor.h"
-#include "platform/accessiblecontrol.h"
 #include "platform/colordialog.h"
 #include "platform/controls.h"
 #include "platform/settingsstore.h"
@@ -16,7 +15,6 @@ void CustomCells::restore()
     for (int i = 0; i < int(m_boxes.size()); ++i) {
         const SettingKey key = cellKey(i);
         m_boxes[i]->setColor(colorFromPacked(int(*readSetting(key, m_store.value(key)))));
-        platform::accessibleNameChanged(m_boxes[i]);
     }
 }
 
@@ -27,16 +25,13 @@ QColor CustomCells::color(int index) const
 
 void CustomCells::show(int index, const QColor &color)
 {
-    if (index >= 0 && index < int(m_boxes.size())) {
+    if (index >= 0 && index < int(m_boxes.size()))
         m_boxes[index]->setColor(color);
-        platform::accessibleNameChanged(m_boxes[index]);
-    }
 }
 
 void CustomCells::store(int index, const QColor &color)
 {
     m_boxes[index]->setColor(color);
-    platform::accessibleNameChanged(m_boxes[index]);
     m_store.write(cellKey(index), QString::number(packedFromColor(color)));
 }
 

@@ -79,8 +79,6 @@ void MixerWindow::describeControls()
     setAccessibleFace(m_peekFocus,
         {QAccessible::Button, [] { return tr("peek: 画面から色を取得"); }, [this] { startOneClickPick(); }});
     m_peekFocus->setAccessibleDescription(tr("Spaceで開始、矢印キーで移動、Enterで決定、Escで取り消し"));
-    // The hue strip that covers "peek" while a pick lasts covers its focus frame too.
-    m_hueStrip->raise();
 
     m_swatch->setFocusPolicy(Qt::TabFocus);
     setAccessibleFace(m_swatch,
@@ -122,9 +120,9 @@ bool MixerWindow::focusNextPrevChild(bool next)
 
 void MixerWindow::announceColor()
 {
+    // The swatch tells of its own colour.
     for (QWidget *bar : m_channelFocus)
         platform::accessibleNameChanged(bar);
-    platform::accessibleNameChanged(m_swatch);
 }
 
 void MixerWindow::wireKeys()

@@ -2,6 +2,7 @@
 
 #include "app/units.h"
 #include "core/packedcolor.h"
+#include "platform/accessiblecontrol.h"
 #include "platform/screenfill.h"
 
 #include <QHelpEvent>
@@ -51,6 +52,7 @@ void ColorBox::setColor(const QColor &color)
     if (color == m_color)
         return;
     m_color = color;
+    accessibleNameChanged(this);
     update();
 }
 
@@ -59,6 +61,7 @@ void ColorBox::showColorNow(const QColor &color)
     if (color == m_color)
         return;
     m_color = color;
+    accessibleNameChanged(this);
     // What paintEvent() draws in nothing but the colour.
     QRegion plain = hasFocus() ? contentsRect().adjusted(1, 1, -1, -1) : contentsRect();
     for (const QObject *child : children()) {
@@ -162,7 +165,15 @@ FocusOverlay::FocusOverlay(QWidget *control) : QWidget(control->parentWidget()),
     setGeometry(control->geometry());
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::TabFocus);
-    raise();
+    // Just above its control and under whatever lies over the control, as the hue strip covers
+    // "peek" while a pick lasts: a sibling's place in the list is its place in the stack.
+    const QObjectList &siblings = parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(control) + 1; i < siblings.size(); ++i) {
+        if (auto *above = qobject_cast<QWidget *>(siblings[i]); above && above != this) {
+            stackUnder(above);
+            return;
+        }
+    }
 }
 
 void FocusOverlay::paintEvent(QPaintEvent *)

@@ -39,6 +39,7 @@ public:
     explicit ColorBox(QWidget *parent, Border border = Border::None);
 
     QColor color() const { return m_color; }
+    // A change of colour is also told to a listening screen reader: names of boxes say it.
     void setColor(const QColor &color);
     // Sets the colour and puts it on the screen before returning. Where the platform allows, the
     // plain part of the box (inside its border and any focus frame, less the controls lying on
