@@ -1,6 +1,8 @@
 // Where the screen cannot be read, a press on "peek" asks the desktop's colour portal, here a
 // stand-in on a private session bus: its answer is adopted, a cancel changes nothing, and without
-// a portal the label says so in its tooltip.
+// a portal the label says so in its tooltip. The private bus has no service folders, so nothing
+// installed on the machine (the desktop's own portal least of all) is started to answer in the
+// stand-in's place.
 #include "mixer/mixerwindow.h"
 #include "platform/settingsstore.h"
 
@@ -11,6 +13,8 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -100,6 +104,7 @@ private:
     QLabel *peek() const { return m_form->findChild<QLabel *>(QStringLiteral("peekLabel")); }
     QLabel *code() const { return m_form->findChild<QLabel *>(QStringLiteral("codeLabel")); }
 
+    QTemporaryDir m_busHome;
     QProcess m_daemon;
     std::unique_ptr<QDBusConnection> m_portalBus;
     std::unique_ptr<PortalStandIn> m_portal;
@@ -111,8 +116,30 @@ private:
 void TestPortal::initTestCase()
 {
     qDBusRegisterMetaType<PortalColour>();
+    // The session bus's own policy (anyone may own and call anything), without its service folders
+    // and included files: a name no one owns is an error at once, never a program started.
+    QVERIFY(m_busHome.isValid());
+    const QString config = m_busHome.filePath(QStringLiteral("bus.conf"));
+    QFile configFile(config);
+    QVERIFY(configFile.open(QIODevice::WriteOnly));
+    configFile.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)")
+                         .arg(m_busHome.path().toHtmlEscaped())
+                         .toUtf8());
+    configFile.close();
     m_daemon.start(QStringLiteral("dbus-daemon"),
-        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     QVERIFY2(m_daemon.waitForStarted(5000), "dbus-daemon is needed for this test (package dbus-daemon)");
     QVERIFY(m_daemon.waitForReadyRead(5000));
     const QByteArray address = m_daemon.readLine().trimmed();
@@ -122,6 +149,8 @@ void TestPortal::initTestCase()
     m_portalBus = std::make_unique<QDBusConnection>(
         QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("portal-stand-in")));
     QVERIFY(m_portalBus->isConnected());
+    const QDBusReply<QStringList> startable = m_portalBus->interface()->call(QStringLiteral("ListActivatableNames"));
+    QCOMPARE(startable.value(), QStringList {QStringLiteral("org.freedesktop.DBus")});
     m_portal = std::make_unique<PortalStandIn>(*m_portalBus);
     QVERIFY(m_portalBus->registerObject(
         QStringLiteral("/org/freedesktop/portal/desktop"), m_portal.get(), QDBusConnection::ExportAllSlots));
