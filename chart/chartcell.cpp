@@ -254,14 +254,16 @@ void ChartCell::keyPressEvent(QKeyEvent *event)
 
 void ChartCell::contextMenuEvent(QContextMenuEvent *event)
 {
-    // The read-only text box's own menu, in Qt's words for it.
+    // The read-only text box's own menu, in Qt's words for it. The context is named through a
+    // constant so that our translation update leaves Qt's texts to Qt's own translations.
+    static constexpr char kQtLineEdit[] = "QLineEdit";
     QMenu menu;
-    QAction *copyAction = menu.addAction(QCoreApplication::translate("QLineEdit", "&Copy") + u'\t'
+    QAction *copyAction = menu.addAction(QCoreApplication::translate(kQtLineEdit, "&Copy") + u'\t'
         + QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
     copyAction->setEnabled(hasSelectedText());
     connect(copyAction, &QAction::triggered, this, &ChartCell::copy);
     menu.addSeparator();
-    QAction *selectAllAction = menu.addAction(QCoreApplication::translate("QLineEdit", "Select All") + u'\t'
+    QAction *selectAllAction = menu.addAction(QCoreApplication::translate(kQtLineEdit, "Select All") + u'\t'
         + QKeySequence(QKeySequence::SelectAll).toString(QKeySequence::NativeText));
     selectAllAction->setEnabled(!m_text.isEmpty() && selectedText() != m_text);
     connect(selectAllAction, &QAction::triggered, this, &ChartCell::selectAll);

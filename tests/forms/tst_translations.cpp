@@ -1,5 +1,6 @@
 // The interface languages: which one a desktop's language list gets, the English texts reaching
-// the windows (and not the clipboard), and every text of each language fitting its control.
+// the windows (and not the clipboard), every text the code marks for translation having its
+// English one, and every text of each language fitting its control.
 #include "app/translations.h"
 #include "chart/chartwindow.h"
 #include "fixture.h"
@@ -12,14 +13,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QTranslator>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -35,6 +40,7 @@ private Q_SLOTS:
     void chosenLanguage();
     void englishReachesTheWindows();
     void qtSpeaksTheSameLanguage();
+    void everyTextIsTranslated();
     void textsFit_data();
     void textsFit();
 
@@ -119,6 +125,115 @@ void TestTranslations::qtSpeaksTheSameLanguage()
     cleanup();
     QVERIFY(installTranslations(QStringLiteral("ja")));
     QVERIFY2(basicColors() != QStringLiteral("&Basic colors"), "no Japanese qtbase translation was loaded");
+}
+
+namespace {
+
+struct TsMessage
+{
+    QString context;
+    QString source;
+    QString comment;
+    QString translation; // the first form of a plural
+    bool finished = false;
+
+    QString where() const { return context + QStringLiteral(": ") + source; }
+};
+
+// The messages of a .ts file, in the file's order.
+QList<TsMessage> tsMessages(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = path + QStringLiteral(": ") + file.errorString();
+        return {};
+    }
+    QList<TsMessage> messages;
+    QString context;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"name") {
+            context = xml.readElementText();
+        } else if (xml.name() == u"message") {
+            TsMessage message {context, {}, {}, {}, false};
+            while (xml.readNextStartElement()) {
+                if (xml.name() == u"source") {
+                    message.source = xml.readElementText();
+                } else if (xml.name() == u"comment") {
+                    message.comment = xml.readElementText();
+                } else if (xml.name() == u"translation") {
+                    // Unfinished, vanished and obsolete translations are not compiled.
+                    message.finished = xml.attributes().value(QStringLiteral("type")).isEmpty();
+                    message.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    message.finished = message.finished && !message.translation.isEmpty();
+                } else {
+                    xml.skipCurrentElement();
+                }
+            }
+            messages << message;
+        }
+    }
+    if (xml.hasError())
+        *error = path + QStringLiteral(": ") + xml.errorString();
+    return messages;
+}
+
+} // namespace
+
+// lupdate, run as the update target runs it but into a copy of the .ts: every text of the code
+// has a finished English translation, and the update would drop none the .ts holds (as it did
+// when a source file was missing from its list). The compiled translation says the same.
+void TestTranslations::everyTextIsTranslated()
+{
+    QFile argumentsFile(QStringLiteral(TINTAVO_LUPDATE_ARGUMENTS));
+    QVERIFY2(argumentsFile.open(QIODevice::ReadOnly | QIODevice::Text), TINTAVO_LUPDATE_ARGUMENTS);
+    QStringList arguments = QString::fromUtf8(argumentsFile.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString updated = work.filePath(QStringLiteral("tintavo_en.ts"));
+    QVERIFY(QFile::copy(QStringLiteral(TINTAVO_TS_FILE), updated));
+    QVERIFY(QFile::setPermissions(updated, QFile::ReadOwner | QFile::WriteOwner));
+    arguments << QStringLiteral("-ts") << updated;
+    QProcess lupdate;
+    lupdate.setProcessChannelMode(QProcess::MergedChannels);
+    lupdate.start(QStringLiteral(TINTAVO_LUPDATE), arguments);
+    QVERIFY2(lupdate.waitForStarted(), "lupdate is needed for this test (package qt6-l10n-tools)");
+    QVERIFY(lupdate.waitForFinished(60000));
+    const QByteArray log = lupdate.readAll();
+    QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0, log.constData());
+
+    QString error;
+    const QList<TsMessage> kept = tsMessages(QStringLiteral(TINTAVO_TS_FILE), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QList<TsMessage> found = tsMessages(updated, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!found.isEmpty());
+
+    QStringList foundTexts;
+    QStringList untranslated;
+    for (const TsMessage &message : found) {
+        foundTexts << message.where();
+        if (!message.finished)
+            untranslated << message.where();
+    }
+    QStringList dropped;
+    for (const TsMessage &message : kept) {
+        if (!foundTexts.contains(message.where()))
+            dropped << message.where();
+    }
+    QVERIFY2(untranslated.isEmpty(), qPrintable(QStringLiteral("no English for: ") + untranslated.join(u'|')));
+    QVERIFY2(dropped.isEmpty(), qPrintable(QStringLiteral("an update would drop: ") + dropped.join(u'|')));
+
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/translations/tintavo_en.qm")));
+    for (const TsMessage &message : found) {
+        const QString compiled = english.translate(qPrintable(message.context), qPrintable(message.source),
+            message.comment.isEmpty() ? nullptr : qPrintable(message.comment));
+        QVERIFY2(compiled == message.translation, qPrintable(message.where()));
+    }
 }
 
 void TestTranslations::textsFit_data()
