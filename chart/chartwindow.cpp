@@ -173,14 +173,15 @@ ChartCell *ChartWindow::makeCell(QWidget *grid, const QString &name, int index, 
 }
 void ChartWindow::placeBesideMixer(const QMargins &frame)
 {
-    // The mixer stays on top of the chart, so the chart opens where the mixer leaves it in view.
+    // The mixer and the shown preview stay on top of the chart, so the chart opens where they
+    // leave it in view.
     if (!m_mixer)
         return;
     const QScreen *screen = m_mixer->screen();
     if (!screen)
         return;
     const QRect placed
-        = chartPlacement(size().grownBy(frame), platform::outerGeometry(m_mixer), screen->availableGeometry());
+        = chartPlacement(size().grownBy(frame), m_mixer->framesToKeepClear(), screen->availableGeometry());
     if (platform::outerGeometry(this).topLeft() != placed.topLeft())
         move(placed.topLeft());
 }

@@ -308,6 +308,14 @@ void MixerWindow::openChart()
     m_chart->activateWindow();
 }
 
+QList<QRect> MixerWindow::framesToKeepClear() const
+{
+    QList<QRect> frames {platform::outerGeometry(this)};
+    if (m_preview && m_preview->isVisible())
+        frames << platform::outerGeometry(m_preview);
+    return frames;
+}
+
 void MixerWindow::togglePreview()
 {
     if (m_previewShown) {

@@ -89,6 +89,9 @@ public:
     void setChartFactory(std::function<QWidget *(MixerWindow *)> make) { m_makeChart = std::move(make); }
     void setHelpFactory(std::function<QDialog *(MixerWindow *)> make) { m_makeHelp = std::move(make); }
     QWidget *chart() const { return m_chart; }
+    // The outer frames a window opened beside the mixer keeps clear of, as both stay on top: the
+    // mixer's, then the preview's while it is shown.
+    QList<QRect> framesToKeepClear() const;
 
     // The commands of the tool buttons.
     void openChart();

@@ -2,7 +2,8 @@
 # On a first run the chart opens from the mixer's button wholly on the screen and clear of the
 # mixer, which stays on top; a sort shows the new order at once; a click on a named cell and on a
 # web-safe cell makes the colour it shows the mixer's (read back through the copy); Esc switches
-# the grids, Enter closes the chart.
+# the grids, Enter closes the chart. With the preview shown at the mixer's left edge, the chart
+# opens clear of the preview too, so a click on its Close button closes it.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_begin
@@ -99,4 +100,30 @@ _chart_gone()
     [ -z "$(chart_window)" ]
 }
 wait_until 3000 "the chart to close" _chart_gone
+running "$E2E_LAST_PID" || e2e_fail "the program ended with the chart"
+
+e2e_case "with the preview shown, the chart opens clear of it and of the mixer; its Close button closes it"
+click "$mixer" "$PREVIEW_BUTTON_X" "$PREVIEW_BUTTON_Y"
+preview=''
+_preview_shown()
+{
+    preview=$(timeout 5 xdotool search --onlyvisible --name 'ドラッグで広がります' 2>/dev/null | head -n 1)
+    [ -n "$preview" ]
+}
+wait_until 3000 "the preview window" _preview_shown
+read -r px py pw ph <<<"$(wait_settled "$preview")"
+click "$mixer" "$CHART_BUTTON_X" "$CHART_BUTTON_Y"
+wait_until 3000 "the chart window" _chart_shown
+read -r cx cy cw ch <<<"$(wait_settled "$chart")"
+chart_frame="chart frame $cx $cy ${cw}x$ch, preview frame $px $py ${pw}x$ph, mixer frame $mx $my ${mw}x$mh"
+echo "  $chart_frame"
+((cx >= 0 && cy >= 0 && cx + cw <= E2E_SCREEN_W && cy + ch <= E2E_SCREEN_H)) ||
+    e2e_fail "the chart is not wholly on the screen: $chart_frame"
+((cx + cw <= px || px + pw <= cx || cy + ch <= py || py + ph <= cy)) ||
+    e2e_fail "the chart and the preview overlap: $chart_frame"
+((cx + cw <= mx || mx + mw <= cx || cy + ch <= my || my + mh <= cy)) ||
+    e2e_fail "the chart and the mixer overlap: $chart_frame"
+# The Close button: 68 x 21 pixels at 460, 0 of the chart's client area.
+click "$chart" $((460 + 34)) 10
+wait_until 3000 "the chart to close on its Close button" _chart_gone
 running "$E2E_LAST_PID" || e2e_fail "the program ended with the chart"

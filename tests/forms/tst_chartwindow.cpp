@@ -3,6 +3,7 @@
 #include "chart/chartwindow.h"
 #include "fixture.h"
 #include "mixer/mixerwindow.h"
+#include "preview/previewwindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -127,6 +128,7 @@ private Q_SLOTS:
     void opensAsLaidOut();
     void opensClearOfTheMixer_data();
     void opensClearOfTheMixer();
+    void opensClearOfThePreview();
     void sortButtons_data();
     void sortButtons();
     void everySortRepaintsEveryCell();
@@ -305,6 +307,34 @@ void TestChartWindow::opensClearOfTheMixer()
         QVERIFY(std::abs(placed.center().x() - mixer.center().x()) <= 1);
         QVERIFY(std::abs(placed.center().y() - mixer.center().y()) <= 1);
     }
+}
+
+// The preview stands at the mixer's left edge, where the chart would open beside a mixer at the
+// top right; both stay on top, so a chart under the preview would lose its buttons to it.
+void TestChartWindow::opensClearOfThePreview()
+{
+    MixerWindow *form = m_f.mixer();
+    const QRect screen = form->screen()->availableGeometry();
+    form->move(screen.right() + 1 - form->frameGeometry().width(), screen.top());
+    form->show();
+    form->togglePreview();
+    QWidget *preview = form->preview();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    const QRect previewFrame = preview->frameGeometry();
+    const QRect mixer = form->frameGeometry();
+    QCOMPARE(previewFrame.right() + 1, mixer.left());
+    const ChartParts opened = openChart();
+    QVERIFY(opened.window);
+    QVERIFY(QTest::qWaitForWindowExposed(opened.window));
+    const QRect placed = opened.window->frameGeometry();
+    const auto where = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    const QString frames
+        = QStringLiteral("chart %1, preview %2, mixer %3").arg(where(placed), where(previewFrame), where(mixer));
+    QVERIFY2(screen.contains(placed), qPrintable(frames));
+    QVERIFY2(!placed.intersects(previewFrame), qPrintable(frames));
+    QVERIFY2(!placed.intersects(mixer), qPrintable(frames));
 }
 
 void TestChartWindow::sortButtons_data()
