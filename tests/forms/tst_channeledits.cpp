@@ -28,6 +28,8 @@ private Q_SLOTS:
     void barDrag();
     void moveWithoutButtonChangesNothing();
     void stepArrows();
+    void doubleClickStepsTwice_data();
+    void doubleClickStepsTwice();
 
 private:
     testing::WindowFixture m_f;
@@ -114,6 +116,35 @@ void TestChannelEdits::stepArrows()
     // Only the left button clicks an arrow.
     QTest::mouseClick(m_f.control(QStringLiteral("stepDown")), Qt::RightButton);
     QCOMPARE(m_f.value(0)->text(), QStringLiteral("240"));
+}
+
+void TestChannelEdits::doubleClickStepsTwice_data()
+{
+    QTest::addColumn<QString>("arrow");
+    QTest::addColumn<QStringList>("after");
+    // clang-format off
+    QTest::newRow("up arrow") << "stepUp" << QStringList {"132", "82", "160"};
+    QTest::newRow("down arrow") << "stepDown" << QStringList {"68", "18", "96"};
+    // clang-format on
+}
+
+// Two quick clicks on an arrow are two steps, as on a spin box's arrows, though the second press
+// comes as a double-click.
+void TestChannelEdits::doubleClickStepsTwice()
+{
+    QFETCH(QString, arrow);
+    QFETCH(QStringList, after);
+    MixerWindow *form = m_f.loadedMixer();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QStringList start {"100", "50", "128"};
+    for (int i = 0; i < 3; ++i)
+        m_f.value(i)->setText(start[i]);
+    QWidget *control = m_f.control(arrow);
+    // Through the window, so that Qt itself makes the second click a double-click, as it does for
+    // the pointer on a screen.
+    QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, control->mapTo(form, control->rect().center()));
+    QCOMPARE(QStringList({m_f.value(0)->text(), m_f.value(1)->text(), m_f.value(2)->text()}), after);
 }
 
 QTEST_MAIN(TestChannelEdits)
