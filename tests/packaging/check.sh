@@ -56,6 +56,7 @@ indent()
 }
 
 app_id=io.github.tintavo.Tintavo
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 sizes=(16 24 32 48 64 128 256)
 # Every file of the install, relative to the prefix; the package holds the same under /usr.
@@ -158,6 +159,21 @@ else
     fail "the newest release in the metainfo is ${release:-missing}, the project is $version"
 fi
 
+# The notations are those of the README's table: each one's example is in the metainfo, and the
+# metainfo and the package's description count them.
+# shellcheck disable=SC2016 # the backquotes are the README's code marks
+mapfile -t notation_examples < <(sed -n '/^## Notations/,/^## /s/^| `[^`]*` | `\([^`]*\)` |$/\1/p' "$source_dir/README.md")
+number_words=(none one two three four five six seven eight nine ten eleven twelve)
+notation_count=${number_words[${#notation_examples[@]}]:-${#notation_examples[@]}}
+metainfo_text=$(sed 's/&amp;/\&/g' "$metainfo" 2>/dev/null) || true
+before=$failures
+[ ${#notation_examples[@]} -gt 0 ] || fail "no notations found in the README's table"
+for example in "${notation_examples[@]}"; do
+    grep -qF -- "$example" <<<"$metainfo_text" || fail "the metainfo does not show the notation $example"
+done
+grep -qi "<li>$notation_count notations:" <<<"$metainfo_text" || fail "the metainfo does not say $notation_count notations"
+[ "$failures" -eq "$before" ] && pass "the metainfo shows the README's $notation_count notations"
+
 echo "== the window class of the installed program"
 # The program's own X server: no window manager is needed to read a window's class.
 exec 3>"$work/display"
@@ -218,6 +234,11 @@ else
         pass "control: $control"
     else
         fail "control: $control, expected tintavo $version $arch, section graphics"
+    fi
+    if tr '\n' ' ' <<<"$(field Description)" | grep -q "of $notation_count notations"; then
+        pass "the description counts $notation_count notations"
+    else
+        fail "the description does not count $notation_count notations: $(field Description)"
     fi
     depends=$(field Depends)
     echo "  Depends: $depends"
