@@ -133,7 +133,7 @@ int runApplication(int argc, char **argv)
         return *status;
 
     // A later copy hands over before it creates any window or touches any setting.
-    platform::SingleInstance instance;
+    platform::SingleInstance instance(platform::instanceDisplayKey(platform::displayInUse(argc, argv)));
     const char *request
         = line.pick ? platform::SingleInstance::kPickRequest : platform::SingleInstance::kActivateRequest;
     if (const auto start = instance.claimOrHandOver(1000, request); start != platform::SingleInstance::Start::Run)
