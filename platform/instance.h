@@ -29,7 +29,7 @@ public:
     static constexpr int kMinRequestIntervalMs = 250;
 
     enum class Start {
-        Run, // this copy holds the lock, or no lock can be had here (said on standard error)
+        Run, // this copy holds the lock or has a screen of its own, or no lock can be had (said on standard error)
         HandedOver, // the running copy took the request
         Unreachable, // another copy holds the lock but cannot be reached (said on standard error)
     };
