@@ -6,6 +6,7 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -73,12 +74,15 @@ bool acceptsConnections(const QByteArray &socketPath)
         return false;
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Not blocking: a compositor whose queue is full has a listener all the same, and the start
+    // never waits on it here.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    const bool listening = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+        || errno == EAGAIN || errno == EINPROGRESS;
     ::close(fd);
-    return connected;
+    return listening;
 }
 
 // Where a Wayland platform plugin is not installed the toolkit passes on to the next platform.
