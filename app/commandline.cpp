@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tintavo {
 
@@ -48,6 +50,7 @@ CommandLine parseCommandLine(const std::vector<std::string> &arguments)
     CommandLine line;
     bool help = false;
     bool version = false;
+    std::vector<std::string_view> ignored;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view word = arguments[i];
         if (word == "--help" || word == "-h") {
@@ -69,8 +72,19 @@ CommandLine parseCommandLine(const std::vector<std::string> &arguments)
         } else if (word.starts_with("-")) {
             return refused("unknown option " + shown(word));
         } else {
-            return refused("unexpected argument " + shown(word));
+            ignored.push_back(word);
         }
+    }
+    if (!ignored.empty()) {
+        // A few are named; a launcher may pass a long list.
+        constexpr size_t kNamed = 3;
+        line.notice = ignored.size() == 1
+            ? "ignored an argument that is no option:"
+            : "ignored " + std::to_string(ignored.size()) + " arguments that are no options:";
+        for (size_t i = 0; i < std::min(ignored.size(), kNamed); ++i)
+            line.notice += " \"" + shown(ignored[i]) + "\"";
+        if (ignored.size() > kNamed)
+            line.notice += " ...";
     }
     // Help first: it is what a user who asks for both wants to read.
     if (help)

@@ -14,12 +14,15 @@ struct CommandLine
         Run, // start, or hand over to the copy that runs
         ShowHelp,
         ShowVersion,
-        Refuse, // a word this program does not know: `problem` says which, in one line
+        Refuse, // an option this program does not know: `problem` says which, in one line
     };
     Action action = Action::Run;
     // Start a one-click pick of a colour from the screen, in the running copy if there is one.
     bool pick = false;
     std::string problem;
+    // Words that are no options (a file or an address from a launcher's "open with") are ignored,
+    // and said in this one line; empty when there are none.
+    std::string notice;
 };
 
 // `arguments` without the program's name. The toolkit's own options (-display NAME, -platform

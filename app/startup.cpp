@@ -31,25 +31,44 @@ namespace tintavo {
 namespace {
 
 // A scale the toolkit would take but no screen shows usefully (0 and 1e9 gave no window at all,
-// -1 one at a nonsense place) is dropped before the toolkit reads it: the program starts at its
-// own size rather than as a copy nobody can see.
-void dropUnusableScaleFactor()
+// -1 one at a nonsense place, a font resolution of 100000 or a screen factor of 1000 a window of
+// 32767 by 32767 pixels) is dropped before the toolkit reads it: the program starts at its own
+// size rather than as a copy nobody can see.
+void dropUnusableScaleFactors()
 {
-    const QString text = qEnvironmentVariable("QT_SCALE_FACTOR");
-    if (text.isEmpty() || usableScaleFactor(text))
-        return;
-    // One line, whatever the variable holds.
-    QString shown = text.left(40);
-    for (QChar &c : shown) {
-        if (!c.isPrint())
-            c = QLatin1Char('?');
+    struct ScaleVariable
+    {
+        const char *name;
+        bool (*usable)(const QString &);
+        QString needed;
+    };
+    const ScaleVariable variables[] = {
+        {"QT_SCALE_FACTOR", [](const QString &text) { return usableScaleFactor(text).has_value(); },
+            QStringLiteral("a number from %1 to %2").arg(kSmallestScaleFactor).arg(kLargestScaleFactor)},
+        {"QT_SCREEN_SCALE_FACTORS", usableScreenScaleFactors,
+            QStringLiteral("a number from %1 to %2 for each screen")
+                .arg(kSmallestScaleFactor)
+                .arg(kLargestScaleFactor)},
+        {"QT_FONT_DPI", usableFontDpi,
+            QStringLiteral("a whole number from %1 to %2").arg(kSmallestFontDpi).arg(kLargestFontDpi)},
+    };
+    for (const ScaleVariable &variable : variables) {
+        const QString text = qEnvironmentVariable(variable.name);
+        if (text.isEmpty() || variable.usable(text))
+            continue;
+        // One line, whatever the variable holds.
+        QString shown = text.left(40);
+        for (QChar &c : shown) {
+            if (!c.isPrint())
+                c = QLatin1Char('?');
+        }
+        std::fprintf(stderr, "tintavo: %s=%s is ignored: %s is needed\n", variable.name, qPrintable(shown),
+            qPrintable(variable.needed));
+        qunsetenv(variable.name);
     }
-    std::fprintf(stderr, "tintavo: QT_SCALE_FACTOR=%s is ignored: a number from %g to %g is needed\n",
-        qPrintable(shown), kSmallestScaleFactor, kLargestScaleFactor);
-    qunsetenv("QT_SCALE_FACTOR");
 }
 
-// --help, --version and a word the program does not know are answered here, on the text console
+// --help, --version and an option the program does not know are answered here, on the text console
 // alone: no other copy is looked for and no display is needed. Gives the exit status when the
 // command line has been answered so.
 std::optional<int> answerCommandLine(const CommandLine &line)
@@ -65,6 +84,8 @@ std::optional<int> answerCommandLine(const CommandLine &line)
         std::fprintf(stderr, "tintavo: %s\n", line.problem.c_str());
         return kUsageExitStatus;
     case CommandLine::Action::Run:
+        if (!line.notice.empty())
+            std::fprintf(stderr, "tintavo: %s\n", line.notice.c_str());
         break;
     }
     return std::nullopt;
@@ -133,7 +154,7 @@ int runApplication(int argc, char **argv)
         return *status;
 
     // A later copy hands over before it creates any window or touches any setting.
-    platform::SingleInstance instance;
+    platform::SingleInstance instance(platform::instanceDisplayKey(platform::displayInUse(argc, argv)));
     const char *request
         = line.pick ? platform::SingleInstance::kPickRequest : platform::SingleInstance::kActivateRequest;
     if (const auto start = instance.claimOrHandOver(1000, request); start != platform::SingleInstance::Start::Run)
@@ -143,9 +164,16 @@ int runApplication(int argc, char **argv)
         std::fprintf(stderr, "tintavo: %s\n", problem->c_str());
         return 1;
     }
-    dropUnusableScaleFactor();
+    dropUnusableScaleFactors();
     nameTheApplication();
     QApplication app(argc, argv);
+    // A platform without a screen (linuxfb with no framebuffer) starts all the same, and the
+    // window would be placed on a screen that is not there.
+    if (!QGuiApplication::primaryScreen()) {
+        std::fprintf(stderr, "tintavo: no screen to show the window on (platform %s)\n",
+            qPrintable(QGuiApplication::platformName()));
+        return 1;
+    }
     installTranslations();
     platform::installFontSubstitutes();
 

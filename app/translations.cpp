@@ -41,9 +41,29 @@ bool installTranslations(const QString &language)
     return true;
 }
 
+namespace {
+
+// The locale of the desktop's messages as the C library reads it: the first of LC_ALL,
+// LC_MESSAGES and LANG that is set, the C locale where none is.
+QString messagesLocale()
+{
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty())
+            return value;
+    }
+    return QStringLiteral("C");
+}
+
+} // namespace
+
 void installTranslations()
 {
-    installTranslations(interfaceLanguage(QLocale::system().uiLanguages()));
+    // gettext passes over LANGUAGE where the messages locale is C or POSIX, and so does the choice
+    // here: such a desktop gets the source texts whatever LANGUAGE says.
+    const QString messages = messagesLocale();
+    const bool cLocale = interfaceLanguage({messages}).isEmpty();
+    installTranslations(interfaceLanguage(cLocale ? QStringList {messages} : QLocale::system().uiLanguages()));
 }
 
 } // namespace tintavo

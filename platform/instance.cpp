@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -59,26 +61,30 @@ QByteArray xDisplayKey(const QByteArray &display)
     return host.isEmpty() ? key : fileNameSafe(key + "-", host);
 }
 
-// A Wayland display is a socket name in the runtime folder, or a full path to it.
-QByteArray waylandDisplayKey(QByteArray display)
+// A Wayland display is the compositor's socket, by its path with every link resolved: a name in
+// the runtime folder and a path to the same socket give one key, whatever XDG_RUNTIME_DIR says.
+QByteArray waylandDisplayKey(const QByteArray &socketPath)
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && display.startsWith(runtime + '/'))
-        display = display.mid(runtime.size() + 1);
-    return fileNameSafe("w-", display);
+    const QString resolved = QFileInfo(QFile::decodeName(socketPath)).canonicalFilePath();
+    return fileNameSafe("w-", resolved.isEmpty() ? socketPath : QFile::encodeName(resolved));
 }
 
 } // namespace
 
-QString instanceDisplayKey()
+QString instanceDisplayKey(const DisplayInUse &display)
 {
-    const QByteArray x = qgetenv("DISPLAY").trimmed();
-    if (!x.isEmpty())
-        return QString::fromLatin1(xDisplayKey(x));
-    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY").trimmed();
-    if (!wayland.isEmpty())
-        return QString::fromLatin1(waylandDisplayKey(wayland));
-    return QStringLiteral("none");
+    const QByteArray name = display.name.trimmed();
+    if (name.isEmpty())
+        return {};
+    switch (display.kind) {
+    case DisplayInUse::Kind::X11:
+        return QString::fromLatin1(xDisplayKey(name));
+    case DisplayInUse::Kind::Wayland:
+        return QString::fromLatin1(waylandDisplayKey(name));
+    case DisplayInUse::Kind::OwnScreen:
+        break;
+    }
+    return {};
 }
 
 namespace {
@@ -139,9 +145,9 @@ struct SingleInstance::ThrottledRequests
     std::vector<std::unique_ptr<ThrottledAction>> actions;
 };
 
-SingleInstance::SingleInstance()
-    : m_name(QStringLiteral("tintavo-") + instanceDisplayKey())
-    , m_dir(privateRuntimeDirectory(m_name + QStringLiteral(".socket")))
+SingleInstance::SingleInstance(const QString &displayKey, const InstanceFolderRoots &roots)
+    : m_name(displayKey.isEmpty() ? QString() : QStringLiteral("tintavo-") + displayKey)
+    , m_dir(m_name.isEmpty() ? QString() : instanceFolder(m_name + QStringLiteral(".socket"), roots))
     , m_requests(std::make_unique<ThrottledRequests>())
 { }
 
@@ -149,6 +155,8 @@ SingleInstance::~SingleInstance() = default;
 
 SingleInstance::Start SingleInstance::claimOrHandOver(int waitMs, const char *request)
 {
+    if (m_name.isEmpty())
+        return Start::Run;
     if (m_dir.isEmpty()) {
         sayOnStandardError(QStringLiteral("no private folder for the instance lock; running without looking for "
                                           "another copy"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/displaycheck.h"
 #include "platform/instancelock.h"
 
 #include <QObject>
@@ -12,8 +13,9 @@ namespace tintavo::platform {
 // Single-instance detection and hand-over, one copy per user and display: the first copy on a
 // display holds a lock and listens on a socket named after that display; a later copy on the same
 // display finds the lock taken, asks the first copy over the socket to bring its window forward,
-// and ends. A copy on another display (a second session, a nested server) runs on its own. Only
-// the requests in a small table are accepted on the socket, and only from this user.
+// and ends. A copy on another display (a second session, a nested server) runs on its own, and so
+// does one with a screen of its own (offscreen, vnc), which is no copy on any display and holds no
+// lock. Only the requests in a small table are accepted on the socket, and only from this user.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -27,13 +29,14 @@ public:
     static constexpr int kMinRequestIntervalMs = 250;
 
     enum class Start {
-        Run, // this copy holds the lock, or no lock can be had here (said on standard error)
+        Run, // this copy holds the lock or has a screen of its own, or no lock can be had (said on standard error)
         HandedOver, // the running copy took the request
         Unreachable, // another copy holds the lock but cannot be reached (said on standard error)
     };
     Q_ENUM(Start)
 
-    SingleInstance();
+    // `displayKey` as instanceDisplayKey() gives it; the lock and socket go to instanceFolder().
+    explicit SingleInstance(const QString &displayKey, const InstanceFolderRoots &roots = {});
     ~SingleInstance() override;
 
     // Decides which copy this is, waiting at most waitMs for a copy that holds the lock but does
@@ -67,8 +70,10 @@ private:
     std::unique_ptr<ThrottledRequests> m_requests;
 };
 
-// The file-name-safe key of the display this copy shows its window on: the X display when there
-// is one, else the Wayland display. Spellings of one X display (":1", ":1.0", "unix:1") give one key.
-QString instanceDisplayKey();
+// The file-name-safe key of the display a copy shows its window on. Spellings of one X display
+// (":1", ":1.0", "unix:1") give one key, and so do those of one Wayland socket ("wayland-1" and its
+// path). Empty for a screen of the copy's own and where no display is named: such a copy has no
+// other to look for.
+QString instanceDisplayKey(const DisplayInUse &display);
 
 } // namespace tintavo::platform

@@ -57,32 +57,24 @@ bool peerIsCurrentUser(int socketDescriptor)
     return credentials.uid == ::getuid();
 }
 
-QByteArray ownFolderUnder(const QByteArray &temp)
-{
-    return temp + "/tintavo-" + QByteArray::number(::getuid());
-}
-
 } // namespace
 
-QString privateRuntimeDirectory(const QString &socketName)
+QString instanceFolder(const QString &socketName, const InstanceFolderRoots &roots)
 {
-    QList<QByteArray> candidates;
-    // Only an absolute path names the same folder for every copy, whatever folder it starts in.
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.startsWith('/'))
-        candidates.append(runtime);
-    // No private runtime folder (a bare X session, su), or one too deep for a socket address: a
-    // folder of our own. An existing entry of that name that is not ours and private is never used.
-    candidates.append(ownFolderUnder(QFile::encodeName(QDir::tempPath())));
-    if (!candidates.contains(ownFolderUnder("/tmp")))
-        candidates.append(ownFolderUnder("/tmp"));
-
+    const QByteArray uid = QByteArray::number(::getuid());
     const QByteArray name = QFile::encodeName(socketName);
-    for (const QByteArray &dir : std::as_const(candidates)) {
+    // The system's runtime folder is used as the system made it, never made here.
+    const QByteArray runtime = roots.runtimeRoot + '/' + uid;
+    if (fitsSocketAddress(runtime + '/' + name) && isPrivateDirectory(runtime))
+        return QFile::decodeName(runtime);
+    for (int i = 0; i < kInstanceFolderNames; ++i) {
+        QByteArray dir = roots.tempRoot + "/tintavo-" + uid;
+        if (i > 0)
+            dir += '-' + QByteArray::number(i);
         if (!fitsSocketAddress(dir + '/' + name))
-            continue;
-        // A runtime folder that is named but missing is made here, as Qt makes it later in the
-        // run: were it passed over now, the next copy would find it and lock in another place.
+            break;
+        // mkdir() never follows a link in the way; whoever made the entry, the check after it says
+        // whether it is ours.
         if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST)
             continue;
         if (isPrivateDirectory(dir))

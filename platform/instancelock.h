@@ -8,13 +8,26 @@
 
 namespace tintavo::platform {
 
+// Where the folder for the instance lock and socket is looked for: the runtime folder the system
+// makes for each user at login (`runtimeRoot`/UID), then folders of our own in `tempRoot`.
+struct InstanceFolderRoots
+{
+    QByteArray runtimeRoot = "/run/user";
+    QByteArray tempRoot = "/tmp";
+};
+
 // A folder only this user can enter, for the instance lock and socket, in which a socket named
-// `socketName` still fits a socket address: $XDG_RUNTIME_DIR when it is private (made when it is
-// missing, as Qt would make it later), else a private folder of our own under the temporary
-// folder. The answer depends on the environment and on folders nobody but this user can change,
-// never on which copy asks first. Empty when nothing can be trusted; the program then runs without
-// the single-instance check rather than not at all.
-QString privateRuntimeDirectory(const QString &socketName = QString());
+// `socketName` still fits a socket address. It follows from the user id alone, never from the
+// environment, so that every copy of the user finds the same one: the user's runtime folder when
+// it is there, ours and private; else the first of a fixed row of names in the temporary folder
+// (tintavo-UID, tintavo-UID-1, ...) that is a private folder of ours, made where it is missing. A
+// name another user took first, one open to others or a symbolic link is passed over, never
+// followed. Empty when nothing can be trusted; the program then runs without the single-instance
+// check rather than not at all.
+QString instanceFolder(const QString &socketName, const InstanceFolderRoots &roots = {});
+
+// How many names in the temporary folder are tried.
+inline constexpr int kInstanceFolderNames = 16;
 
 // A lock that the system drops when its holder ends, however it ends, so a crashed or killed copy
 // never blocks the next start.

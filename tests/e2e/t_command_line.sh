@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The command line: --help and --version answer on the console, with no display and with one,
-# and start nothing; an unknown option is refused in one line with status 2. --pick begins a
+# and start nothing; an unknown option is refused in one line with status 2; a word that is no
+# option (a file or an address a launcher passes) is ignored with one line, and the program starts
+# or hands over as usual. --pick begins a
 # one-click pick, in a fresh start and in the copy that runs: the swatch follows the pointer
 # without a button held, a left click adopts the pixel under it and copies its code, and Esc or
 # another button leaves the colour as it was; a later pick in the same copy follows again.
@@ -44,7 +46,7 @@ for display in none "$DISPLAY"; do
 done
 
 e2e_case "an unknown option is refused in one line with status 2"
-for words in "--frobnicate" "-x" "--pick --nope" "red" "--pick=1"; do
+for words in "--frobnicate" "-x" "--pick --nope" "red --nope" "--pick=1"; do
     # shellcheck disable=SC2086 # the words are meant to be split
     answer env -u DISPLAY -u WAYLAND_DISPLAY "$TINTAVO_BIN" $words
     assert_eq "exit status of '$words'" 2 "$E2E_STATUS"
@@ -53,6 +55,25 @@ for words in "--frobnicate" "-x" "--pick --nope" "red" "--pick=1"; do
     grep -q '^tintavo: ' "$err" || e2e_fail "'$words' said: $(cat "$err")"
 done
 assert_eq "windows titled Tintavo" "" "$(tintavo_windows)"
+
+e2e_case "a word that is no option is ignored with one line: the mixer starts, and a later start hands over"
+start_words()
+{
+    E2E_COPIES=$((E2E_COPIES + 1))
+    "$TINTAVO_BIN" "$@" >"$E2E_TMP/logs/words.$E2E_COPIES.log" 2>&1 &
+    E2E_LAST_PID=$!
+    E2E_COPY_PIDS+=("$E2E_LAST_PID")
+}
+start_words extra
+wid=$(wait_window)
+running "$E2E_LAST_PID" || e2e_fail "the start with a word that is no option ended"
+assert_eq "what a start with 'extra' said" 'tintavo: ignored an argument that is no option: "extra"' \
+    "$(grep '^tintavo: ' "$E2E_TMP/logs/words.$E2E_COPIES.log")"
+start_words /home/someone/picture.png "https://example.org/a b"
+wait_exit "$E2E_LAST_PID" 2000
+assert_eq "exit status of a later start with a file and an address" 0 "$E2E_STATUS"
+assert_eq "windows titled Tintavo" "$wid" "$(tintavo_windows)"
+stop_copies
 
 xsetroot -solid '#123456'
 # Another program's window, from 300, 400 to 499, 549; the mixer stands at the top right.

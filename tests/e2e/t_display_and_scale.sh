@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A display that cannot be opened ends the start at once with status 1 and one line saying which
 # display it was, where the toolkit would abort with a long message; a good display still starts.
-# A scale factor no screen can show (QT_SCALE_FACTOR 0, -1, 1e9, or no number at all) is ignored
+# A platform that has no screen (linuxfb without a framebuffer) ends with status 1 and one line of
+# ours. A scale no screen can show (QT_SCALE_FACTOR 0, -1, 1e9, or no number at all, a
+# QT_SCREEN_SCALE_FACTORS or QT_FONT_DPI that gave a window of 32767 by 32767 pixels) is ignored
 # with one line saying so, and the window comes at its own size at its stored place; a usable
-# factor scales the window and says nothing.
+# scale scales the window and says nothing.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_begin
@@ -65,28 +67,47 @@ close_window "$wid"
 wait_exit "$pid" 3000
 assert_eq "exit status after the close" 0 "$E2E_STATUS"
 
-e2e_case "a scale factor no screen can show is ignored with one line; a usable one is used"
-while read -r factor used; do
+e2e_case "a platform without a screen: status 1 and one line of ours"
+# A framebuffer device that is not there, whatever devices this machine has.
+start_output GOOD "linuxfb:fb=$E2E_TMP/no-framebuffer"
+ours=$(grep '^tintavo: ' <<<"$E2E_OUTPUT" || true)
+e2e_note "linuxfb without a framebuffer: status $E2E_STATUS, said: $ours"
+assert_eq "exit status on linuxfb without a framebuffer" 1 "$E2E_STATUS"
+assert_eq "our line on linuxfb without a framebuffer" "tintavo: no screen to show the window on (platform linuxfb)" "$ours"
+
+e2e_case "a scale no screen can show is ignored with one line; a usable one is used"
+# What each variable needs, as the line says it.
+needed()
+{
+    case $1 in
+    QT_SCALE_FACTOR) echo "a number from 0.25 to 8" ;;
+    QT_SCREEN_SCALE_FACTORS) echo "a number from 0.25 to 8 for each screen" ;;
+    QT_FONT_DPI) echo "a whole number from 24 to 768" ;;
+    esac
+}
+while read -r variable value used; do
     printf '[Exec]\nnLeft=9000\nnTop=3000\n' | write_settings
-    QT_SCALE_FACTOR=$factor start_tintavo
-    pid=$E2E_LAST_PID
+    env "$variable=$value" "$TINTAVO_BIN" >"$E2E_TMP/logs/tintavo.$((E2E_COPIES + 1)).log" 2>&1 &
+    E2E_COPIES=$((E2E_COPIES + 1))
+    pid=$!
+    E2E_COPY_PIDS+=("$pid")
+    what="$variable=$value"
     log=$E2E_TMP/logs/tintavo.$E2E_COPIES.log
     wid=$(wait_window)
     read -r x y _ _ <<<"$(wait_settled "$wid")"
     read -r _ _ w h <<<"$(client_geometry "$wid")"
-    e2e_note "QT_SCALE_FACTOR=$factor: client ${w}x$h, frame at $x,$y; said: $(cat "$log")"
+    e2e_note "$what: client ${w}x$h, frame at $x,$y; said: $(cat "$log")"
     if [ "$used" = ignored ]; then
-        assert_eq "what is said for QT_SCALE_FACTOR=$factor" \
-            "tintavo: QT_SCALE_FACTOR=$factor is ignored: a number from 0.25 to 8 is needed" "$(cat "$log")"
-        assert_eq "client size with QT_SCALE_FACTOR=$factor" "263x118" "${w}x$h"
-        assert_eq "frame place with QT_SCALE_FACTOR=$factor" "600 200" "$x $y"
+        assert_eq "what is said for $what" "tintavo: $what is ignored: $(needed "$variable") is needed" "$(cat "$log")"
+        assert_eq "client size with $what" "263x118" "${w}x$h"
+        assert_eq "frame place with $what" "600 200" "$x $y"
     else
-        assert_eq "what is said for QT_SCALE_FACTOR=$factor" "" "$(cat "$log")"
-        assert_eq "client size with QT_SCALE_FACTOR=$factor" "395x177" "${w}x$h"
+        assert_eq "what is said for $what" "" "$(cat "$log")"
+        assert_eq "client size with $what" "395x177" "${w}x$h"
     fi
     close_window "$wid"
     wait_exit "$pid" 3000
-    assert_eq "exit status after the close with QT_SCALE_FACTOR=$factor" 0 "$E2E_STATUS"
+    assert_eq "exit status after the close with $what" 0 "$E2E_STATUS"
     E2E_COPY_PIDS=()
     if [ "$used" = ignored ]; then
         assert_setting Exec nLeft 9000
@@ -100,9 +121,13 @@ while read -r factor used; do
         (( ${top%.*} / 10 - y < 2 && y - ${top%.*} / 10 < 2 )) || e2e_fail "stored nTop $top for a frame at $y"
     fi
 done <<'ROWS'
-0 ignored
--1 ignored
-1e9 ignored
-abc ignored
-1.5 used
+QT_SCALE_FACTOR 0 ignored
+QT_SCALE_FACTOR -1 ignored
+QT_SCALE_FACTOR 1e9 ignored
+QT_SCALE_FACTOR abc ignored
+QT_SCALE_FACTOR 1.5 used
+QT_SCREEN_SCALE_FACTORS 1000 ignored
+QT_SCREEN_SCALE_FACTORS 1.5 used
+QT_FONT_DPI 100000 ignored
+QT_FONT_DPI 144 used
 ROWS

@@ -9,9 +9,11 @@ e2e_begin
 CLIENT=$(dirname "$E2E_PROBE")/e2e_instanceclient
 [ -x "$CLIENT" ] || e2e_fail "no e2e_instanceclient at $CLIENT (it is built with the tests)"
 
+# The running copy's hand-over socket, as the system lists the sockets listening now: the folder
+# it lies in follows the user id, and the display number is this scenario's alone.
 socket_path()
 {
-    echo "$XDG_RUNTIME_DIR/tintavo-x${DISPLAY#:}.socket"
+    awk -v name="/tintavo-x${DISPLAY#:}.socket" '$NF ~ "^/" && substr($NF, length($NF) - length(name) + 1) == name { print $NF; exit }' /proc/net/unix
 }
 
 cpu_ticks()

@@ -1,20 +1,52 @@
 #!/usr/bin/env bash
-# Where the single-instance lock and socket go, and what happens when they cannot be had: a
-# runtime folder that exists only after the first start still gives one copy; without a lock the
-# program starts alone and says so; a running copy that cannot be reached is said, with status 1;
-# a runtime folder too deep for a socket address still hands over.
+# Where the single-instance lock and socket go, and what happens when they cannot be had. Every
+# copy here runs with a /tmp and a /run/user of this scenario's own (a mount namespace of its
+# own), so that a folder planted here touches nothing of the machine's. Every start on one display
+# finds the copy that runs there whatever XDG_RUNTIME_DIR says, also past a folder another user
+# planted, and a copy with a screen of its own (offscreen) is no copy on the display; without a
+# lock the program starts alone and says what happened in one line; a running copy that cannot be
+# reached is said, with status 1.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+if ! unshare --mount true 2>/dev/null || [ ! -d /run/user ]; then
+    e2e_fail "this scenario needs a mount namespace of its own (unshare --mount, as root) and a folder /run/user"
+fi
 e2e_begin
 
+uid=$(id -u)
+nobody=65534
+# The scenario's /tmp (with the scenario's own folder in it at its usual place) and /run/user.
+own_tmp=$E2E_TMP/tmp
+own_run=$E2E_TMP/run-user
+mkdir -p "$own_tmp/${E2E_TMP#/tmp/}" "$own_run"
+chmod 1777 "$own_tmp"
+chmod 0755 "$own_run"
+program=$TINTAVO_BIN
+# in-own-folders COMMAND...: COMMAND with the scenario's /tmp and /run/user. The X server is
+# reached through its abstract socket, which no mount hides.
+cat >"$E2E_TMP/in-own-folders" <<WRAPPER
+#!/bin/sh
+exec unshare --mount --propagation private sh -c 'mount --bind "$E2E_TMP" "$own_tmp/${E2E_TMP#/tmp/}" && mount --rbind "$own_tmp" /tmp && mount --bind "$own_run" /run/user && exec "\$@"' sh "\$@"
+WRAPPER
+printf '#!/bin/sh\nexec %q %q "$@"\n' "$E2E_TMP/in-own-folders" "$program" >"$E2E_TMP/tintavo"
+chmod 0755 "$E2E_TMP/in-own-folders" "$E2E_TMP/tintavo"
+TINTAVO_BIN=$E2E_TMP/tintavo
+
+# The lock and socket as the program names them, in the session folder of the user given (this
+# one unless told), and where they lie for this script.
 lock_path()
 {
-    echo "$XDG_RUNTIME_DIR/tintavo-x${DISPLAY#:}.lock"
+    echo "/run/user/${1:-$uid}/tintavo-x${DISPLAY#:}.lock"
 }
 
 socket_path()
 {
-    echo "$XDG_RUNTIME_DIR/tintavo-x${DISPLAY#:}.socket"
+    echo "/run/user/$uid/tintavo-x${DISPLAY#:}.socket"
+}
+
+here()
+{
+    echo "$own_run/${1#/run/user/}"
 }
 
 copy_log()
@@ -35,59 +67,139 @@ assert_one_line()
     [ "$(count_lines "$lines")" -eq 1 ] || e2e_fail "$what: expected one line on standard error, found: '$lines'"
     case $lines in
     *"$mentions"*) ;;
-    *) e2e_fail "$what: the line '$lines' does not name $mentions" ;;
+    *) e2e_fail "$what: the line '$lines' does not say '$mentions'" ;;
     esac
     e2e_note "$lines"
 }
 
-_minimised()
+# fresh_folders SETTING: the scenario's /tmp and /run/user emptied, then "session" (a private
+# session folder of this user), "no-session" (none) or "planted" (none, and the first name of
+# ours in /tmp taken by another user).
+fresh_folders()
 {
-    ! is_viewable "$wid"
+    find "$own_tmp" -mindepth 1 -maxdepth 1 -name 'tintavo-[0-9]*' -exec rm -rf {} +
+    find "$own_run" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
+    case $1 in
+    session) mkdir -m 0700 "$own_run/$uid" ;;
+    planted)
+        mkdir -m 0755 "$own_tmp/tintavo-$uid"
+        chown "$nobody:$nobody" "$own_tmp/tintavo-$uid"
+        ;;
+    esac
 }
 
-# second_start_hands_over WHAT: a second start ends with status 0 and brings the minimised window back.
-second_start_hands_over()
+# start_copy ENVIRONMENT [ARGUMENT...]: a copy whose XDG_RUNTIME_DIR is "set" (this scenario's),
+# "unset", "elsewhere" (another private folder) or "missing" (named, not made yet); "offscreen"
+# is "set" on the offscreen platform, "pick" is "unset" with --pick.
+start_copy()
 {
-    timeout 5 xdotool windowminimize "$wid"
-    wait_until 3000 "window $wid to be minimised" _minimised
-    start_tintavo
-    wait_exit "$E2E_LAST_PID" 1000
-    assert_eq "$1: exit status of the second start" 0 "$E2E_STATUS"
-    [ -z "$(own_lines "$(copy_log)")" ] || e2e_fail "$1: the second start said: $(own_lines "$(copy_log)")"
-    wait_until 3000 "$1: the window to be shown again" is_viewable "$wid"
-    assert_eq "$1: windows titled Tintavo" "$wid" "$(tintavo_windows)"
+    local environment=$1 vars=()
+    shift
+    case $environment in
+    set) ;;
+    unset) vars=(-u XDG_RUNTIME_DIR) ;;
+    elsewhere)
+        [ -d "$E2E_TMP/elsewhere" ] || mkdir -m 0700 "$E2E_TMP/elsewhere"
+        vars=("XDG_RUNTIME_DIR=$E2E_TMP/elsewhere")
+        ;;
+    missing) vars=("XDG_RUNTIME_DIR=$E2E_TMP/made-later-$E2E_COPIES") ;;
+    offscreen) vars=(QT_QPA_PLATFORM=offscreen) ;;
+    pick) vars=(-u XDG_RUNTIME_DIR) && set -- --pick ;;
+    *) e2e_fail "start_copy: no environment $environment" ;;
+    esac
+    E2E_COPIES=$((E2E_COPIES + 1))
+    env "${vars[@]}" "$TINTAVO_BIN" "$@" >"$(copy_log)" 2>&1 &
+    E2E_LAST_PID=$!
+    E2E_COPY_PIDS+=("$E2E_LAST_PID")
 }
 
-e2e_case "a runtime folder that is missing at the first start: the next start hands over"
-export XDG_RUNTIME_DIR=$E2E_TMP/runtime-made-later
-start_tintavo
-wid=$(wait_window)
-wait_settled "$wid" >/dev/null
-[ -d "$XDG_RUNTIME_DIR" ] || e2e_fail "the runtime folder was not made"
-assert_eq "mode of the runtime folder" 700 "$(stat -c %a "$XDG_RUNTIME_DIR")"
-second_start_hands_over "runtime folder made at the first start"
+# The copy started last has done its start: it ended, or it shows a window of its own.
+_started()
+{
+    local wid
+    running "$E2E_LAST_PID" || return 0
+    for wid in $(tintavo_windows --visible); do
+        [ "$(net_wm_pid "$wid")" != "$E2E_LAST_PID" ] || return 0
+    done
+    return 1
+}
 
-e2e_case "no lock can be had: the program starts alone and says so in one line"
-# Root may write in a folder of mode 0500, so there the program runs as another user.
-nobody=65534
+e2e_case "copies running per environment: one on the display, whatever XDG_RUNTIME_DIR says"
+# Each row: the folders, the environments of the starts in order, the copies expected to run at
+# the end and the windows expected on the display. The offscreen copy runs with no window.
+while IFS='|' read -r folders starts expected_running expected_windows; do
+    stop_copies
+    e2e_fresh_homes
+    fresh_folders "$folders"
+    pids=()
+    for environment in $starts; do
+        start_copy "$environment"
+        pids+=("$E2E_LAST_PID")
+        if [ "$environment" = offscreen ]; then
+            sleep 1
+            running "$E2E_LAST_PID" || e2e_fail "$folders, $starts: the offscreen copy ended"
+        else
+            wait_until 5000 "$folders, $starts: copy $E2E_COPIES to hand over or show its window" _started
+        fi
+    done
+    # A copy that hands over ends with status 0, saying nothing of its own.
+    still=0
+    for i in "${!pids[@]}"; do
+        if running "${pids[i]}"; then
+            still=$((still + 1))
+        else
+            wait_exit "${pids[i]}" 1000
+            assert_eq "$folders, $starts: exit status of start $((i + 1))" 0 "$E2E_STATUS"
+        fi
+    done
+    windows=$(count_lines "$(tintavo_windows --visible)")
+    e2e_note "$folders, $starts: $still running, $windows window(s)"
+    for ((i = E2E_COPIES - ${#pids[@]} + 1; i <= E2E_COPIES; i++)); do
+        [ -z "$(own_lines "$E2E_TMP/logs/tintavo.$i.log")" ] ||
+            e2e_fail "$folders, $starts: start $i said: $(own_lines "$E2E_TMP/logs/tintavo.$i.log")"
+    done
+    assert_eq "$folders, $starts: copies running" "$expected_running" "$still"
+    assert_eq "$folders, $starts: windows on the display" "$expected_windows" "$windows"
+done <<'ROWS'
+session|set unset|1|1
+session|unset set unset|1|1
+no-session|set unset elsewhere|1|1
+no-session|missing set|1|1
+planted|unset unset set pick|1|1
+session|offscreen set set|2|1
+planted|offscreen unset unset|2|1
+ROWS
+[ "$(stat -c %U "$own_tmp/tintavo-$uid")" != "$(id -un)" ] || e2e_fail "the planted folder became ours"
+
+e2e_case "no lock can be had: the program starts alone and says what happened in one line"
+# Root may write in a folder of mode 0500, so there the program runs as another user, in that
+# user's session folder.
 run_as_nobody()
 {
     chmod 0711 "$E2E_TMP"
-    chown "$nobody:$nobody" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
-    printf '#!/bin/sh\nexec setpriv --reuid=%s --regid=%s --clear-groups %s "$@"\n' \
-        "$nobody" "$nobody" "$TINTAVO_BIN" >"$E2E_TMP/as-nobody"
+    chown "$nobody:$nobody" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$own_run/$nobody"
+    printf '#!/bin/sh\nexec %q setpriv --reuid=%s --regid=%s --clear-groups %q "$@"\n' \
+        "$E2E_TMP/in-own-folders" "$nobody" "$nobody" "$program" >"$E2E_TMP/as-nobody"
     chmod 0755 "$E2E_TMP/as-nobody"
     TINTAVO_BIN=$E2E_TMP/as-nobody start_tintavo
 }
-while read -r obstacle; do
+while IFS='|' read -r obstacle said; do
     stop_copies
     e2e_fresh_homes
+    fresh_folders session
+    user=$uid
+    if [ "$obstacle" = read-only-folder ] && [ "$uid" -eq 0 ]; then
+        user=$nobody
+        mkdir -m 0700 "$own_run/$nobody"
+    fi
+    lock=$(lock_path "$user")
     case $obstacle in
-    directory) mkdir "$(lock_path)" ;;
-    dangling-link) ln -s "$E2E_TMP/nowhere" "$(lock_path)" ;;
-    read-only-folder) chmod 0500 "$XDG_RUNTIME_DIR" ;;
+    directory) mkdir "$(here "$lock")" ;;
+    dangling-link) ln -s "$E2E_TMP/nowhere" "$(here "$lock")" ;;
+    link-to-dev-zero) ln -s /dev/zero "$(here "$lock")" ;;
+    read-only-folder) chmod 0500 "$own_run/$user" ;;
     esac
-    if [ "$obstacle" = read-only-folder ] && [ "$(id -u)" -eq 0 ]; then
+    if [ "$user" = "$nobody" ]; then
         run_as_nobody
     else
         start_tintavo
@@ -95,18 +207,20 @@ while read -r obstacle; do
     wid=$(wait_window 5000)
     wait_settled "$wid" >/dev/null
     running "$E2E_LAST_PID" || e2e_fail "$obstacle: the program ended"
-    assert_one_line "$obstacle" "$(copy_log)" "$(lock_path)"
+    assert_one_line "$obstacle" "$(copy_log)" "$lock: $said"
 done <<'ROWS'
-directory
-dangling-link
-read-only-folder
+directory|Is a directory
+dangling-link|a symbolic link, which is not followed
+link-to-dev-zero|a symbolic link, which is not followed
+read-only-folder|Permission denied
 ROWS
 chmod 0700 "$E2E_TMP"
 
 e2e_case "a directory where the socket goes: both copies say so, and the second ends with status 1"
 stop_copies
 e2e_fresh_homes
-mkdir "$(socket_path)"
+fresh_folders session
+mkdir "$(here "$(socket_path)")"
 start_tintavo
 first_log=$(copy_log)
 wid=$(wait_window)
@@ -117,20 +231,3 @@ wait_exit "$E2E_LAST_PID" 3000
 assert_eq "exit status of the second start" 1 "$E2E_STATUS"
 assert_one_line "the second start" "$(copy_log)" "$(socket_path)"
 assert_eq "windows titled Tintavo" "$wid" "$(tintavo_windows)"
-
-e2e_case "a runtime folder 136 characters deep: the next start hands over all the same"
-stop_copies
-e2e_fresh_homes
-deep=$XDG_RUNTIME_DIR/
-while [ ${#deep} -lt 136 ]; do
-    deep+=d
-done
-mkdir -m 0700 "$deep"
-export XDG_RUNTIME_DIR=$deep
-start_tintavo
-wid=$(wait_window)
-wait_settled "$wid" >/dev/null
-[ -z "$(own_lines "$(copy_log)")" ] || e2e_fail "the running copy said: $(own_lines "$(copy_log)")"
-second_start_hands_over "runtime folder of ${#deep} characters"
-# The lock and socket went to the folder of our own under /tmp, which outlives this scenario.
-rm -f "/tmp/tintavo-$(id -u)/tintavo-x${DISPLAY#:}".{lock,socket}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program speaks the desktop's language: English texts on an English desktop, and on one in a
-# language it has no translation for; the Japanese texts on a Japanese desktop and in the C
-# locale. Read from the chart's title, as the window manager has it. No locale needs to be
+# language it has no translation for; the Japanese texts on a Japanese desktop and in the C or
+# POSIX locale, whatever LANGUAGE says there, as gettext passes over LANGUAGE in those. Read from the chart's title, as the window manager has it. No locale needs to be
 # generated: the program goes by the variables' names.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -51,7 +51,16 @@ assert_eq "chart title, ja_JP" "$japanese" "$title"
 title_with fr_FR.UTF-8 fr:ja
 assert_eq "chart title, LANGUAGE=fr:ja" "$japanese" "$title"
 
-e2e_case "the C locale gets the Japanese texts"
-title_with C ''
-assert_eq "chart title, C" "$japanese" "$title"
+e2e_case "the C and POSIX locales get the Japanese texts, also with LANGUAGE=en"
+while read -r locale language; do
+    title_with "$locale" "$language"
+    assert_eq "chart title, LC_ALL=$locale LANGUAGE=$language" "$japanese" "$title"
+done <<'ROWS'
+C
+C en
+POSIX en
+C.UTF-8 en
+ROWS
+title_with en_US.UTF-8 en
+assert_eq "chart title, LC_ALL=en_US.UTF-8 LANGUAGE=en" "$english" "$title"
 

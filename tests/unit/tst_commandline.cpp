@@ -1,5 +1,5 @@
-// What the words after the program's name ask for, and the one-line complaint for a word the
-// program does not know.
+// What the words after the program's name ask for, the one-line complaint for an option the
+// program does not know, and the one line for words that are no options, which are ignored.
 #include "app/commandline.h"
 #include "app/version.h"
 
@@ -24,7 +24,7 @@ void TestCommandLine::parse_data()
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<Action>("action");
     QTest::addColumn<bool>("pick");
-    QTest::addColumn<QString>("problem"); // the start of the complaint
+    QTest::addColumn<QString>("said"); // the start of the complaint, or the whole notice of a start
     // clang-format off
     QTest::newRow("nothing") << QStringList {} << Action::Run << false << "";
     QTest::newRow("pick") << QStringList {"--pick"} << Action::Run << true << "";
@@ -43,9 +43,14 @@ void TestCommandLine::parse_data()
     QTest::newRow("unknown short option") << QStringList {"-x"} << Action::Refuse << false << "unknown option -x";
     QTest::newRow("unknown even after help") << QStringList {"--help", "--nope"} << Action::Refuse << false << "unknown option --nope";
     QTest::newRow("a value given to pick") << QStringList {"--pick=1"} << Action::Refuse << true << "option --pick takes no value";
-    QTest::newRow("a word that is no option") << QStringList {"red"} << Action::Refuse << false << "unexpected argument red";
+    QTest::newRow("a word that is no option starts all the same") << QStringList {"red"} << Action::Run << false << "ignored an argument that is no option: \"red\"";
+    QTest::newRow("a file and an address from a launcher") << QStringList {"/home/u/a.png", "https://example.org/"} << Action::Run << false << "ignored 2 arguments that are no options: \"/home/u/a.png\" \"https://example.org/\"";
+    QTest::newRow("a long list names three") << QStringList {"a", "b", "c", "d", "e"} << Action::Run << false << "ignored 5 arguments that are no options: \"a\" \"b\" \"c\" ...";
+    QTest::newRow("a word beside pick still picks") << QStringList {"file", "--pick"} << Action::Run << true << "ignored an argument that is no option: \"file\"";
+    QTest::newRow("an unknown option beside a word is refused") << QStringList {"red", "--nope"} << Action::Refuse << false << "unknown option --nope";
     QTest::newRow("a lone dash") << QStringList {"-"} << Action::Refuse << false << "unknown option -";
-    QTest::newRow("an empty word") << QStringList {""} << Action::Refuse << false << "unexpected argument ";
+    QTest::newRow("an empty word") << QStringList {""} << Action::Run << false << "ignored an argument that is no option: \"\"";
+    QTest::newRow("a new line in a word that is no option stays one line") << QStringList {"a\nb"} << Action::Run << false << "ignored an argument that is no option: \"a?b\"";
     QTest::newRow("a new line in the word stays one line") << QStringList {"--a\nb"} << Action::Refuse << false << "unknown option --a?b";
     QTest::newRow("a long word is cut") << QStringList {"--" + QString(100, 'x')} << Action::Refuse << false << "unknown option --" + QString(38, 'x') + " ";
     // clang-format on
@@ -56,7 +61,7 @@ void TestCommandLine::parse()
     QFETCH(QStringList, words);
     QFETCH(Action, action);
     QFETCH(bool, pick);
-    QFETCH(QString, problem);
+    QFETCH(QString, said);
     std::vector<std::string> arguments;
     for (const QString &word : words)
         arguments.push_back(word.toStdString());
@@ -65,11 +70,12 @@ void TestCommandLine::parse()
     if (action != Action::Refuse) {
         QCOMPARE(line.pick, pick);
         QVERIFY(line.problem.empty());
+        QCOMPARE(QString::fromStdString(line.notice), said);
         return;
     }
-    const QString said = QString::fromStdString(line.problem);
-    QVERIFY2(said.startsWith(problem), qPrintable(said));
-    QVERIFY2(!said.contains(QLatin1Char('\n')), qPrintable(said));
+    const QString problem = QString::fromStdString(line.problem);
+    QVERIFY2(problem.startsWith(said), qPrintable(problem));
+    QVERIFY2(!problem.contains(QLatin1Char('\n')), qPrintable(problem));
 }
 
 void TestCommandLine::texts()

@@ -1,5 +1,7 @@
 // The single-instance lock and hand-over: one copy runs per user and display, a later one on the
-// same display hands over, a killed copy blocks nothing, nobody but this user gets through the
+// same display hands over whatever its environment says of the runtime folder, a copy with a
+// screen of its own is none on the display, the folder is one of ours that no other user planted,
+// a killed copy blocks nothing, nobody but this user gets through the
 // socket, a lock or socket that cannot be had is said on standard error and never keeps the
 // program from starting, and no client can wear the running copy down.
 #include "platform/instance.h"
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <numeric>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -287,10 +290,10 @@ private Q_SLOTS:
     void onlyTheTableRequestsAreAccepted();
     void anotherUserCannotGetThrough_data();
     void anotherUserCannotGetThrough();
-    void unsafeRuntimeFolderIsNotUsed();
+    void theFolderIsOursAndPrivate_data();
+    void theFolderIsOursAndPrivate();
     void oneCopyPerDisplay_data();
     void oneCopyPerDisplay();
-    void runtimeFolderMadeAfterTheFirstStart();
     void withoutALockTheCopyRunsAndSaysSo_data();
     void withoutALockTheCopyRunsAndSaysSo();
     void socketThatCannotBeMade_data();
@@ -301,56 +304,106 @@ private Q_SLOTS:
     void activateIsActedOnAFewTimesASecond();
 
 private:
-    QByteArray m_systemTemp;
-    std::unique_ptr<QTemporaryDir> m_runtime;
-    std::unique_ptr<QTemporaryDir> m_temp;
+    // The key of the display named by the environment as it is now, and by `arguments`.
+    static QString displayKey(const QByteArrayList &arguments = {});
+    QByteArray path(const QByteArray &relative) const { return m_base + '/' + relative; }
+    // The system's runtime folder of a user, and the first folder of our own of this user.
+    QByteArray sessionFolder(uid_t uid = ::getuid()) const
+    {
+        return m_roots.runtimeRoot + '/' + QByteArray::number(uid);
+    }
+    QByteArray ownFolder(uid_t uid = ::getuid()) const
+    {
+        return m_roots.tempRoot + "/tintavo-" + QByteArray::number(uid);
+    }
+    // Makes the folders and a Wayland compositor's sockets this test stands on; `base` holds them.
+    void setUpFolders(const QByteArray &base);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_base;
+    InstanceFolderRoots m_roots;
+    std::vector<int> m_compositors;
 };
+
+QString TestInstance::displayKey(const QByteArrayList &arguments)
+{
+    std::vector<QByteArray> words {"tintavo"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    return instanceDisplayKey(displayInUse(int(argv.size()), argv.data()));
+}
 
 void TestInstance::initTestCase()
 {
-    m_systemTemp = qgetenv("TMPDIR");
+    // The platform the test runs on is not the one the copies it makes would use.
+    qunsetenv("QT_QPA_PLATFORM");
 }
 
 void TestInstance::init()
 {
-    // The runtime folder lies in the system's temporary folder, where another user can reach it;
-    // the fallback folder of our own goes to a temporary folder of this test.
-    if (m_systemTemp.isEmpty())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", m_systemTemp);
-    m_runtime = std::make_unique<QTemporaryDir>();
-    m_temp = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_runtime->isValid() && m_temp->isValid());
-    QVERIFY(QFile::setPermissions(
-        m_runtime->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
-    qputenv("TMPDIR", QFile::encodeName(m_temp->path()));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    setUpFolders(QFile::encodeName(m_dir->path()));
+}
+
+void TestInstance::setUpFolders(const QByteArray &base)
+{
+    for (const int fd : m_compositors)
+        ::close(fd);
+    m_compositors.clear();
+    m_base = base;
+    // A stand-in for /run/user with this user's folder in it, one for /tmp, and the folder
+    // XDG_RUNTIME_DIR names, which the lock does not go by. Others may pass through the base.
+    QCOMPARE(::chmod(m_base.constData(), 0711), 0);
+    m_roots = {path("run-user"), path("tmp")};
+    QCOMPARE(::mkdir(m_roots.runtimeRoot.constData(), 0755), 0);
+    QCOMPARE(::mkdir(sessionFolder().constData(), 0700), 0);
+    QCOMPARE(::mkdir(m_roots.tempRoot.constData(), 0700), 0);
+    QCOMPARE(::chmod(m_roots.tempRoot.constData(), 01777), 0);
+    QCOMPARE(::mkdir(path("xdg").constData(), 0700), 0);
+    // Compositors that accept connections, and a Wayland platform plugin where the toolkit looks.
+    for (const char *name : {"wayland-0", "wayland-1", "wayland-2"}) {
+        const QByteArray socketPath = path("xdg/") + name;
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        QVERIFY(socketPath.size() < qsizetype(sizeof address.sun_path));
+        std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        QCOMPARE(::listen(fd, 16), 0);
+        m_compositors.push_back(fd);
+    }
+    QCOMPARE(::mkdir(path("plugins").constData(), 0700), 0);
+    QVERIFY(QFile(QFile::decodeName(path("plugins/libqwayland-generic.so"))).open(QIODevice::WriteOnly));
+    qputenv("XDG_RUNTIME_DIR", path("xdg"));
     qputenv("DISPLAY", ":7");
-    qunsetenv("WAYLAND_DISPLAY");
+    for (const char *name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM_PLUGIN_PATH"})
+        qunsetenv(name);
 }
 
 void TestInstance::laterCopyHandsOver()
 {
-    SingleInstance first;
+    SingleInstance first(displayKey(), m_roots);
     QCOMPARE(first.claimOrHandOver(), Start::Run);
     QVERIFY(first.listen());
     QSignalSpy activated(&first, &SingleInstance::activateRequested);
 
-    SingleInstance second;
+    SingleInstance second(displayKey(), m_roots);
     QCOMPARE(decisionOf(second, 2000), Start::HandedOver);
     QTRY_COMPARE(activated.count(), 1);
 }
 
 void TestInstance::laterCopyHandsOverAPick()
 {
-    SingleInstance first;
+    SingleInstance first(displayKey(), m_roots);
     QCOMPARE(first.claimOrHandOver(), Start::Run);
     QVERIFY(first.listen());
     QSignalSpy activated(&first, &SingleInstance::activateRequested);
     QSignalSpy picked(&first, &SingleInstance::pickRequested);
 
-    SingleInstance second;
+    SingleInstance second(displayKey(), m_roots);
     QCOMPARE(decisionOf(second, 2000, SingleInstance::kPickRequest), Start::HandedOver);
     QTRY_COMPARE(picked.count(), 1);
     QCOMPARE(activated.count(), 0);
@@ -361,7 +414,7 @@ void TestInstance::killedHolderBlocksNothing()
     // A copy that took the lock and was killed leaves its lock file and a socket file behind.
     const pid_t child = ::fork();
     if (child == 0) {
-        SingleInstance holder;
+        SingleInstance holder(displayKey(), m_roots);
         if (holder.claimOrHandOver(0) == Start::Run)
             QFile(holder.socketPath()).open(QIODevice::WriteOnly);
         ::raise(SIGKILL);
@@ -371,7 +424,7 @@ void TestInstance::killedHolderBlocksNothing()
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFSIGNALED(status));
 
-    SingleInstance next;
+    SingleInstance next(displayKey(), m_roots);
     QVERIFY(QFile::exists(next.lockPath()));
     QElapsedTimer timer;
     timer.start();
@@ -402,7 +455,7 @@ void TestInstance::onlyTheTableRequestsAreAccepted()
     QFETCH(bool, accepted);
     QFETCH(int, activations);
     QFETCH(int, picks);
-    SingleInstance running;
+    SingleInstance running(displayKey(), m_roots);
     QCOMPARE(running.claimOrHandOver(), Start::Run);
     QVERIFY(running.listen());
     QSignalSpy activated(&running, &SingleInstance::activateRequested);
@@ -427,12 +480,12 @@ void TestInstance::anotherUserCannotGetThrough()
     QFETCH(bool, openFolder);
     if (::geteuid() != 0)
         QSKIP("needs root to run a client as another user");
-    SingleInstance running;
+    SingleInstance running(displayKey(), m_roots);
     QCOMPARE(running.claimOrHandOver(), Start::Run);
     QVERIFY(running.listen());
     QSignalSpy activated(&running, &SingleInstance::activateRequested);
     if (openFolder) {
-        ::chmod(QFile::encodeName(m_runtime->path()).constData(), 0755);
+        ::chmod(sessionFolder().constData(), 0755);
         ::chmod(QFile::encodeName(running.socketPath()).constData(), 0777);
     }
     const QString socket = running.socketPath();
@@ -446,133 +499,226 @@ void TestInstance::anotherUserCannotGetThrough()
     QCOMPARE(activated.count(), 0);
 }
 
-void TestInstance::unsafeRuntimeFolderIsNotUsed()
+void TestInstance::theFolderIsOursAndPrivate_data()
 {
-    // A runtime folder others can enter is not trusted; a private one of our own takes its place.
-    QTemporaryDir open;
-    ::chmod(QFile::encodeName(open.path()).constData(), 0777);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open.path()));
-    const QString dir = privateRuntimeDirectory();
-    QVERIFY(!dir.isEmpty());
-    QVERIFY(dir != open.path());
+    // What stands where the folders go, and the folder the lock goes to: "session" for the
+    // system's runtime folder, "own" and "own-N" for the names in the temporary folder, "" for none.
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("folder");
+    // clang-format off
+    QTest::newRow("the session's runtime folder") << "" << "session";
+    QTest::newRow("no session: a folder of our own, made") << "no session" << "own";
+    QTest::newRow("a session folder open to others") << "session folder 0755" << "own";
+    QTest::newRow("a session folder of another user") << "session folder of another user" << "own";
+    QTest::newRow("a session folder that is a link to a private folder") << "session folder a link" << "own";
+    QTest::newRow("our name planted by another user") << "no session, own folder of another user" << "own-1";
+    QTest::newRow("our name open to all") << "no session, own folder 0777" << "own-1";
+    QTest::newRow("our name a link to a private folder of ours") << "no session, own folder a link" << "own-1";
+    QTest::newRow("our name a file") << "no session, own folder a file" << "own-1";
+    QTest::newRow("every name taken") << "no session, every name of another user" << "";
+    // clang-format on
+}
+
+void TestInstance::theFolderIsOursAndPrivate()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, folder);
+    const QByteArray session = sessionFolder();
+    const QByteArray own = ownFolder();
+    bool othersPlant = true;
+    const auto plant = [&othersPlant](const QByteArray &dir) {
+        othersPlant
+            = othersPlant && ::mkdir(dir.constData(), 0700) == 0 && ::chown(dir.constData(), kNobody, kNobody) == 0;
+    };
+    if (setting.startsWith(u"no session") || setting.startsWith(u"session folder a link"))
+        QCOMPARE(::rmdir(session.constData()), 0);
+    if (setting == u"session folder 0755")
+        QCOMPARE(::chmod(session.constData(), 0755), 0);
+    if (setting == u"session folder of another user")
+        QCOMPARE(::chown(session.constData(), kNobody, kNobody), 0);
+    if (setting == u"session folder a link") {
+        QCOMPARE(::mkdir(path("private").constData(), 0700), 0);
+        QCOMPARE(::symlink(path("private").constData(), session.constData()), 0);
+    }
+    if (setting.endsWith(u"own folder of another user"))
+        plant(own);
+    if (setting.endsWith(u"own folder 0777")) {
+        QCOMPARE(::mkdir(own.constData(), 0700), 0);
+        QCOMPARE(::chmod(own.constData(), 0777), 0);
+    }
+    if (setting.endsWith(u"own folder a link")) {
+        QCOMPARE(::mkdir(path("private").constData(), 0700), 0);
+        QCOMPARE(::symlink(path("private").constData(), own.constData()), 0);
+    }
+    if (setting.endsWith(u"own folder a file"))
+        QVERIFY(QFile(QFile::decodeName(own)).open(QIODevice::WriteOnly));
+    if (setting.endsWith(u"every name of another user")) {
+        plant(own);
+        for (int i = 1; i < kInstanceFolderNames; ++i)
+            plant(own + '-' + QByteArray::number(i));
+    }
+    if (!othersPlant)
+        QSKIP("needs root to plant a folder of another user");
+
+    StandardErrorCapture errors;
+    SingleInstance copy(displayKey(), m_roots);
+    QCOMPARE(copy.claimOrHandOver(), Start::Run);
+    const QByteArray said = errors.text();
+    QByteArray expected;
+    if (folder == u"session")
+        expected = session;
+    else if (folder.startsWith(u"own"))
+        expected = own + folder.mid(3).toLatin1();
+    if (expected.isEmpty()) {
+        QCOMPARE(copy.lockPath(), QString());
+        QVERIFY2(said.startsWith("tintavo: no private folder"), said.constData());
+        return;
+    }
+    QCOMPARE(QFileInfo(copy.lockPath()).absolutePath(), QFile::decodeName(expected));
+    QCOMPARE(said, QByteArray());
     struct stat st
     { };
-    QCOMPARE(::lstat(QFile::encodeName(dir).constData(), &st), 0);
+    QCOMPARE(::lstat(expected.constData(), &st), 0);
+    QVERIFY(S_ISDIR(st.st_mode));
     QCOMPARE(int(st.st_mode & 0777), 0700);
     QCOMPARE(st.st_uid, ::getuid());
 }
 
 void TestInstance::oneCopyPerDisplay_data()
 {
-    // DISPLAY and WAYLAND_DISPLAY of the first and of the second copy ("-" for unset; "~" stands
-    // for the runtime folder), and whether the second hands over to the first.
-    QTest::addColumn<QByteArray>("firstX");
-    QTest::addColumn<QByteArray>("firstWayland");
-    QTest::addColumn<QByteArray>("secondX");
-    QTest::addColumn<QByteArray>("secondWayland");
-    QTest::addColumn<bool>("handsOver");
+    // The folders as they stand, then one start a row entry: its environment (each variable not
+    // named is unset, XDG_RUNTIME_DIR is the test's own unless named, "~" is the test's folder,
+    // PLUGIN names a folder with a Wayland platform plugin in it) and the toolkit's arguments;
+    // how many of the starts run, the others handing over.
+    QTest::addColumn<QString>("folders");
+    QTest::addColumn<QStringList>("starts");
+    QTest::addColumn<int>("running");
     // clang-format off
-    QTest::newRow("the same display")                        << QByteArray(":7") << QByteArray("-") << QByteArray(":7") << QByteArray("-") << true;
-    QTest::newRow("another screen of the same display")      << QByteArray(":7") << QByteArray("-") << QByteArray(":7.1") << QByteArray("-") << true;
-    QTest::newRow("the display with its screen number")      << QByteArray(":7.0") << QByteArray("-") << QByteArray(":7") << QByteArray("-") << true;
-    QTest::newRow("unix:7 is the local display 7")           << QByteArray("unix:7") << QByteArray("-") << QByteArray(":7") << QByteArray("-") << true;
-    QTest::newRow("unix/:7.0 is the local display 7")        << QByteArray(":7") << QByteArray("-") << QByteArray("unix/:7.0") << QByteArray("-") << true;
-    QTest::newRow("a second display runs its own copy")      << QByteArray(":7") << QByteArray("-") << QByteArray(":8") << QByteArray("-") << false;
-    QTest::newRow("display 17 is not display 7")             << QByteArray(":7") << QByteArray("-") << QByteArray(":17") << QByteArray("-") << false;
-    QTest::newRow("another host's display 7")                << QByteArray(":7") << QByteArray("-") << QByteArray("far.example:7") << QByteArray("-") << false;
-    QTest::newRow("the X display decides where both are set") << QByteArray(":7") << QByteArray("wayland-1") << QByteArray(":7") << QByteArray("wayland-2") << true;
-    QTest::newRow("an X and a Wayland display")              << QByteArray(":7") << QByteArray("-") << QByteArray("-") << QByteArray("wayland-1") << false;
-    QTest::newRow("two Wayland displays")                    << QByteArray("-") << QByteArray("wayland-1") << QByteArray("-") << QByteArray("wayland-2") << false;
-    QTest::newRow("a Wayland display by name and by path")   << QByteArray("-") << QByteArray("wayland-1") << QByteArray("-") << QByteArray("~/wayland-1") << true;
+    QTest::newRow("the same display") << "session" << QStringList {"DISPLAY=:7", "DISPLAY=:7"} << 1;
+    QTest::newRow("another screen of the same display") << "session" << QStringList {"DISPLAY=:7", "DISPLAY=:7.1"} << 1;
+    QTest::newRow("the display with its screen number") << "session" << QStringList {"DISPLAY=:7.0", "DISPLAY=:7"} << 1;
+    QTest::newRow("unix:7 is the local display 7") << "session" << QStringList {"DISPLAY=unix:7", "DISPLAY=:7"} << 1;
+    QTest::newRow("unix/:7.0 is the local display 7") << "session" << QStringList {"DISPLAY=:7", "DISPLAY=unix/:7.0"} << 1;
+    QTest::newRow("-display names the display, not DISPLAY") << "session" << QStringList {"DISPLAY=:8 -display :7", "DISPLAY=:7"} << 1;
+    QTest::newRow("a second display runs its own copy") << "session" << QStringList {"DISPLAY=:7", "DISPLAY=:8"} << 2;
+    QTest::newRow("display 17 is not display 7") << "session" << QStringList {"DISPLAY=:7", "DISPLAY=:17"} << 2;
+    QTest::newRow("another host's display 7") << "session" << QStringList {"DISPLAY=:7", "DISPLAY=far.example:7"} << 2;
+    QTest::newRow("runtime folder set, then unset") << "session" << QStringList {"DISPLAY=:7", "DISPLAY=:7 XDG_RUNTIME_DIR="} << 1;
+    QTest::newRow("runtime folder unset, then set") << "session" << QStringList {"DISPLAY=:7 XDG_RUNTIME_DIR=", "DISPLAY=:7"} << 1;
+    QTest::newRow("no session: runtime folder set, then unset") << "no session" << QStringList {"DISPLAY=:7", "DISPLAY=:7 XDG_RUNTIME_DIR=", "DISPLAY=:7"} << 1;
+    QTest::newRow("runtime folders of two names") << "no session" << QStringList {"DISPLAY=:7 XDG_RUNTIME_DIR=~/one", "DISPLAY=:7 XDG_RUNTIME_DIR=~/two"} << 1;
+    QTest::newRow("a runtime folder named but missing") << "session" << QStringList {"DISPLAY=:7 XDG_RUNTIME_DIR=~/missing", "DISPLAY=:7"} << 1;
+    QTest::newRow("our name planted by another user: three starts") << "planted" << QStringList {"DISPLAY=:7 XDG_RUNTIME_DIR=", "DISPLAY=:7 XDG_RUNTIME_DIR=", "DISPLAY=:7"} << 1;
+    QTest::newRow("offscreen is no copy on the display") << "session" << QStringList {"DISPLAY=:7 QT_QPA_PLATFORM=offscreen", "DISPLAY=:7", "DISPLAY=:7"} << 2;
+    QTest::newRow("-platform offscreen is no copy on the display") << "session" << QStringList {"DISPLAY=:7 -platform offscreen", "DISPLAY=:7", "DISPLAY=:7"} << 2;
+    QTest::newRow("-platform wins over QT_QPA_PLATFORM") << "session" << QStringList {"DISPLAY=:7 QT_QPA_PLATFORM=offscreen -platform xcb", "DISPLAY=:7"} << 1;
+    QTest::newRow("two offscreen copies are two") << "session" << QStringList {"DISPLAY=:7 QT_QPA_PLATFORM=offscreen", "DISPLAY=:7 QT_QPA_PLATFORM=offscreen"} << 2;
+    QTest::newRow("minimal and vnc are no copies on the display") << "session" << QStringList {"DISPLAY=:7 QT_QPA_PLATFORM=minimal", "DISPLAY=:7 QT_QPA_PLATFORM=vnc:size=800x600", "DISPLAY=:7"} << 3;
+    QTest::newRow("xcb with options is the X display") << "session" << QStringList {"DISPLAY=:7 QT_QPA_PLATFORM=xcb:nograb", "DISPLAY=:7"} << 1;
+    QTest::newRow("Wayland decides where DISPLAY is set too") << "session" << QStringList {"DISPLAY=:7 WAYLAND_DISPLAY=wayland-1 PLUGIN", "WAYLAND_DISPLAY=wayland-1 PLUGIN"} << 1;
+    QTest::newRow("Wayland and X11 asked for on one desktop") << "session" << QStringList {"DISPLAY=:7 WAYLAND_DISPLAY=wayland-1 PLUGIN", "DISPLAY=:7 WAYLAND_DISPLAY=wayland-1 PLUGIN QT_QPA_PLATFORM=xcb"} << 2;
+    QTest::newRow("a Wayland session without WAYLAND_DISPLAY is wayland-0") << "session" << QStringList {"DISPLAY=:7 XDG_SESSION_TYPE=wayland PLUGIN", "WAYLAND_DISPLAY=wayland-0 PLUGIN"} << 1;
+    QTest::newRow("a Wayland display by name and by path") << "session" << QStringList {"WAYLAND_DISPLAY=wayland-1 PLUGIN", "WAYLAND_DISPLAY=~/xdg/wayland-1 XDG_RUNTIME_DIR= PLUGIN"} << 1;
+    QTest::newRow("two Wayland displays") << "session" << QStringList {"WAYLAND_DISPLAY=wayland-1 PLUGIN", "WAYLAND_DISPLAY=wayland-2 PLUGIN"} << 2;
+    QTest::newRow("a Wayland display nobody answers on is X11's") << "session" << QStringList {"DISPLAY=:7 WAYLAND_DISPLAY=gone PLUGIN", "DISPLAY=:7"} << 1;
     // clang-format on
 }
 
 void TestInstance::oneCopyPerDisplay()
 {
-    QFETCH(QByteArray, firstX);
-    QFETCH(QByteArray, firstWayland);
-    QFETCH(QByteArray, secondX);
-    QFETCH(QByteArray, secondWayland);
-    QFETCH(bool, handsOver);
-    const auto setDisplay = [this](const char *name, QByteArray value) {
-        if (value == "-")
-            qunsetenv(name);
-        else
-            qputenv(name, value.replace("~", QFile::encodeName(m_runtime->path())));
-    };
-    setDisplay("DISPLAY", firstX);
-    setDisplay("WAYLAND_DISPLAY", firstWayland);
-    SingleInstance first;
-    QCOMPARE(first.claimOrHandOver(), Start::Run);
-    QVERIFY(first.listen());
-    QSignalSpy activated(&first, &SingleInstance::activateRequested);
-
-    setDisplay("DISPLAY", secondX);
-    setDisplay("WAYLAND_DISPLAY", secondWayland);
-    SingleInstance second;
-    QCOMPARE(decisionOf(second, 1000), handsOver ? Start::HandedOver : Start::Run);
-    if (handsOver) {
-        QTRY_COMPARE(activated.count(), 1);
-    } else {
-        // Each listens on its own socket, and the first is still reached on its own.
-        QVERIFY(second.listen());
-        QVERIFY(second.socketPath() != first.socketPath());
-        QVERIFY(answered(first.socketPath()));
-        QTRY_COMPARE(activated.count(), 1);
+    QFETCH(QString, folders);
+    QFETCH(QStringList, starts);
+    QFETCH(int, running);
+    if (folders != u"session")
+        QCOMPARE(::rmdir(sessionFolder().constData()), 0);
+    if (folders == u"planted") {
+        QCOMPARE(::mkdir(ownFolder().constData(), 0700), 0);
+        if (::chown(ownFolder().constData(), kNobody, kNobody) != 0)
+            QSKIP("needs root to plant a folder of another user");
     }
-}
-
-void TestInstance::runtimeFolderMadeAfterTheFirstStart()
-{
-    // The runtime folder is named but missing at the first start; Qt makes it later in the run.
-    const QString runtime = m_runtime->filePath(QStringLiteral("not-yet"));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    SingleInstance first;
-    QCOMPARE(first.claimOrHandOver(), Start::Run);
-    QVERIFY(first.listen());
-    QSignalSpy activated(&first, &SingleInstance::activateRequested);
-    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), runtime);
-
-    SingleInstance second;
-    QCOMPARE(decisionOf(second, 1000), Start::HandedOver);
-    QTRY_COMPARE(activated.count(), 1);
-    QCOMPARE(QFileInfo(first.lockPath()).absolutePath(), runtime);
+    std::vector<std::unique_ptr<SingleInstance>> copies;
+    std::vector<std::unique_ptr<QSignalSpy>> activations;
+    int handedOver = 0;
+    for (const QString &start : std::as_const(starts)) {
+        for (const char *name :
+            {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM_PLUGIN_PATH"})
+            qunsetenv(name);
+        qputenv("XDG_RUNTIME_DIR", path("xdg"));
+        QByteArrayList arguments;
+        const QStringList words = QString(start).replace(QStringLiteral("~"), QFile::decodeName(m_base)).split(u' ');
+        for (const QString &word : words) {
+            if (word == u"PLUGIN")
+                qputenv("QT_QPA_PLATFORM_PLUGIN_PATH", path("plugins"));
+            else if (const qsizetype equals = word.indexOf(u'='); equals > 0 && !word.startsWith(u'-'))
+                qputenv(qPrintable(word.left(equals)), QFile::encodeName(word.mid(equals + 1)));
+            else
+                arguments.append(QFile::encodeName(word));
+        }
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            qunsetenv("XDG_RUNTIME_DIR");
+        auto copy = std::make_unique<SingleInstance>(displayKey(arguments), m_roots);
+        const Start decision = decisionOf(*copy, 1000);
+        QVERIFY2(decision != Start::Unreachable, qPrintable(start));
+        if (decision == Start::HandedOver) {
+            ++handedOver;
+            continue;
+        }
+        // Each that runs answers later copies on its own socket, if it has one.
+        if (!copy->lockPath().isEmpty())
+            QVERIFY2(copy->listen(), qPrintable(start));
+        activations.push_back(std::make_unique<QSignalSpy>(copy.get(), &SingleInstance::activateRequested));
+        copies.push_back(std::move(copy));
+    }
+    QCOMPARE(int(copies.size()), running);
+    int activated = 0;
+    QTRY_VERIFY((activated = std::accumulate(activations.begin(), activations.end(), 0, [](int sum, const auto &spy) {
+        return sum + int(spy->count());
+    })) >= handedOver);
+    QCOMPARE(activated, handedOver);
 }
 
 void TestInstance::withoutALockTheCopyRunsAndSaysSo_data()
 {
     QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QByteArray>("said"); // what the line says happened
     // clang-format off
-    QTest::newRow("a directory where the lock goes") << QStringLiteral("directory");
-    QTest::newRow("a dangling symbolic link where the lock goes") << QStringLiteral("dangling link");
-    QTest::newRow("a runtime folder of mode 0500") << QStringLiteral("read-only folder");
+    QTest::newRow("a directory where the lock goes") << QStringLiteral("directory") << QByteArray("Is a directory");
+    QTest::newRow("a dangling symbolic link where the lock goes") << QStringLiteral("dangling link") << QByteArray("a symbolic link, which is not followed");
+    QTest::newRow("a symbolic link to /dev/zero where the lock goes") << QStringLiteral("link to a device") << QByteArray("a symbolic link, which is not followed");
+    QTest::newRow("a runtime folder of mode 0500") << QStringLiteral("read-only folder") << QByteArray("Permission denied");
     // clang-format on
 }
 
 void TestInstance::withoutALockTheCopyRunsAndSaysSo()
 {
     QFETCH(QString, obstacle);
-    const QByteArray folder = QFile::encodeName(m_runtime->path());
-    const QByteArray lock = QFile::encodeName(SingleInstance().lockPath());
-    QVERIFY(lock.startsWith(folder + '/'));
+    // Root writes in a folder of mode 0500 all the same, so the copy runs as another user there,
+    // with that user's own session folder.
+    const bool asNobody = ::geteuid() == 0;
+    const QByteArray folder = sessionFolder(asNobody ? kNobody : ::getuid());
+    if (asNobody) {
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        QCOMPARE(::chown(folder.constData(), kNobody, kNobody), 0);
+    }
+    const QByteArray lock = folder + "/tintavo-x7.lock";
     if (obstacle == QLatin1String("directory"))
         QCOMPARE(::mkdir(lock.constData(), 0700), 0);
     else if (obstacle == QLatin1String("dangling link"))
         QCOMPARE(::symlink("nowhere", lock.constData()), 0);
-    // Root writes in a folder of mode 0500 all the same, so the copy runs as another user there.
-    const bool asNobody = ::geteuid() == 0;
-    if (asNobody)
-        QCOMPARE(::chown(folder.constData(), kNobody, kNobody), 0);
+    else if (obstacle == QLatin1String("link to a device"))
+        QCOMPARE(::symlink("/dev/zero", lock.constData()), 0);
     if (obstacle == QLatin1String("read-only folder"))
         QCOMPARE(::chmod(folder.constData(), 0500), 0);
 
     StandardErrorCapture errors;
     QElapsedTimer timer;
     timer.start();
-    const int status = runInChild([asNobody](const ChildChannel &) {
+    const int status = runInChild([this, asNobody, lock](const ChildChannel &) {
         if (asNobody && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             return 9;
-        SingleInstance copy;
+        SingleInstance copy(displayKey(), m_roots);
+        if (copy.lockPath() != QFile::decodeName(lock))
+            return 8;
         const Start start = copy.claimOrHandOver(1000);
         // It runs as the only copy and offers no hand-over.
         return start == Start::Run ? (copy.listen() ? 2 : 0) : 1;
@@ -583,6 +729,8 @@ void TestInstance::withoutALockTheCopyRunsAndSaysSo()
     QCOMPARE_LT(elapsed, 500);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().startsWith("tintavo: ") && lines.first().contains(lock), lines.first().constData());
+    QFETCH(QByteArray, said);
+    QVERIFY2(lines.first().contains(said), lines.first().constData());
 }
 
 void TestInstance::socketThatCannotBeMade_data()
@@ -593,8 +741,8 @@ void TestInstance::socketThatCannotBeMade_data()
     QTest::addColumn<bool>("directoryInTheWay");
     QTest::addColumn<Start>("second");
     // clang-format off
-    QTest::newRow("a runtime folder too deep for a socket address") << 136 << false << Start::HandedOver;
-    QTest::newRow("a runtime folder just deep enough")               << 85 << false << Start::HandedOver;
+    QTest::newRow("a session folder too deep for a socket address") << 136 << false << Start::HandedOver;
+    QTest::newRow("a session folder just deep enough")               << 85 << false << Start::HandedOver;
     QTest::newRow("a directory where the socket goes")               << 0 << true << Start::Unreachable;
     // clang-format on
 }
@@ -605,15 +753,18 @@ void TestInstance::socketThatCannotBeMade()
     QFETCH(bool, directoryInTheWay);
     QFETCH(Start, second);
     if (runtimeLength > 0) {
-        QString deep = m_runtime->path();
-        while (deep.size() < runtimeLength)
-            deep += QStringLiteral("/") + QString(qMin<qsizetype>(40, runtimeLength - deep.size() - 1), u'd');
-        QVERIFY(QDir().mkpath(deep));
-        QCOMPARE(deep.size(), runtimeLength);
-        QVERIFY(QFile::setPermissions(deep, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+        // The session folder that deep; a folder of our own in the temporary folder takes its
+        // place where a socket in it would not fit a socket address.
+        const QByteArray uid = QByteArray::number(::getuid());
+        QByteArray root = m_base;
+        while (root.size() + 1 + uid.size() < runtimeLength)
+            root += '/' + QByteArray(qMin<qsizetype>(40, runtimeLength - root.size() - 2 - uid.size()), 'd');
+        QVERIFY(QDir().mkpath(QFile::decodeName(root)));
+        m_roots.runtimeRoot = root;
+        QCOMPARE(::mkdir(sessionFolder().constData(), 0700), 0);
+        QCOMPARE(sessionFolder().size(), runtimeLength);
     }
-    SingleInstance first;
+    SingleInstance first(displayKey(), m_roots);
     QCOMPARE(first.claimOrHandOver(), Start::Run);
     if (directoryInTheWay)
         QVERIFY(QDir().mkdir(first.socketPath()));
@@ -625,7 +776,7 @@ void TestInstance::socketThatCannotBeMade()
     QSignalSpy activated(&first, &SingleInstance::activateRequested);
 
     StandardErrorCapture errors;
-    SingleInstance later;
+    SingleInstance later(displayKey(), m_roots);
     QCOMPARE(decisionOf(later, 300), second);
     const QList<QByteArray> lines = linesOf(errors.text());
     if (second == Start::HandedOver) {
@@ -643,7 +794,7 @@ void TestInstance::heldConnectionsAreBounded()
     // nothing on them. The running copy keeps a few open, turns the rest away at once, and can
     // still open its files.
     constexpr int kConnections = 400;
-    SingleInstance running;
+    SingleInstance running(displayKey(), m_roots);
     QCOMPARE(running.claimOrHandOver(), Start::Run);
     QVERIFY(running.listen());
     const QString socket = running.socketPath();
@@ -688,7 +839,7 @@ void TestInstance::descriptorsRunningOutDoNotSpin()
 {
     // With every descriptor of the running copy in use, connections wait in the queue where none
     // can be accepted. They are turned away, and the queue is not tried again and again meanwhile.
-    SingleInstance running;
+    SingleInstance running(displayKey(), m_roots);
     QCOMPARE(running.claimOrHandOver(), Start::Run);
     QVERIFY(running.listen());
     const QString socket = running.socketPath();
@@ -743,7 +894,7 @@ void TestInstance::eachConnectionIsClosedOnce()
 {
     // Requests that come in as their connections' time runs out: the answer and the time limit
     // are due at one moment, and each connection is still closed once.
-    SingleInstance running;
+    SingleInstance running(displayKey(), m_roots);
     QCOMPARE(running.claimOrHandOver(), Start::Run);
     QVERIFY(running.listen());
     const QString socket = running.socketPath();
@@ -776,7 +927,7 @@ void TestInstance::activateIsActedOnAFewTimesASecond()
 {
     // A client sends hand-overs as fast as the program answers them for 600 ms. The window is
     // brought forward a few times a second, and once more after the last of them.
-    SingleInstance running;
+    SingleInstance running(displayKey(), m_roots);
     QCOMPARE(running.claimOrHandOver(), Start::Run);
     QVERIFY(running.listen());
     QElapsedTimer clock;
