@@ -51,7 +51,8 @@ int writeCells(const QString &path, int firstCell, int writes)
     SettingsStore store(path);
     int failed = 0;
     for (int i = 0; i < writes; ++i) {
-        failed += !store.write(tintavo::cellKey(firstCell + i % 8), QString::number(1000 + i));
+        failed += store.write(tintavo::cellKey(firstCell + i % 8), QString::number(1000 + i))
+            == SettingsStore::WriteResult::Refused;
     }
     return failed;
 }
