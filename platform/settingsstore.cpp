@@ -650,10 +650,14 @@ SettingsStore::Flush SettingsStore::flush(std::chrono::milliseconds wait, QList<
             dropDue(lock.why(lockPath));
             return Flush::Failed;
         }
-        sayOnce(LockBusy,
-            QStringLiteral("%1 is locked by another program; settings are kept and saved as soon as it lets go")
-                .arg(QFile::decodeName(lockPath)));
         retryLater();
+        // Copies writing at the same moment wait on each other for milliseconds; a lock held for
+        // more than a second is worth a word.
+        if (m_retryPause >= kLongestRetry) {
+            sayOnce(LockBusy,
+                QStringLiteral("%1 is locked by another program; settings are kept and saved as soon as it lets go")
+                    .arg(QFile::decodeName(lockPath)));
+        }
         return Flush::Busy;
     }
     const bool folded = foldIn(*target, m_due, refusedKeys);

@@ -619,13 +619,18 @@ void TestSettings::heldLockHoldsNothingUp()
     QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=5\n"));
     QCOMPARE(onDisk(m_path, changes), 0);
 
+    // A lock held for long is said, once, however many retries find it held.
+    QTRY_COMPARE_WITH_TIMEOUT(messages.said().size(), 1, 5000);
+    QVERIFY2(messages.said().front().startsWith(m_path + QStringLiteral(".lock is locked by another program")),
+        qPrintable(messages.said().front()));
+    QTest::qWait(1500);
+    QCOMPARE(onDisk(m_path, changes), 0);
+
     // The lock's holder goes on: the retry saves everything due, without another write.
     holder.resume();
     QTRY_COMPARE_WITH_TIMEOUT(onDisk(m_path, changes), int(changes.size()), 5000);
     QVERIFY(!store.hasDue());
     QCOMPARE(messages.said().size(), 1);
-    QVERIFY2(messages.said().front().startsWith(m_path + QStringLiteral(".lock is locked by another program")),
-        qPrintable(messages.said().front()));
 }
 
 void TestSettings::theEndSetsAsideWhatTheLockKeepsOut()
