@@ -586,7 +586,10 @@ SettingsStore::WriteResult SettingsStore::write(const QList<Change> &changes)
         }
     };
 
-    if (m_due.isEmpty()) {
+    // Values already due mean the lock was held a moment ago: a look costs nothing, a wait would
+    // cost each of a run of writes its own few milliseconds.
+    const bool wasDue = !m_due.isEmpty();
+    if (!wasDue) {
         // Most writes at start-up store what is already there; those cost no lock and no flush.
         const QByteArray path = QFile::encodeName(m_filePath);
         Lines now = load(path);
@@ -610,7 +613,7 @@ SettingsStore::WriteResult SettingsStore::write(const QList<Change> &changes)
         m_due.append(line);
     }
     QList<QByteArray> refused;
-    switch (flush(kLockTry, &refused)) {
+    switch (flush(wasDue ? std::chrono::milliseconds(0) : kLockTry, &refused)) {
     case Flush::Busy:
         remember({});
         return WriteResult::Due;
