@@ -554,7 +554,9 @@ void SettingsStore::tidyAtStart()
     }
     const QList<Journal> whole = readJournals(*target);
     for (const auto &[path, writer] : journalFiles) {
-        const bool isWhole = std::any_of(whole.begin(), whole.end(), [&](const Journal &j) { return j.path == path; });
+        const QByteArray &name = path;
+        const bool isWhole
+            = std::any_of(whole.begin(), whole.end(), [&name](const Journal &j) { return j.path == name; });
         if (!isWhole && isRegularFile(path) && processGone(writer))
             ::unlink(path.constData());
     }
@@ -671,7 +673,7 @@ SettingsStore::Flush SettingsStore::flush(std::chrono::milliseconds wait, QList<
     return folded ? Flush::Done : Flush::Failed;
 }
 
-bool SettingsStore::foldIn(const QByteArray &target, QList<DueLine> own, QList<QByteArray> *refusedKeys)
+bool SettingsStore::foldIn(const QByteArray &target, const QList<DueLine> &own, QList<QByteArray> *refusedKeys)
 {
     // Another copy may have written since any look before the lock: the changes go onto the file
     // as it is now, the journals' and ours in the order they were set.
@@ -788,7 +790,7 @@ std::optional<QByteArray> SettingsStore::setAside(const QByteArray &target)
         bytes += due.line + '\n';
     }
     bytes += QByteArray(kJournalEnd) + '\n';
-    const std::optional<QByteArray> journal = writeNewFile(target + kJournalInfix, bytes, 0600);
+    std::optional<QByteArray> journal = writeNewFile(target + kJournalInfix, bytes, 0600);
     if (journal)
         flushFolder(folderOf(target));
     return journal;

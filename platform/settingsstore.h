@@ -130,7 +130,7 @@ private:
     static void overlay(Lines &file, const QList<Journal> &journals);
     void tidyAtStart();
     Flush flush(std::chrono::milliseconds wait, QList<QByteArray> *refusedKeys = nullptr);
-    bool foldIn(const QByteArray &target, QList<DueLine> own, QList<QByteArray> *refusedKeys);
+    bool foldIn(const QByteArray &target, const QList<DueLine> &own, QList<QByteArray> *refusedKeys);
     void dropDue(const QString &why);
     void retryLater();
     std::optional<QByteArray> setAside(const QByteArray &target);

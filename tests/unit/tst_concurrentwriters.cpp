@@ -60,7 +60,8 @@ int writeCells(const QString &path, int firstCell, int writes)
 }
 
 // Writes `count` keys of its own, "[Soak] w<writer>k<n>=<n>", one write each; returns how many
-// writes were refused. What finds the lock held waits for the next write or the store's end.
+// writes were refused. What finds the lock held waits for the next write or the store's end,
+// which sets aside what the lock still keeps out.
 int writeOwnKeys(const QString &path, int writer, int count)
 {
     std::vector<QByteArray> names;
@@ -258,6 +259,11 @@ void TestConcurrentWriters::oneFileOneLock()
     }
     ::close(report[0]);
 
+    // A writer that ran out of its wait for the lock at its end set its last values aside; the
+    // next start takes them in.
+    {
+        const SettingsStore starting(real);
+    }
     QFile file(real);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
