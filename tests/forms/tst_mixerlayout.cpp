@@ -50,6 +50,7 @@ private Q_SLOTS:
     void storedNotation();
     void closeStoresColourAndPosition();
     void closeWithTheLockHeld();
+    void quickEndKeepsWhatWaitsForTheLock();
     void closedMixerStaysClosed();
     void shutdownWhileRestoring();
 
@@ -375,6 +376,24 @@ void TestMixerLayout::closeWithTheLockHeld()
     QTRY_VERIFY_WITH_TIMEOUT(m_f.settingsText().contains(QStringLiteral("c=1193046")), 5000);
     QVERIFY(m_f.settingsText().contains(QStringLiteral("nLeft=")));
     QVERIFY(m_f.settingsText().contains(QStringLiteral("nTop=")));
+}
+
+void TestMixerLayout::quickEndKeepsWhatWaitsForTheLock()
+{
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
+    const QString before = m_f.settingsText();
+    testing::StoppedHolder holder(m_f.settingsPath() + QStringLiteral(".lock"));
+    QTest::mouseClick(m_f.cell(7), Qt::RightButton);
+    bool ended = false;
+    form->setImmediateEnd([&ended] { ended = true; });
+    QTest::mouseDClick(m_f.swatch(), Qt::LeftButton);
+    QVERIFY(ended);
+    QCOMPARE(m_f.settingsText(), before);
+
+    // The end goes at once, whatever is due; the next start with the lock free takes the cell in.
+    holder.resume();
+    QCOMPARE(platform::SettingsStore(m_f.settingsPath()).value(cellKey(7)), std::optional(QStringLiteral("10841658")));
+    QVERIFY(m_f.settingsText().contains(QStringLiteral("07=10841658")));
 }
 
 void TestMixerLayout::closedMixerStaysClosed()
