@@ -43,9 +43,15 @@ void CustomCells::runDialog(QWidget *owner, const QColor &start, const std::func
     const platform::ColorDialog::Outcome outcome = platform::ColorDialog::run(owner, start, custom);
     if (outcome.chosen)
         adopt(*outcome.chosen);
-    // Stored as the cells show them: opaque, whatever the dialog made of a colour.
-    for (int i = 0; i < int(m_boxes.size()); ++i)
-        store(i, colorFromPacked(packedFromColor(outcome.custom[i])));
+    // Stored as the cells show them: opaque, whatever the dialog made of a colour; all sixteen in
+    // one rewrite.
+    QList<platform::SettingsStore::Change> changes;
+    for (int i = 0; i < int(m_boxes.size()); ++i) {
+        const int packed = packedFromColor(outcome.custom[i]);
+        m_boxes[i]->setColor(colorFromPacked(packed));
+        changes.append({cellKey(i), QString::number(packed)});
+    }
+    m_store.write(changes);
 }
 
 } // namespace tintavo

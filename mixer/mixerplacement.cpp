@@ -48,11 +48,10 @@ void MixerPlacement::settle()
     placeFromStored();
 }
 
-void MixerPlacement::storePosition()
+QList<platform::SettingsStore::Change> MixerPlacement::positionToStore() const
 {
     const TwipsRect outer = toTwips(platform::outerGeometry(m_window));
-    m_store.write(keys::windowLeft, singleText(float(outer.left)));
-    m_store.write(keys::windowTop, singleText(float(outer.top)));
+    return {{keys::windowLeft, singleText(float(outer.left))}, {keys::windowTop, singleText(float(outer.top))}};
 }
 
 void MixerPlacement::setOnTop(bool onTop)

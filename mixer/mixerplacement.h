@@ -1,15 +1,14 @@
 #pragma once
 
+#include "platform/settingsstore.h"
+
+#include <QList>
 #include <QPointF>
 #include <QRect>
 
 class QWidget;
 
 namespace tintavo {
-
-namespace platform {
-class SettingsStore;
-}
 
 // Where the mixer stands and whether it stays above other windows: the place stored in the
 // settings, kept on the primary screen once the window manager has framed the window, and the
@@ -24,7 +23,8 @@ public:
     // Until the window manager has framed the window its outer size is its client size; once the
     // frame is known, the stored place is clamped again so that the whole frame stays on the screen.
     void settle();
-    void storePosition();
+    // The frame's place as the settings keep it, for the close to store with the colour.
+    QList<platform::SettingsStore::Change> positionToStore() const;
 
     bool isOnTop() const { return m_onTop; }
     void setOnTop(bool onTop);

@@ -292,6 +292,8 @@ void MixerWindow::topBoxToggled(bool onTop)
 
 void MixerWindow::endImmediately()
 {
+    // Nothing new is stored, but what was written and still waits for the lock is not lost.
+    m_store.finish(std::chrono::milliseconds(0));
     m_immediateEnd();
 }
 
@@ -395,8 +397,10 @@ void MixerWindow::closeEvent(QCloseEvent *event)
 
 void MixerWindow::storeOnClose()
 {
-    m_store.write(keys::color, QString::number(packedFromColor(swatchColor())));
-    m_placement.storePosition();
+    // One rewrite for the colour and the place; a lock held by another copy does not hold up the close.
+    m_store.write(
+        QList<platform::SettingsStore::Change> {{keys::color, QString::number(packedFromColor(swatchColor()))}}
+        + m_placement.positionToStore());
     m_pick->close();
     // The other windows go in this order; a window that is not loaded is passed over.
     if (m_help)

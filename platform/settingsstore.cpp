@@ -1,16 +1,19 @@
 #include "platform/settingsstore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -57,13 +60,18 @@ QByteArray lineValue(const QByteArray &line)
 // the first section header still counts, and it is not written back.
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-// A writer's side file is "<settings file>.new-<pid>-<random>", made with O_EXCL, so that no two
-// writers ever share one.
+// A writer's side file is "<settings file>.new-<pid>-<random hex>", made with O_EXCL, so that no
+// two writers ever share one; a journal of values set aside at the end is "<settings file>.due-"
+// and the same. Only names of exactly that form are ever deleted.
 constexpr char kSideFileInfix[] = ".new-";
+constexpr char kJournalInfix[] = ".due-";
+// The last line of a journal: one without it is still being written, or its writer died.
+constexpr char kJournalEnd[] = "; end";
 
-// How long a write waits for another copy's write to finish. A copy stopped (Ctrl+Z) while it
-// holds the lock must not hang this one for good.
-constexpr int kLockWaitMs = 3000;
+// The pause before the first retry of values due, doubled at each retry that finds the lock still
+// held, up to the last.
+constexpr std::chrono::milliseconds kFirstRetry {50};
+constexpr std::chrono::milliseconds kLongestRetry {1000};
 
 // Symbolic links followed before a path counts as a loop, as many as the kernel follows.
 constexpr int kMaxLinks = 40;
@@ -106,6 +114,100 @@ QByteArray nameOf(const QByteArray &path)
 QByteArray lockPathOf(const QByteArray &path)
 {
     return path + ".lock";
+}
+
+// The writer's process id when `name` is "<base><infix><pid>-<hex>" as this store makes such names;
+// nothing for any other name, a user's "Tintavo.conf.new-notes" among them.
+std::optional<pid_t> ownFileWriter(const QByteArray &name, const QByteArray &base, const char *infix)
+{
+    const QByteArray prefix = base + infix;
+    if (!name.startsWith(prefix))
+        return std::nullopt;
+    const QByteArray rest = name.mid(prefix.size());
+    const qsizetype dash = rest.indexOf('-');
+    const QByteArray pid = rest.left(dash);
+    const QByteArray hex = rest.mid(dash + 1);
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isHex = [&](char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); };
+    if (dash < 1 || dash > 10 || pid.front() == '0' || !std::all_of(pid.begin(), pid.end(), isDigit) || hex.isEmpty()
+        || hex.size() > 8 || !std::all_of(hex.begin(), hex.end(), isHex))
+        return std::nullopt;
+    return pid_t(pid.toLongLong());
+}
+
+// Names in `folder` that ownFileWriter() accepts, with their writers.
+QList<std::pair<QByteArray, pid_t>> ownFiles(const QByteArray &folder, const QByteArray &base, const char *infix)
+{
+    QList<std::pair<QByteArray, pid_t>> found;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (const auto writer = ownFileWriter(name, base, infix))
+                found.append({folder + '/' + name, *writer});
+        }
+        ::closedir(dir);
+    }
+    return found;
+}
+
+bool isRegularFile(const QByteArray &path, struct stat *st = nullptr)
+{
+    struct stat own
+    { };
+    struct stat *into = st ? st : &own;
+    return ::lstat(path.constData(), into) == 0 && S_ISREG(into->st_mode);
+}
+
+bool processGone(pid_t pid)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+qint64 wallClockNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+QByteArray randomSuffix()
+{
+    return QByteArray::number(::getpid()) + '-' + QByteArray::number(QRandomGenerator::system()->generate(), 16);
+}
+
+// Writes all of `bytes` to a new file made with O_EXCL under `prefix` and a random suffix of ours,
+// flushed to the disk with the given mode; its name, or nothing with errno set (and no file left).
+std::optional<QByteArray> writeNewFile(const QByteArray &prefix, const QByteArray &bytes, mode_t mode)
+{
+    QByteArray path;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        path = prefix + randomSuffix();
+        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return std::nullopt;
+    int error = 0;
+    for (qsizetype done = 0; done < bytes.size() && error == 0;) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0)
+            error = ENOSPC;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (error == 0 && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(path.constData());
+        errno = error;
+        return std::nullopt;
+    }
+    return path;
 }
 
 QString errorText(int error)
@@ -154,9 +256,7 @@ void flushFolder(const QByteArray &folder)
 class WriteLock
 {
 public:
-    enum class Wait { Bounded, No };
-
-    WriteLock(const QByteArray &lockPath, Wait wait)
+    WriteLock(const QByteArray &lockPath, std::chrono::milliseconds wait)
     {
         m_fd.reset(::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!m_fd.isOpen()) {
@@ -164,8 +264,14 @@ public:
             m_error = errno;
             if (m_error == EACCES || m_error == EROFS)
                 m_fd.reset(::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-            if (!m_fd.isOpen())
+            if (!m_fd.isOpen()) {
+                // O_NOFOLLOW answers a link in the lock's place with ELOOP, whose text ("Too many
+                // levels of symbolic links") names a loop there is not.
+                struct stat st
+                { };
+                m_isLink = m_error == ELOOP && ::lstat(lockPath.constData(), &st) == 0 && S_ISLNK(st.st_mode);
                 return;
+            }
             m_error = 0;
         }
         QElapsedTimer waited;
@@ -174,12 +280,12 @@ public:
         while (::flock(m_fd.get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR)
                 continue;
-            if (errno != EWOULDBLOCK || wait == Wait::No || waited.elapsed() >= kLockWaitMs) {
+            if (errno != EWOULDBLOCK || waited.elapsed() >= wait.count()) {
                 m_error = errno;
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-            pauseMs = std::min(pauseMs * 2, 8);
+            pauseMs = std::min(pauseMs * 2, 4);
         }
         m_held = true;
     }
@@ -187,13 +293,20 @@ public:
     WriteLock &operator=(const WriteLock &) = delete;
 
     bool held() const { return m_held; }
-    int error() const { return m_error; }
+    bool busy() const { return m_error == EWOULDBLOCK; }
     // A file system without locks (some network mounts): writing unlocked beats saving nothing.
     bool unsupported() const { return m_error == ENOLCK || m_error == EOPNOTSUPP; }
+    QString why(const QByteArray &lockPath) const
+    {
+        return m_isLink
+            ? QStringLiteral("the lock %1 is a symbolic link, which is not followed").arg(QFile::decodeName(lockPath))
+            : errorText(m_error);
+    }
 
 private:
     FileDescriptor m_fd; // closing it lets go of the lock
     bool m_held = false;
+    bool m_isLink = false;
     int m_error = 0;
 };
 
@@ -237,10 +350,15 @@ SettingsStore::SettingsStore(QString filePath) : m_filePath(std::move(filePath))
 {
     if (m_filePath.isEmpty())
         return;
-    m_atStart = load(QFile::encodeName(m_filePath));
-    if (!m_atStart.readable())
-        sayRefused(m_atStart);
-    sweepDeadWritersSideFiles();
+    m_known = load(QFile::encodeName(m_filePath));
+    if (!m_known.readable())
+        sayRefused(m_known);
+    tidyAtStart();
+}
+
+SettingsStore::~SettingsStore()
+{
+    finish(kFinishWait);
 }
 
 QString SettingsStore::defaultFilePath(const QString &application)
@@ -369,115 +487,313 @@ bool SettingsStore::setLine(
 
 std::optional<QString> SettingsStore::read(const char *section, const char *key) const
 {
-    const auto at = findKey(m_atStart.lines, section, key);
+    const auto at = findKey(m_known.lines, section, key);
     if (!at)
         return std::nullopt;
-    return QString::fromUtf8(lineValue(m_atStart.lines.at(*at)));
+    return QString::fromUtf8(lineValue(m_known.lines.at(*at)));
 }
 
-bool SettingsStore::write(const char *section, const char *key, const QString &value)
+QList<SettingsStore::Journal> SettingsStore::readJournals(const QByteArray &target)
 {
-    if (m_filePath.isEmpty())
-        return false;
-    const QByteArray sectionBytes(section);
-    const QByteArray keyBytes(key);
-    // Values are one line of text; a line break would split the value into a second, foreign line.
-    QByteArray valueBytes = value.toUtf8();
-    valueBytes.replace('\n', ' ').replace('\r', ' ');
-    const QByteArray line = keyBytes + '=' + valueBytes;
-
-    // Most writes at start-up store what is already there; those cost no lock and no flush.
-    const QByteArray path = QFile::encodeName(m_filePath);
-    Lines now = load(path);
-    if (!now.readable()) {
-        sayRefused(now);
-        return false;
-    }
-    if (const auto at = findKey(now.lines, sectionBytes, keyBytes); at && now.lines.at(*at) == line)
-        return true;
-
-    const std::optional<QByteArray> target = followLinks(path);
-    if (!target) {
-        sayOnce(WriteFailed, QStringLiteral("cannot save settings to %1: %2").arg(m_filePath, errorText(errno)));
-        return false;
-    }
-
-    for (const QByteArray &folder : {folderOf(path), folderOf(*target)}) {
-        if (!QDir().mkpath(QFile::decodeName(folder))) {
-            sayOnce(WriteFailed,
-                QStringLiteral("cannot save settings to %1: cannot make the folder %2")
-                    .arg(m_filePath, QFile::decodeName(folder)));
-            return false;
+    QList<Journal> journals;
+    for (const auto &[path, writer] : ownFiles(folderOf(target), nameOf(target), kJournalInfix)) {
+        struct stat st
+        { };
+        if (!isRegularFile(path, &st))
+            continue;
+        const Lines file = load(path);
+        if (file.state != FileState::Read || file.lines.isEmpty() || file.lines.back() != kJournalEnd)
+            continue;
+        Journal journal {path, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, {}};
+        QByteArray section;
+        for (const QByteArray &line : file.lines) {
+            if (const auto name = sectionName(line))
+                section = *name;
+            else if (const auto key = lineKey(line))
+                journal.lines.append({section, *key, line, journal.when});
         }
+        journals.append(journal);
     }
-    const WriteLock lock(lockPathOf(path), WriteLock::Wait::Bounded);
-    if (!lock.held() && !lock.unsupported()) {
-        if (lock.error() == EWOULDBLOCK) {
-            sayOnce(LockBusy,
-                QStringLiteral("%1 stayed locked by another program for %2 s; a setting was not saved")
-                    .arg(QFile::decodeName(lockPathOf(path)))
-                    .arg(kLockWaitMs / 1000));
-        } else {
-            sayOnce(
-                WriteFailed, QStringLiteral("cannot save settings to %1: %2").arg(m_filePath, errorText(lock.error())));
-        }
-        return false;
-    }
-    // Another copy may have written since the look above: the change goes onto the file as it is now.
-    now = load(*target);
-    if (!now.readable()) {
-        sayRefused(now);
-        return false;
-    }
-    if (!setLine(now.lines, sectionBytes, keyBytes, line))
-        return true;
-    QByteArray bytes;
-    for (const QByteArray &l : std::as_const(now.lines))
-        bytes += l + '\n';
-    if (bytes.size() > kMaxFileSize) {
-        sayOnce(WouldGrowTooLarge,
-            QStringLiteral("%1 would grow past %2 bytes, more than settings are read from; values that would "
-                           "make it larger are not saved")
-                .arg(m_filePath)
-                .arg(kMaxFileSize));
-        return false;
-    }
-    return replaceFile(*target, bytes);
+    std::sort(journals.begin(), journals.end(),
+        [](const Journal &a, const Journal &b) { return a.when != b.when ? a.when < b.when : a.path < b.path; });
+    return journals;
 }
 
-void SettingsStore::sweepDeadWritersSideFiles()
+void SettingsStore::overlay(Lines &file, const QList<Journal> &journals)
+{
+    for (const Journal &journal : journals) {
+        for (const DueLine &due : journal.lines)
+            setLine(file.lines, due.section, due.key, due.line);
+    }
+}
+
+void SettingsStore::tidyAtStart()
 {
     // A side file exists only while its writer holds the lock. So a side file seen while holding
-    // the lock was left by a writer that died before its rename: it goes. When the lock is taken
-    // the sweep waits for a later start rather than hold this one up.
+    // the lock was left by a writer that died before its rename: it goes, as does a journal whose
+    // writer died before it was whole. Whole journals are folded into the file. When the lock is
+    // taken, all of that waits for a later writer rather than hold this start up, and the
+    // journals are only read over the file.
     const std::optional<QByteArray> target = followLinks(QFile::encodeName(m_filePath));
     if (!target)
         return;
     const QByteArray folder = folderOf(*target);
-    const QByteArray prefix = nameOf(*target) + kSideFileInfix;
-    const auto sideFiles = [&] {
-        QList<QByteArray> names;
-        if (DIR *dir = ::opendir(folder.constData())) {
-            while (const dirent *entry = ::readdir(dir)) {
-                if (QByteArrayView(entry->d_name).startsWith(prefix))
-                    names.append(QByteArray(entry->d_name));
-            }
-            ::closedir(dir);
-        }
-        return names;
-    };
-    if (sideFiles().isEmpty())
+    const QList<std::pair<QByteArray, pid_t>> sideFiles = ownFiles(folder, nameOf(*target), kSideFileInfix);
+    const QList<std::pair<QByteArray, pid_t>> journalFiles = ownFiles(folder, nameOf(*target), kJournalInfix);
+    if (sideFiles.isEmpty() && journalFiles.isEmpty())
         return;
-    const WriteLock lock(lockPathOf(QFile::encodeName(m_filePath)), WriteLock::Wait::No);
-    if (!lock.held())
+    const WriteLock lock(lockPathOf(*target), std::chrono::milliseconds(0));
+    if (!lock.held()) {
+        if (m_known.readable())
+            overlay(m_known, readJournals(*target));
         return;
-    for (const QByteArray &name : sideFiles()) {
-        const QByteArray sidePath = folder + '/' + name;
-        struct stat st
-        { };
-        if (::lstat(sidePath.constData(), &st) == 0 && S_ISREG(st.st_mode))
-            ::unlink(sidePath.constData());
     }
+    for (const auto &[path, writer] : sideFiles) {
+        if (isRegularFile(path))
+            ::unlink(path.constData());
+    }
+    const QList<Journal> whole = readJournals(*target);
+    for (const auto &[path, writer] : journalFiles) {
+        const QByteArray &name = path;
+        const bool isWhole
+            = std::any_of(whole.begin(), whole.end(), [&name](const Journal &j) { return j.path == name; });
+        if (!isWhole && isRegularFile(path) && processGone(writer))
+            ::unlink(path.constData());
+    }
+    if (whole.isEmpty() || !m_known.readable())
+        return;
+    if (foldIn(*target, {}, nullptr))
+        m_known = load(QFile::encodeName(m_filePath));
+    else
+        overlay(m_known, whole);
+}
+
+SettingsStore::WriteResult SettingsStore::write(const QList<Change> &changes)
+{
+    if (m_filePath.isEmpty())
+        return WriteResult::Refused;
+    const qint64 when = wallClockNs();
+    QList<DueLine> lines;
+    for (const Change &change : changes) {
+        // Values are one line of text; a line break would split the value into a second, foreign line.
+        QByteArray valueBytes = change.value.toUtf8();
+        valueBytes.replace('\n', ' ').replace('\r', ' ');
+        const QByteArray key(change.key.key);
+        lines.append({QByteArray(change.key.section), key, key + '=' + valueBytes, when});
+    }
+    const auto remember = [&](const QList<QByteArray> &refused) {
+        for (const DueLine &line : std::as_const(lines)) {
+            if (!refused.contains(line.section + '/' + line.key))
+                setLine(m_known.lines, line.section, line.key, line.line);
+        }
+    };
+
+    // Values already due mean the lock was held a moment ago: a look costs nothing, a wait would
+    // cost each of a run of writes its own few milliseconds.
+    const bool wasDue = !m_due.isEmpty();
+    if (!wasDue) {
+        // Most writes at start-up store what is already there; those cost no lock and no flush.
+        const QByteArray path = QFile::encodeName(m_filePath);
+        Lines now = load(path);
+        if (!now.readable()) {
+            sayRefused(now);
+            return WriteResult::Refused;
+        }
+        if (const std::optional<QByteArray> target = followLinks(path))
+            overlay(now, readJournals(*target));
+        const bool stored = std::all_of(lines.begin(), lines.end(), [&](const DueLine &line) {
+            const auto at = findKey(now.lines, line.section, line.key);
+            return at && now.lines.at(*at) == line.line;
+        });
+        if (stored) {
+            remember({});
+            return WriteResult::Saved;
+        }
+    }
+    for (const DueLine &line : std::as_const(lines)) {
+        m_due.removeIf([&](const DueLine &due) { return due.section == line.section && due.key == line.key; });
+        m_due.append(line);
+    }
+    QList<QByteArray> refused;
+    switch (flush(wasDue ? std::chrono::milliseconds(0) : kLockTry, &refused)) {
+    case Flush::Busy:
+        remember({});
+        return WriteResult::Due;
+    case Flush::Failed:
+        return WriteResult::Refused;
+    case Flush::Done:
+        break;
+    }
+    remember(refused);
+    const bool allSaved = std::none_of(lines.begin(), lines.end(),
+        [&](const DueLine &line) { return refused.contains(line.section + '/' + line.key); });
+    return allSaved ? WriteResult::Saved : WriteResult::Refused;
+}
+
+SettingsStore::Flush SettingsStore::flush(std::chrono::milliseconds wait, QList<QByteArray> *refusedKeys)
+{
+    if (m_due.isEmpty())
+        return Flush::Done;
+    const QByteArray path = QFile::encodeName(m_filePath);
+    const std::optional<QByteArray> target = followLinks(path);
+    if (!target) {
+        dropDue(errorText(errno));
+        return Flush::Failed;
+    }
+    for (const QByteArray &folder : {folderOf(path), folderOf(*target)}) {
+        if (!QDir().mkpath(QFile::decodeName(folder))) {
+            dropDue(QStringLiteral("cannot make the folder %1").arg(QFile::decodeName(folder)));
+            return Flush::Failed;
+        }
+    }
+    // Beside the file really written, so that every writer of one file takes one lock, whichever
+    // link it came through.
+    const QByteArray lockPath = lockPathOf(*target);
+    const WriteLock lock(lockPath, wait);
+    if (!lock.held() && !lock.unsupported()) {
+        if (!lock.busy()) {
+            dropDue(lock.why(lockPath));
+            return Flush::Failed;
+        }
+        retryLater();
+        // Copies writing at the same moment wait on each other for milliseconds; a lock held for
+        // more than a second is worth a word.
+        if (m_retryPause >= kLongestRetry) {
+            sayOnce(LockBusy,
+                QStringLiteral("%1 is locked by another program; settings are kept and saved as soon as it lets go")
+                    .arg(QFile::decodeName(lockPath)));
+        }
+        return Flush::Busy;
+    }
+    const bool folded = foldIn(*target, m_due, refusedKeys);
+    m_due.clear();
+    if (m_retry)
+        m_retry->stop();
+    m_retryPause = {};
+    return folded ? Flush::Done : Flush::Failed;
+}
+
+bool SettingsStore::foldIn(const QByteArray &target, const QList<DueLine> &own, QList<QByteArray> *refusedKeys)
+{
+    // Another copy may have written since any look before the lock: the changes go onto the file
+    // as it is now, the journals' and ours in the order they were set.
+    Lines now = load(target);
+    if (!now.readable()) {
+        sayRefused(now);
+        return false;
+    }
+    const QList<Journal> journals = readJournals(target);
+    QList<DueLine> all;
+    for (const Journal &journal : journals)
+        all += journal.lines;
+    all += own;
+    std::stable_sort(all.begin(), all.end(), [](const DueLine &a, const DueLine &b) { return a.when < b.when; });
+    const auto bytesOf = [](const QList<QByteArray> &lines) {
+        QByteArray bytes;
+        for (const QByteArray &l : lines)
+            bytes += l + '\n';
+        return bytes;
+    };
+    QByteArray bytes = bytesOf(now.lines);
+    bool changed = false;
+    for (const DueLine &due : std::as_const(all)) {
+        const QList<QByteArray> before = now.lines;
+        if (!setLine(now.lines, due.section, due.key, due.line))
+            continue;
+        QByteArray after = bytesOf(now.lines);
+        if (after.size() > kMaxFileSize) {
+            now.lines = before;
+            if (refusedKeys)
+                refusedKeys->append(due.section + '/' + due.key);
+            sayOnce(WouldGrowTooLarge,
+                QStringLiteral("%1 would grow past %2 bytes, more than settings are read from; values that would "
+                               "make it larger are not saved")
+                    .arg(m_filePath)
+                    .arg(kMaxFileSize));
+            continue;
+        }
+        bytes = std::move(after);
+        changed = true;
+    }
+    if (changed && !replaceFile(target, bytes))
+        return false;
+    for (const Journal &journal : journals)
+        ::unlink(journal.path.constData());
+    return true;
+}
+
+void SettingsStore::dropDue(const QString &why)
+{
+    sayOnce(WriteFailed, QStringLiteral("cannot save settings to %1: %2").arg(m_filePath, why));
+    m_due.clear();
+    if (m_retry)
+        m_retry->stop();
+    m_retryPause = {};
+}
+
+void SettingsStore::retryLater()
+{
+    // Without an event loop nothing retries; what is due goes with the next write or the finish.
+    if (!QCoreApplication::instance())
+        return;
+    if (!m_retry) {
+        m_retry = std::make_unique<QTimer>();
+        m_retry->setSingleShot(true);
+        QObject::connect(
+            m_retry.get(), &QTimer::timeout, m_retry.get(), [this] { flush(std::chrono::milliseconds(0)); });
+    }
+    if (m_retry->isActive())
+        return;
+    m_retryPause
+        = m_retryPause == std::chrono::milliseconds() ? kFirstRetry : std::min(m_retryPause * 2, kLongestRetry);
+    m_retry->start(m_retryPause);
+}
+
+void SettingsStore::finish(std::chrono::milliseconds wait)
+{
+    if (m_due.isEmpty() || flush(wait) != Flush::Busy)
+        return;
+    // Still locked: most likely a copy stopped in the middle of a write, which may stay stopped
+    // for good. Waiting longer would keep this one from ending for nothing, and dropping the
+    // values would lose what the user set; a journal keeps them for the next writer.
+    const qsizetype count = m_due.size();
+    const std::optional<QByteArray> target = followLinks(QFile::encodeName(m_filePath));
+    const std::optional<QByteArray> journal = target ? setAside(*target) : std::nullopt;
+    if (journal) {
+        sayOnce(SetAside,
+            QStringLiteral("%1 stayed locked; %2 settings wait in %3 for the next copy that writes")
+                .arg(QFile::decodeName(lockPathOf(*target)))
+                .arg(count)
+                .arg(QFile::decodeName(*journal)));
+    } else {
+        sayOnce(WriteFailed,
+            QStringLiteral("cannot save settings to %1: %2; %3 settings were not saved")
+                .arg(m_filePath, errorText(errno))
+                .arg(count));
+    }
+    m_due.clear();
+    if (m_retry)
+        m_retry->stop();
+    m_retryPause = {};
+}
+
+std::optional<QByteArray> SettingsStore::setAside(const QByteArray &target)
+{
+    // Written without the lock, which is ours alone: only a whole journal counts, and no one
+    // else writes under its name.
+    QByteArray bytes;
+    QByteArray section;
+    for (const DueLine &due : std::as_const(m_due)) {
+        if (bytes.isEmpty() || due.section != section)
+            bytes += '[' + due.section + "]\n";
+        section = due.section;
+        bytes += due.line + '\n';
+    }
+    bytes += QByteArray(kJournalEnd) + '\n';
+    std::optional<QByteArray> journal = writeNewFile(target + kJournalInfix, bytes, 0600);
+    if (journal)
+        flushFolder(folderOf(target));
+    return journal;
 }
 
 bool SettingsStore::replaceFile(const QByteArray &target, const QByteArray &bytes)
@@ -490,40 +806,15 @@ bool SettingsStore::replaceFile(const QByteArray &target, const QByteArray &byte
     struct stat st
     { };
     const mode_t mode = ::stat(target.constData(), &st) == 0 ? (st.st_mode & 07777) : 0600;
-    const auto fail = [this](int error) {
+    const std::optional<QByteArray> side = writeNewFile(target + kSideFileInfix, bytes, mode);
+    int error = side ? 0 : errno;
+    if (side && ::rename(side->constData(), target.constData()) != 0) {
+        error = errno;
+        ::unlink(side->constData());
+    }
+    if (error != 0) {
         sayOnce(WriteFailed, QStringLiteral("cannot save settings to %1: %2").arg(m_filePath, errorText(error)));
         return false;
-    };
-    QByteArray side;
-    FileDescriptor fd;
-    for (int attempt = 0; attempt < 8 && !fd.isOpen(); ++attempt) {
-        side = target + kSideFileInfix + QByteArray::number(::getpid()) + '-'
-            + QByteArray::number(QRandomGenerator::system()->generate(), 16);
-        fd.reset(::open(side.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!fd.isOpen() && errno != EEXIST)
-            break;
-    }
-    if (!fd.isOpen())
-        return fail(errno);
-    int error = 0;
-    for (qsizetype done = 0; done < bytes.size() && error == 0;) {
-        const ssize_t n = ::write(fd.get(), bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0)
-            done += n;
-        else if (n == 0)
-            error = ENOSPC;
-        else if (errno != EINTR)
-            error = errno;
-    }
-    if (error == 0 && (::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0))
-        error = errno;
-    if (!fd.reset() && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(side.constData(), target.constData()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(side.constData());
-        return fail(error);
     }
     flushFolder(folderOf(target));
     return true;

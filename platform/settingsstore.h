@@ -6,19 +6,30 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
+#include <memory>
 #include <optional>
+
+class QTimer;
 
 namespace tintavo::platform {
 
 // The per-user settings store: text values addressed by section and key, kept in one INI file
-// ("[Exec]", "nLeft=-300"). Reads come from the file as it was at start; every write re-reads the
-// file, changes the one line and puts the whole file in place at once, so a crash, an immediate
-// end or a power cut never leaves half a file and a value written is on disk before write()
-// returns. Copies writing at the same time take turns on a lock file beside the settings file
-// ("Tintavo.conf.lock"), so none loses what another wrote. Lines the store does not understand
-// are kept byte for byte. A settings file that is a symbolic link stays one: writes go to the
-// file it points to. What the store refuses (a file too large, a folder in its place) it says
-// once on standard error, through the logging category "tintavo.settings".
+// ("[Exec]", "nLeft=-300"). Reads come from the file as it was at start, with this store's own
+// writes over it. A write re-reads the file, changes its lines and puts the whole file in place at
+// once, so a crash, an immediate end or a power cut never leaves half a file.
+// Copies writing at the same time take turns on a lock file beside the file really written (the
+// end of any symbolic links: "Tintavo.conf.lock"), so none loses what another wrote. The lock is
+// never waited for on the caller's behalf for more than a few milliseconds: a value that finds it
+// held (a copy stopped with Ctrl+Z in the middle of a write) is kept as due, reads back as written,
+// and is saved by a retry once the lock is free, together with everything else due, in one
+// rewrite. What is still due when the store goes (finish()) and the lock stays held is set aside
+// in a journal beside the file ("Tintavo.conf.due-<pid>-<hex>"), which every start reads over the
+// file and the next writer that holds the lock folds in, oldest first, and deletes.
+// Lines the store does not understand are kept byte for byte. A settings file that is a symbolic
+// link stays one: writes go to the file it points to. What the store refuses (a file too large, a
+// folder in its place) it says once on standard error, through the logging category
+// "tintavo.settings".
 // Our own INI code rather than QSettings, which rewrites the whole file in its own form (dropping
 // comments and lines it does not know, escaping keys) and saves later rather than before returning.
 class SettingsStore
@@ -26,6 +37,10 @@ class SettingsStore
 public:
     // An empty path stands for no file: nothing is read and every write is refused.
     explicit SettingsStore(QString filePath);
+    // Finishes, waiting at most kFinishWait for the lock.
+    ~SettingsStore();
+    SettingsStore(const SettingsStore &) = delete;
+    SettingsStore &operator=(const SettingsStore &) = delete;
 
     // $XDG_CONFIG_HOME/<application>/<application>.conf, ~/.config/... when that is unset, the
     // home folder coming from the user database when HOME is unset too. Empty, said on standard
@@ -35,21 +50,43 @@ public:
     // Files larger than this are not settings of ours: they are not read, and no write makes the
     // file grow past it, so a file this store wrote always loads again.
     static constexpr qint64 kMaxFileSize = 1 << 20;
+    // The longest a write waits for another copy's lock before keeping its values as due: less
+    // than a frame, and far longer than another copy's rewrite takes.
+    static constexpr std::chrono::milliseconds kLockTry {10};
+    // The longest the end of the store waits for the lock before setting what is due aside.
+    static constexpr std::chrono::milliseconds kFinishWait {500};
 
     QString filePath() const { return m_filePath; }
 
     // The stored text, or nullopt when the key was never written (or the file cannot be read).
     std::optional<QString> value(const SettingKey &key) const { return read(key.section, key.key); }
 
-    // Creates or replaces the value. Returns false when it could not be written: the folder or file
-    // is not writable, a directory stands where the file should be, the file exists but cannot be
-    // read (writing then would lose the values in it), or the value would make the file larger
-    // than kMaxFileSize. Each kind of failure is said once, with the path and the reason.
-    bool write(const SettingKey &key, const QString &value) { return write(key.section, key.key, value); }
+    enum class WriteResult {
+        Saved, // on disk before write() returned
+        Due, // another program holds the lock: saved as soon as it lets go, or set aside at the finish
+        Refused, // not saved, and said on standard error
+    };
+    struct Change
+    {
+        SettingKey key;
+        QString value;
+    };
+    // Creates or replaces the values, all in one rewrite of the file. Refused when they cannot be
+    // written: the folder or file is not writable, a directory stands where the file should be,
+    // the file exists but cannot be read (writing then would lose the values in it), or a value
+    // would make the file larger than kMaxFileSize (the others are saved). Each kind of failure is
+    // said once, with the path and the reason.
+    WriteResult write(const QList<Change> &changes);
+    WriteResult write(const SettingKey &key, const QString &value) { return write({{key, value}}); }
+
+    // Whether values wait for the lock.
+    bool hasDue() const { return !m_due.isEmpty(); }
+    // Saves what is due, waiting at most `wait` for the lock; what is still due then goes to a
+    // journal, so that nothing written is lost and the end never waits longer than that.
+    void finish(std::chrono::milliseconds wait);
 
 private:
     std::optional<QString> read(const char *section, const char *key) const;
-    bool write(const char *section, const char *key, const QString &value);
 
     enum class FileState { Missing, Read, NotAFile, TooLarge, Unreadable };
     struct Lines
@@ -59,21 +96,53 @@ private:
         QList<QByteArray> lines;
         bool readable() const { return state == FileState::Missing || state == FileState::Read; }
     };
+    // One value due: its line and the wall-clock moment it was written, in nanoseconds, so that
+    // journals (timed by their files) and values of our own go in in the order they were set.
+    struct DueLine
+    {
+        QByteArray section;
+        QByteArray key;
+        QByteArray line;
+        qint64 when = 0;
+    };
+    struct Journal
+    {
+        QByteArray path;
+        qint64 when = 0;
+        QList<DueLine> lines;
+    };
+    enum class Flush { Done, Busy, Failed };
     // Each kind of trouble is said once per store, however many writes meet it.
-    enum Trouble : unsigned { FileRefused = 1, WouldGrowTooLarge = 2, LockBusy = 4, WriteFailed = 8 };
+    enum Trouble : unsigned {
+        FileRefused = 1,
+        WouldGrowTooLarge = 2,
+        LockBusy = 4,
+        WriteFailed = 8,
+        SetAside = 16,
+    };
 
     static Lines load(const QByteArray &path);
     static std::optional<qsizetype> findKey(
         const QList<QByteArray> &lines, const QByteArray &section, const QByteArray &key);
     static bool setLine(
         QList<QByteArray> &lines, const QByteArray &section, const QByteArray &key, const QByteArray &line);
-    void sweepDeadWritersSideFiles();
+    static QList<Journal> readJournals(const QByteArray &target);
+    static void overlay(Lines &file, const QList<Journal> &journals);
+    void tidyAtStart();
+    Flush flush(std::chrono::milliseconds wait, QList<QByteArray> *refusedKeys = nullptr);
+    bool foldIn(const QByteArray &target, const QList<DueLine> &own, QList<QByteArray> *refusedKeys);
+    void dropDue(const QString &why);
+    void retryLater();
+    std::optional<QByteArray> setAside(const QByteArray &target);
     bool replaceFile(const QByteArray &target, const QByteArray &bytes);
     void sayRefused(const Lines &file);
     void sayOnce(Trouble trouble, const QString &text);
 
     QString m_filePath;
-    Lines m_atStart;
+    Lines m_known;
+    QList<DueLine> m_due;
+    std::unique_ptr<QTimer> m_retry;
+    std::chrono::milliseconds m_retryPause {};
     unsigned m_said = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
 #include "preview/previewwindow.h"
+#include "tests/stoppedholder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void dialogOk();
     void dialogCancelStillWritesCells();
     void dialogShowsTheCellsInTheirRows();
+    void dialogWithTheLockHeld();
 
 private:
     testing::WindowFixture m_f;
@@ -175,6 +177,34 @@ void TestCells::dialogCancelStillWritesCells()
     QVERIFY(text.contains(QStringLiteral("04=197121")));
     QVERIFY(text.contains(QStringLiteral("09=0")));
     QVERIFY(text.contains(QStringLiteral("15=16777215")));
+}
+
+void TestCells::dialogWithTheLockHeld()
+{
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
+    const QString before = m_f.settingsText();
+    testing::StoppedHolder holder(m_f.settingsPath() + QStringLiteral(".lock"));
+    DialogAnswer answer;
+    answer.accept = false;
+    QElapsedTimer sinceAnswer;
+    answer.whileOpen = [&sinceAnswer](QColorDialog *dialog) {
+        const CustomWell well(dialog);
+        well.add(dialog, 0, 4, QColor(1, 2, 3));
+        sinceAnswer.start();
+    };
+    answerNextDialog(&answer);
+    form->runColorDialog();
+    QVERIFY(answer.seen);
+    // The sixteen cells used to wait 3 s each for the lock, and were lost.
+    QVERIFY2(sinceAnswer.elapsed() < 250, qPrintable(QStringLiteral("%1 ms").arg(sinceAnswer.elapsed())));
+    QCOMPARE(m_f.packed(m_f.cell(4)), 1 + 2 * 256 + 3 * 65536);
+    QCOMPARE(m_f.settingsText(), before);
+
+    holder.resume();
+    QTRY_VERIFY_WITH_TIMEOUT(m_f.settingsText().contains(QStringLiteral("04=197121")), 5000);
+    const QString text = m_f.settingsText();
+    for (int i = 0; i < 16; ++i)
+        QVERIFY2(text.contains(QStringLiteral("\n%1=").arg(i, 2, 10, QLatin1Char('0'))), qPrintable(text));
 }
 
 void TestCells::dialogShowsTheCellsInTheirRows()

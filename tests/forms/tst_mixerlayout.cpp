@@ -5,6 +5,7 @@
 #include "mixer/notation.h"
 #include "platform/fonts.h"
 #include "preview/previewwindow.h"
+#include "tests/stoppedholder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void storedNotation_data();
     void storedNotation();
     void closeStoresColourAndPosition();
+    void closeWithTheLockHeld();
+    void quickEndKeepsWhatWaitsForTheLock();
     void closedMixerStaysClosed();
     void shutdownWhileRestoring();
 
@@ -351,6 +354,46 @@ void TestMixerLayout::closeStoresColourAndPosition()
     QVERIFY2(text.contains(QStringLiteral("c=1193046")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("nLeft=")));
     QVERIFY(text.contains(QStringLiteral("nTop=")));
+}
+
+void TestMixerLayout::closeWithTheLockHeld()
+{
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
+    form->show();
+    const QString before = m_f.settingsText();
+    testing::StoppedHolder holder(m_f.settingsPath() + QStringLiteral(".lock"));
+    m_f.setValues({QStringLiteral("86"), QStringLiteral("52"), QStringLiteral("18")});
+    form->showColor();
+    QElapsedTimer closing;
+    closing.start();
+    form->close();
+    // It used to take 9 s, 3 s for each of the colour and the place, and store neither.
+    QVERIFY2(closing.elapsed() < 250, qPrintable(QStringLiteral("%1 ms").arg(closing.elapsed())));
+    QVERIFY(!form->isVisible());
+    QCOMPARE(m_f.settingsText(), before);
+
+    holder.resume();
+    QTRY_VERIFY_WITH_TIMEOUT(m_f.settingsText().contains(QStringLiteral("c=1193046")), 5000);
+    QVERIFY(m_f.settingsText().contains(QStringLiteral("nLeft=")));
+    QVERIFY(m_f.settingsText().contains(QStringLiteral("nTop=")));
+}
+
+void TestMixerLayout::quickEndKeepsWhatWaitsForTheLock()
+{
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
+    const QString before = m_f.settingsText();
+    testing::StoppedHolder holder(m_f.settingsPath() + QStringLiteral(".lock"));
+    QTest::mouseClick(m_f.cell(7), Qt::RightButton);
+    bool ended = false;
+    form->setImmediateEnd([&ended] { ended = true; });
+    QTest::mouseDClick(m_f.swatch(), Qt::LeftButton);
+    QVERIFY(ended);
+    QCOMPARE(m_f.settingsText(), before);
+
+    // The end goes at once, whatever is due; the next start with the lock free takes the cell in.
+    holder.resume();
+    QCOMPARE(platform::SettingsStore(m_f.settingsPath()).value(cellKey(7)), std::optional(QStringLiteral("10841658")));
+    QVERIFY(m_f.settingsText().contains(QStringLiteral("07=10841658")));
 }
 
 void TestMixerLayout::closedMixerStaysClosed()

@@ -1,6 +1,7 @@
-// Two copies of the program (or a copy and the benchmark) writing the settings file at the same
-// time: neither loses a key that neither of them changed, no write fails, and a copy starting
-// meanwhile always finds the whole file. TINTAVO_SOAK_WRITES raises the number of writes.
+// Copies of the program (or a copy and the benchmark) writing the settings file at the same time:
+// none loses a key that another changed or that none of them changed, no write fails, and a copy
+// starting meanwhile always finds the whole file; the same when they reach the file through
+// different links. TINTAVO_SOAK_WRITES raises the number of writes.
 #include "app/settingkeys.h"
 #include "platform/settingsstore.h"
 
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using tintavo::SettingKey;
 using tintavo::platform::SettingsStore;
@@ -51,9 +53,28 @@ int writeCells(const QString &path, int firstCell, int writes)
     SettingsStore store(path);
     int failed = 0;
     for (int i = 0; i < writes; ++i) {
-        failed += !store.write(tintavo::cellKey(firstCell + i % 8), QString::number(1000 + i));
+        failed += store.write(tintavo::cellKey(firstCell + i % 8), QString::number(1000 + i))
+            == SettingsStore::WriteResult::Refused;
     }
     return failed;
+}
+
+// Writes `count` keys of its own, "[Soak] w<writer>k<n>=<n>", one write each; returns how many
+// writes were refused. What finds the lock held waits for the next write or the store's end,
+// which sets aside what the lock still keeps out.
+int writeOwnKeys(const QString &path, int writer, int count)
+{
+    std::vector<QByteArray> names;
+    for (int n = 0; n < count; ++n)
+        names.push_back("w" + QByteArray::number(writer) + 'k' + QByteArray::number(n));
+    SettingsStore store(path);
+    int refused = 0;
+    for (int n = 0; n < count; ++n) {
+        const SettingKey key {
+            "Soak", names[size_t(n)].constData(), SettingKey::Form::Text, 0, 0, SettingKey::Bad::Nothing, std::nullopt};
+        refused += store.write(key, QString::number(n)) == SettingsStore::WriteResult::Refused;
+    }
+    return refused;
 }
 
 } // namespace
@@ -63,6 +84,8 @@ class TestConcurrentWriters : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void twoWritersLoseNothing();
+    void oneFileOneLock_data();
+    void oneFileOneLock();
 };
 
 void TestConcurrentWriters::twoWritersLoseNothing()
@@ -176,6 +199,90 @@ void TestConcurrentWriters::twoWritersLoseNothing()
     // Every writer's side file is gone with its rename.
     const QStringList left = QDir(folder).entryList(QDir::Files);
     QVERIFY2(left.filter(QStringLiteral(".new")).isEmpty(), qPrintable(left.join(u' ')));
+}
+
+void TestConcurrentWriters::oneFileOneLock_data()
+{
+    QTest::addColumn<QStringList>("paths"); // the writers go through these in turn; %1 is the temporary folder
+    // clang-format off
+    QTest::newRow("eight writers, one path") << QStringList {"%1/real/Tintavo.conf"};
+    QTest::newRow("eight writers, four through each of two links") << QStringList {"%1/a/Tintavo.conf", "%1/b/Tintavo.conf"};
+    // clang-format on
+}
+
+void TestConcurrentWriters::oneFileOneLock()
+{
+    QFETCH(QStringList, paths);
+    constexpr int kWriters = 8;
+    constexpr int kKeysEach = 200;
+    QTemporaryDir home;
+    for (const char *folder : {"real", "a", "b"})
+        QVERIFY(QDir().mkpath(home.filePath(QString::fromLatin1(folder))));
+    const QString real = home.filePath(QStringLiteral("real/Tintavo.conf"));
+    // One link relative, one absolute, as a dotfiles manager and a hand-made link differ.
+    QCOMPARE(::symlink("../real/Tintavo.conf",
+                 QFile::encodeName(home.filePath(QStringLiteral("a/Tintavo.conf"))).constData()),
+        0);
+    QCOMPARE(::symlink(QFile::encodeName(real).constData(),
+                 QFile::encodeName(home.filePath(QStringLiteral("b/Tintavo.conf"))).constData()),
+        0);
+
+    int go[2];
+    int report[2];
+    QCOMPARE(::pipe(go), 0);
+    QCOMPARE(::pipe(report), 0);
+    pid_t writers[kWriters];
+    for (int w = 0; w < kWriters; ++w) {
+        const QString path = paths.at(w % paths.size()).arg(home.path());
+        writers[w] = ::fork();
+        QVERIFY(writers[w] >= 0);
+        if (writers[w] == 0) {
+            ::close(go[1]);
+            char c;
+            (void)!::read(go[0], &c, 1);
+            const int refused = writeOwnKeys(path, w, kKeysEach);
+            (void)!::write(report[1], &refused, sizeof refused);
+            ::_exit(0);
+        }
+    }
+    ::close(go[0]);
+    ::close(report[1]);
+    ::close(go[1]);
+    int refused = 0;
+    for (pid_t writer : writers) {
+        int status = 0;
+        QCOMPARE(::waitpid(writer, &status, 0), writer);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        int one = 0;
+        QCOMPARE(::read(report[0], &one, sizeof one), ssize_t(sizeof one));
+        refused += one;
+    }
+    ::close(report[0]);
+
+    // A writer that ran out of its wait for the lock at its end set its last values aside; the
+    // next start takes them in.
+    {
+        const SettingsStore starting(real);
+    }
+    QFile file(real);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    int kept = 0;
+    for (int w = 0; w < kWriters; ++w) {
+        for (int n = 0; n < kKeysEach; ++n)
+            kept += text.contains(
+                "\nw" + QByteArray::number(w) + 'k' + QByteArray::number(n) + '=' + QByteArray::number(n) + '\n');
+    }
+    qInfo("%d of %d keys kept, %d writes refused", kept, kWriters * kKeysEach, refused);
+    QCOMPARE(refused, 0);
+    QCOMPARE(kept, kWriters * kKeysEach);
+    // Nothing but the file and its one lock, beside the file; nothing but the links beside them.
+    QCOMPARE(QDir(home.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
+        (QStringList {"Tintavo.conf", "Tintavo.conf.lock"}));
+    for (const char *folder : {"a", "b"}) {
+        QCOMPARE(QDir(home.filePath(QString::fromLatin1(folder))).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList {"Tintavo.conf"});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConcurrentWriters)

@@ -55,18 +55,25 @@ private Q_SLOTS:
 void TestDurableWrites::flushes_data()
 {
     QTest::addColumn<QByteArray>("before"); // empty: no file yet
+    QTest::addColumn<bool>("withCells"); // the sixteen cells written with the colour, in one write
     QTest::addColumn<QStringList>("flushes");
     const QStringList fileThenFolder {QStringLiteral("file"), QStringLiteral("folder holding [Color]\nc=7")};
+    QString cells;
+    for (int i = 0; i < 16; ++i)
+        cells += QStringLiteral("\n%1=0").arg(i, 2, 10, QLatin1Char('0'));
+    const QStringList oneRewrite {QStringLiteral("file"), QStringLiteral("folder holding [Color]\nc=7") + cells};
     // clang-format off
-    QTest::newRow("the first write makes the file") << QByteArray() << fileThenFolder;
-    QTest::newRow("a changed value") << QByteArray("[Color]\nc=5\n") << fileThenFolder;
-    QTest::newRow("the value already stored") << QByteArray("[Color]\nc=7\n") << QStringList();
+    QTest::newRow("the first write makes the file") << QByteArray() << false << fileThenFolder;
+    QTest::newRow("a changed value") << QByteArray("[Color]\nc=5\n") << false << fileThenFolder;
+    QTest::newRow("the value already stored") << QByteArray("[Color]\nc=7\n") << false << QStringList();
+    QTest::newRow("seventeen values written together: one rewrite") << QByteArray("[Color]\nc=5\n") << true << oneRewrite;
     // clang-format on
 }
 
 void TestDurableWrites::flushes()
 {
     QFETCH(QByteArray, before);
+    QFETCH(bool, withCells);
     QFETCH(QStringList, flushes);
     QTemporaryDir home;
     g_watchedFile = home.filePath(QStringLiteral("Tintavo/Tintavo.conf"));
@@ -78,7 +85,10 @@ void TestDurableWrites::flushes()
     }
     SettingsStore store(g_watchedFile);
     g_flushes.clear();
-    QVERIFY(store.write(tintavo::keys::color, QStringLiteral("7")));
+    QList<SettingsStore::Change> changes {{tintavo::keys::color, QStringLiteral("7")}};
+    for (int i = 0; withCells && i < 16; ++i)
+        changes.append({tintavo::cellKey(i), QStringLiteral("0")});
+    QCOMPARE(store.write(changes), SettingsStore::WriteResult::Saved);
     QCOMPARE(g_flushes, flushes);
 }
 

@@ -34,7 +34,7 @@ void TestKilledWrites::fileStaysWhole()
     {
         SettingsStore store(path);
         for (const SettingKey &key : keys)
-            QVERIFY(store.write(key, QStringLiteral("100")));
+            QCOMPARE(store.write(key, QStringLiteral("100")), SettingsStore::WriteResult::Saved);
     }
     QRandomGenerator rng(20261222);
     int killedMidRun = 0;
@@ -74,7 +74,7 @@ void TestKilledWrites::fileStaysWhole()
             ++killedMidRun;
         // Bring every key to the new value before the next round.
         for (const SettingKey &key : keys)
-            QVERIFY(after.write(key, QString::number(old + 1)));
+            QCOMPARE(after.write(key, QString::number(old + 1)), SettingsStore::WriteResult::Saved);
     }
     const QStringList left = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden);
     // No half-written temporary file is left behind either, only the lock writers take turns on.

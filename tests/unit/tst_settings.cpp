@@ -1,9 +1,11 @@
 // The settings file on disk and how every stored key is read.
 #include "app/settingkeys.h"
 #include "platform/settingsstore.h"
+#include "tests/stoppedholder.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,6 +23,7 @@
 
 using namespace tintavo;
 using platform::SettingsStore;
+using testing::StoppedHolder;
 
 namespace {
 
@@ -65,6 +68,29 @@ private:
     static inline QtMessageHandler s_previous = nullptr;
 };
 
+QList<SettingsStore::Change> colourAndCells(int cells)
+{
+    QList<SettingsStore::Change> changes {{keys::color, QStringLiteral("7")}};
+    for (int i = 0; i < cells; ++i)
+        changes.append({cellKey(i), QString::number(100 + i)});
+    return changes;
+}
+
+// How many of the changes the settings file holds, read as a start reads it.
+int onDisk(const QString &path, const QList<SettingsStore::Change> &changes)
+{
+    const SettingsStore reading(path);
+    return int(std::count_if(changes.begin(), changes.end(),
+        [&](const SettingsStore::Change &change) { return reading.value(change.key) == change.value; }));
+}
+
+QStringList journalsBeside(const QString &path)
+{
+    const QFileInfo file(path);
+    return QDir(file.absolutePath())
+        .entryList({file.fileName() + QStringLiteral(".due-*")}, QDir::Files | QDir::Hidden);
+}
+
 // Run as "tst_settings --print-settings-path", the binary prints the settings path it finds in its
 // environment and, where it finds none, whether a write is refused.
 constexpr char kPrintPathArgument[] = "--print-settings-path";
@@ -74,7 +100,10 @@ int printSettingsPath()
     const QString path = SettingsStore::defaultFilePath(QStringLiteral("Tintavo"));
     std::printf("%s\n", qPrintable(path));
     if (path.isEmpty())
-        std::printf("%s\n", SettingsStore(path).write(keys::color, QStringLiteral("7")) ? "written" : "refused");
+        std::printf("%s\n",
+            SettingsStore(path).write(keys::color, QStringLiteral("7")) == SettingsStore::WriteResult::Saved
+                ? "written"
+                : "refused");
     return 0;
 }
 
@@ -133,6 +162,11 @@ private Q_SLOTS:
     void strangersBesideTheFile_data();
     void strangersBesideTheFile();
     void writeSurvivesImmediateEnd();
+    void heldLockHoldsNothingUp_data();
+    void heldLockHoldsNothingUp();
+    void theEndSetsAsideWhatTheLockKeepsOut();
+    void setAsideAndOwnValuesGoInAsSet_data();
+    void setAsideAndOwnValuesGoInAsSet();
     void pathFromTheEnvironment_data();
     void pathFromTheEnvironment();
 
@@ -223,10 +257,11 @@ void TestSettings::writeAndReadBack()
 {
     {
         SettingsStore store(m_path);
-        QVERIFY(store.write(keys::color, QStringLiteral("1193046")));
-        QVERIFY(store.write(keys::notation, QStringLiteral("0")));
-        QVERIFY(store.write(cellKey(0), QStringLiteral("16777215")));
-        QVERIFY(store.write(keys::programFolder, QStringLiteral("/opt/トゥ tintavo")));
+        QCOMPARE(store.write(keys::color, QStringLiteral("1193046")), SettingsStore::WriteResult::Saved);
+        QCOMPARE(store.write(keys::notation, QStringLiteral("0")), SettingsStore::WriteResult::Saved);
+        QCOMPARE(store.write(cellKey(0), QStringLiteral("16777215")), SettingsStore::WriteResult::Saved);
+        QCOMPARE(
+            store.write(keys::programFolder, QStringLiteral("/opt/トゥ tintavo")), SettingsStore::WriteResult::Saved);
     }
     QCOMPARE(readFile(m_path),
         QByteArray("[Color]\nc=1193046\n00=16777215\n\n[Exec]\nCtype=0\n\n[Path]\n"
@@ -248,8 +283,8 @@ void TestSettings::writeKeepsEverythingElse()
     SettingsStore store(m_path);
     QCOMPARE(store.value(cellKey(7)), std::optional(QStringLiteral("255")));
     QCOMPARE(store.value(foreignKey("Color", "weird key")), std::optional(QStringLiteral("x=y")));
-    QVERIFY(store.write(keys::color, QStringLiteral("5")));
-    QVERIFY(store.write(cellKey(7), QStringLiteral("0")));
+    QCOMPARE(store.write(keys::color, QStringLiteral("5")), SettingsStore::WriteResult::Saved);
+    QCOMPARE(store.write(cellKey(7), QStringLiteral("0")), SettingsStore::WriteResult::Saved);
     QCOMPARE(readFile(m_path),
         QByteArray("\xff\xfe junk without equals\n; a comment\n[Color]\n07=0\nweird key = x=y\n"
                    "c=5\n[Other]\nc=9\n"));
@@ -260,7 +295,7 @@ void TestSettings::firstOfDuplicateKeysCounts()
     writeFile(m_path, "[Exec]\nCtype=2\nCtype=3\n[Exec]\nCtype=4\n");
     SettingsStore store(m_path);
     QCOMPARE(store.value(keys::notation), std::optional(QStringLiteral("2")));
-    QVERIFY(store.write(keys::notation, QStringLiteral("1")));
+    QCOMPARE(store.write(keys::notation, QStringLiteral("1")), SettingsStore::WriteResult::Saved);
     QCOMPARE(readFile(m_path), QByteArray("[Exec]\nCtype=1\nCtype=3\n[Exec]\nCtype=4\n"));
 }
 
@@ -271,7 +306,7 @@ void TestSettings::byteOrderMarkReadsAsNothing()
     QCOMPARE(store.value(keys::notation), std::optional(QStringLiteral("3")));
     QCOMPARE(store.value(keys::windowTop), std::optional(QStringLiteral("-45")));
     QCOMPARE(store.value(keys::onTop), std::optional(QStringLiteral("1")));
-    QVERIFY(store.write(keys::notation, QStringLiteral("2")));
+    QCOMPARE(store.write(keys::notation, QStringLiteral("2")), SettingsStore::WriteResult::Saved);
     QCOMPARE(readFile(m_path), QByteArray("[Exec]\nCtype=2\nnTop=-45\nTOPMOST=1\n[Color]\nc=5\n"));
 }
 
@@ -317,8 +352,8 @@ void TestSettings::unusableFileNeverStopsOrLoses()
     {
         SettingsStore store(m_path);
         QVERIFY(!store.value(keys::color).has_value());
-        QVERIFY(!store.write(keys::color, QStringLiteral("7")));
-        QVERIFY(!store.write(cellKey(0), QStringLiteral("7")));
+        QCOMPARE(store.write(keys::color, QStringLiteral("7")), SettingsStore::WriteResult::Refused);
+        QCOMPARE(store.write(cellKey(0), QStringLiteral("7")), SettingsStore::WriteResult::Refused);
     }
     if (kind == u"directory") {
         QVERIFY(QFileInfo(m_path).isDir());
@@ -342,7 +377,7 @@ void TestSettings::failedWriteSaysOnce_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("said"); // what standard error says once, after the path
     // clang-format off
-    QTest::newRow("a symbolic link where the lock should be") << "lock link" << ": Too many levels of symbolic links";
+    QTest::newRow("a symbolic link where the lock should be") << "lock link" << ": the lock %1.lock is a symbolic link, which is not followed";
     QTest::newRow("a folder that cannot be made") << "no folder" << ": cannot make the folder";
     if (::geteuid() != 0)
         QTest::newRow("a folder that cannot be written") << "read-only folder" << ": Permission denied";
@@ -361,14 +396,14 @@ void TestSettings::failedWriteSaysOnce()
         writeFile(m_path, "[Color]\nc=5\n");
     }
     if (kind == u"lock link")
-        QCOMPARE(::symlink("elsewhere", QFile::encodeName(m_path + QStringLiteral(".lock")).constData()), 0);
+        QCOMPARE(::symlink("/dev/zero", QFile::encodeName(m_path + QStringLiteral(".lock")).constData()), 0);
     else if (kind == u"read-only folder")
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     SettingsMessages messages;
     {
         SettingsStore store(m_path);
-        QVERIFY(!store.write(keys::color, QStringLiteral("7")));
-        QVERIFY(!store.write(keys::notation, QStringLiteral("2")));
+        QCOMPARE(store.write(keys::color, QStringLiteral("7")), SettingsStore::WriteResult::Refused);
+        QCOMPARE(store.write(keys::notation, QStringLiteral("2")), SettingsStore::WriteResult::Refused);
         // The program goes on with what it read.
         QCOMPARE(store.value(keys::color), kind == u"no folder" ? std::nullopt : std::optional(QStringLiteral("5")));
     }
@@ -376,7 +411,7 @@ void TestSettings::failedWriteSaysOnce()
     if (kind != u"no folder")
         QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=5\n"));
     QCOMPARE(messages.said().size(), 1);
-    QVERIFY2(messages.said().front().startsWith(QStringLiteral("cannot save settings to ") + m_path + said),
+    QVERIFY2(messages.said().front().startsWith(QStringLiteral("cannot save settings to ") + m_path + said.arg(m_path)),
         qPrintable(messages.said().front()));
 }
 
@@ -392,10 +427,10 @@ void TestSettings::ownWritesStayLoadable()
         QCOMPARE(store.value(keys::notation), std::optional(QStringLiteral("3")));
         // What a start and a regular close write; a value that does not grow the file still fits.
         store.write(keys::programFolder, QStringLiteral("/opt/tintavo"));
-        QVERIFY(store.write(keys::notation, QStringLiteral("3")));
+        QCOMPARE(store.write(keys::notation, QStringLiteral("3")), SettingsStore::WriteResult::Saved);
         store.write(keys::onTop, QStringLiteral("1"));
         store.write(keys::color, QStringLiteral("1193046"));
-        QVERIFY(store.write(keys::notation, QStringLiteral("2")));
+        QCOMPARE(store.write(keys::notation, QStringLiteral("2")), SettingsStore::WriteResult::Saved);
     }
     QCOMPARE(SettingsStore(m_path).value(keys::notation), std::optional(QStringLiteral("2")));
     QCOMPARE(messages.said().size(), 1);
@@ -439,27 +474,37 @@ void TestSettings::writesGoThroughALink()
 
     SettingsStore store(m_path);
     QCOMPARE(store.value(keys::color), target == u"file" ? std::optional(QStringLiteral("5")) : std::nullopt);
-    QVERIFY(store.write(keys::color, QStringLiteral("7")));
-    QVERIFY(store.write(keys::notation, QStringLiteral("1")));
+    QCOMPARE(store.write(keys::color, QStringLiteral("7")), SettingsStore::WriteResult::Saved);
+    QCOMPARE(store.write(keys::notation, QStringLiteral("1")), SettingsStore::WriteResult::Saved);
 
     QVERIFY(QFileInfo(m_path).isSymLink());
     QVERIFY(!viaSecondLink || QFileInfo(secondLink).isSymLink());
     QCOMPARE(readFile(targetPath), QByteArray("[Color]\nc=7\n\n[Exec]\nCtype=1\n"));
     QCOMPARE(SettingsStore(m_path).value(keys::color), std::optional(QStringLiteral("7")));
-    // Nothing is left beside the target but the file itself.
-    QCOMPARE(QDir(repository).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList {"tintavo.conf"});
+    // Nothing is left beside the target but the file itself and the lock every writer of it takes.
+    QCOMPARE(QDir(repository).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        (QStringList {"tintavo.conf", "tintavo.conf.lock"}));
 }
 
 void TestSettings::strangersBesideTheFile_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("name"); // %1 is the settings file's own name, %2 a process that has ended
     QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("throughLink"); // the settings file a link into a dotfiles folder
     QTest::addColumn<bool>("kept");
     // clang-format off
-    QTest::newRow("a folder named like a side file") << "Tintavo.conf.new" << true << true;
-    QTest::newRow("a side file of a writer that died") << "Tintavo.conf.new-4242-1f2e3d4c" << false << false;
-    QTest::newRow("a folder named like a writer's side file") << "Tintavo.conf.new-1-a" << true << true;
-    QTest::newRow("another program's backup") << "Tintavo.conf.bak" << false << true;
+    QTest::newRow("a folder named like a side file") << "%1.new" << true << false << true;
+    QTest::newRow("a side file of a writer that died") << "%1.new-4242-1f2e3d4c" << false << false << false;
+    QTest::newRow("a folder named like a writer's side file") << "%1.new-1-a" << true << false << true;
+    QTest::newRow("another program's backup") << "%1.bak" << false << false << true;
+    QTest::newRow("the user's notes") << "%1.new-notes" << false << false << true;
+    QTest::newRow("a side file's name with more after it") << "%1.new-4242-1f2e3d4c.txt" << false << false << true;
+    QTest::newRow("a side file's name in capitals") << "%1.new-4242-1F2E3D4C" << false << false << true;
+    QTest::newRow("a side file's name with a word for the number") << "%1.new-draft-1f2e" << false << false << true;
+    QTest::newRow("the user's notes in a dotfiles folder") << "%1.new-notes" << false << true << true;
+    QTest::newRow("a side file of a writer that died, in a dotfiles folder") << "%1.new-4242-1f2e3d4c" << false << true << false;
+    QTest::newRow("the user's file named like a journal") << "%1.due-notes" << false << false << true;
+    QTest::newRow("half a journal of a writer that died") << "%1.due-%2-ab12" << false << false << false;
     // clang-format on
 }
 
@@ -467,15 +512,26 @@ void TestSettings::strangersBesideTheFile()
 {
     QFETCH(QString, name);
     QFETCH(bool, folder);
+    QFETCH(bool, throughLink);
     QFETCH(bool, kept);
-    writeFile(m_path, "[Color]\nc=5\n");
-    const QString stranger = QFileInfo(m_path).absolutePath() + u'/' + name;
+    QString file = m_path;
+    if (throughLink) {
+        file = m_dir.filePath(QStringLiteral("dotfiles/tintavo.conf"));
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        QCOMPARE(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(m_path).constData()), 0);
+    }
+    writeFile(file, "[Color]\nc=5\n");
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    QCOMPARE(::waitpid(ended, nullptr, 0), ended);
+    const QString stranger = QFileInfo(file).absolutePath() + u'/' + name.arg(QFileInfo(file).fileName()).arg(ended);
     if (folder)
         QVERIFY(QDir().mkpath(stranger));
     else
         writeFile(stranger, "[Color]\nc=");
     SettingsStore store(m_path);
-    QVERIFY(store.write(keys::color, QStringLiteral("7")));
+    QCOMPARE(store.write(keys::color, QStringLiteral("7")), SettingsStore::WriteResult::Saved);
     QCOMPARE(SettingsStore(m_path).value(keys::color), std::optional(QStringLiteral("7")));
     QCOMPARE(QFileInfo::exists(stranger), kept);
 }
@@ -486,13 +542,125 @@ void TestSettings::writeSurvivesImmediateEnd()
     const pid_t child = ::fork();
     if (child == 0) {
         SettingsStore store(m_path);
-        const bool ok = store.write(cellKey(3), QStringLiteral("65280"));
+        const bool ok = store.write(cellKey(3), QStringLiteral("65280")) == SettingsStore::WriteResult::Saved;
         ::_exit(ok ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     QCOMPARE(SettingsStore(m_path).value(cellKey(3)), std::optional(QStringLiteral("65280")));
+}
+
+void TestSettings::heldLockHoldsNothingUp_data()
+{
+    QTest::addColumn<int>("cells");
+    // clang-format off
+    QTest::newRow("the colour") << 0;
+    QTest::newRow("the colour and the sixteen cells of a colour dialog") << 16;
+    // clang-format on
+}
+
+void TestSettings::heldLockHoldsNothingUp()
+{
+    QFETCH(int, cells);
+    const QList<SettingsStore::Change> changes = colourAndCells(cells);
+    writeFile(m_path, "[Color]\nc=5\n");
+    SettingsStore store(m_path);
+    StoppedHolder holder(m_path + QStringLiteral(".lock"));
+    SettingsMessages messages;
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(store.write(changes), SettingsStore::WriteResult::Due);
+    // A frame's worth and some room for a loaded machine; it used to be 3 s for each value.
+    QVERIFY2(waited.elapsed() < 250, qPrintable(QStringLiteral("%1 ms").arg(waited.elapsed())));
+    QCOMPARE(store.value(keys::color), std::optional(QStringLiteral("7")));
+    QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=5\n"));
+    QCOMPARE(onDisk(m_path, changes), 0);
+
+    // A lock held for long is said, once, however many retries find it held.
+    QTRY_COMPARE_WITH_TIMEOUT(messages.said().size(), 1, 5000);
+    QVERIFY2(messages.said().front().startsWith(m_path + QStringLiteral(".lock is locked by another program")),
+        qPrintable(messages.said().front()));
+    QTest::qWait(1500);
+    QCOMPARE(onDisk(m_path, changes), 0);
+
+    // The lock's holder goes on: the retry saves everything due, without another write.
+    holder.resume();
+    QTRY_COMPARE_WITH_TIMEOUT(onDisk(m_path, changes), int(changes.size()), 5000);
+    QVERIFY(!store.hasDue());
+    QCOMPARE(messages.said().size(), 1);
+}
+
+void TestSettings::theEndSetsAsideWhatTheLockKeepsOut()
+{
+    const QList<SettingsStore::Change> changes = colourAndCells(16);
+    writeFile(m_path, "[Color]\nc=5\n");
+    StoppedHolder holder(m_path + QStringLiteral(".lock"));
+    QElapsedTimer ending;
+    {
+        SettingsStore store(m_path);
+        QCOMPARE(store.write(changes), SettingsStore::WriteResult::Due);
+        ending.start();
+    }
+    QVERIFY2(ending.elapsed() < 1500, qPrintable(QStringLiteral("%1 ms").arg(ending.elapsed())));
+    QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=5\n"));
+    const QStringList journals = journalsBeside(m_path);
+    QCOMPARE(journals.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Tintavo\\.conf\\.due-%1-[0-9a-f]{1,8}$").arg(::getpid()))
+                 .match(journals.front())
+                 .hasMatch(),
+        qPrintable(journals.front()));
+
+    // A start while the lock is still held reads the journal over the file and leaves both.
+    QCOMPARE(onDisk(m_path, changes), int(changes.size()));
+    QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=5\n"));
+    QCOMPARE(journalsBeside(m_path), journals);
+
+    // The first start with the lock free folds the journal in.
+    holder.resume();
+    QCOMPARE(SettingsStore(m_path).value(keys::color), std::optional(QStringLiteral("7")));
+    QCOMPARE(journalsBeside(m_path), QStringList());
+    QVERIFY(readFile(m_path).startsWith("[Color]\nc=7\n00=100\n01=101\n"));
+}
+
+void TestSettings::setAsideAndOwnValuesGoInAsSet_data()
+{
+    QTest::addColumn<bool>("setAsideFirst");
+    QTest::addColumn<QString>("colour");
+    // clang-format off
+    QTest::newRow("a value set after another copy set its own aside") << true << "1";
+    QTest::newRow("another copy's value set aside after ours") << false << "2";
+    // clang-format on
+}
+
+void TestSettings::setAsideAndOwnValuesGoInAsSet()
+{
+    QFETCH(bool, setAsideFirst);
+    QFETCH(QString, colour);
+    writeFile(m_path, "[Color]\nc=5\n");
+    StoppedHolder holder(m_path + QStringLiteral(".lock"));
+    SettingsStore ours(m_path);
+    const auto setOurs
+        = [&] { QCOMPARE(ours.write(keys::color, QStringLiteral("1")), SettingsStore::WriteResult::Due); };
+    if (!setAsideFirst)
+        setOurs();
+    // Apart by more than the file system's clock steps.
+    QTest::qSleep(30);
+    {
+        SettingsStore other(m_path);
+        QCOMPARE(other.write({{keys::color, QStringLiteral("2")}, {keys::notation, QStringLiteral("3")}}),
+            SettingsStore::WriteResult::Due);
+    }
+    QTest::qSleep(30);
+    if (setAsideFirst)
+        setOurs();
+    QCOMPARE(journalsBeside(m_path).size(), 1);
+
+    // The copy that held the lock goes on; our retry takes the journal in with our value.
+    holder.resume();
+    QTRY_VERIFY_WITH_TIMEOUT(!ours.hasDue(), 5000);
+    QCOMPARE(journalsBeside(m_path), QStringList());
+    QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=") + colour.toLatin1() + "\n\n[Exec]\nCtype=3\n");
 }
 
 void TestSettings::pathFromTheEnvironment_data()
