@@ -374,12 +374,11 @@ void MixerWindow::startOneClickPick()
         platform::beep();
         return;
     }
-    // The pointer cannot be taken for a window that is not on the screen: a minimised mixer is
-    // restored, one on another desktop comes to the user's.
+    // The pointer cannot be taken for a window that is not on the screen: a mixer on another
+    // desktop comes to the user's, a minimised one is restored.
+    platform::bringToCurrentDesktop(this);
     if (isMinimized() || !isVisible())
         platform::restoreAndActivate(this);
-    else
-        platform::bringToCurrentDesktop(this);
     m_pick->startOneClick();
 }
 

@@ -170,10 +170,16 @@ bool bringToCurrentDesktop(QWidget *window)
     xcb_connection_t *connection = x11Connection();
     if (!connection || !window->windowHandle() || !window->isVisible())
         return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    // The root of the window's own screen, which need not be the first.
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
+    if (!geometry)
+        return false;
+    const xcb_window_t root = geometry->root;
     const xcb_atom_t windowDesktop = atom(connection, "_NET_WM_DESKTOP");
     const std::optional<quint32> current = cardinal(connection, root, atom(connection, "_NET_CURRENT_DESKTOP"));
-    const std::optional<quint32> own = cardinal(connection, xcb_window_t(window->winId()), windowDesktop);
+    const std::optional<quint32> own = cardinal(connection, id, windowDesktop);
     constexpr quint32 kEveryDesktop = 0xFFFFFFFF;
     if (!current || !own || *own == *current || *own == kEveryDesktop)
         return false;
@@ -182,7 +188,7 @@ bool bringToCurrentDesktop(QWidget *window)
     xcb_client_message_event_t move {};
     move.response_type = XCB_CLIENT_MESSAGE;
     move.format = 32;
-    move.window = xcb_window_t(window->winId());
+    move.window = id;
     move.type = windowDesktop;
     move.data.data32[0] = *current;
     move.data.data32[1] = 2;

@@ -3,10 +3,10 @@
 # leaves the pointer taken by a pick that ignores it, whatever the running copy shows: the help
 # window closes and the pick follows the pointer; the notation list's open popup closes and the
 # pick follows the pointer; the colour dialog comes forward and the pick is refused, the pointer
-# left free; a mixer on another desktop comes to the user's desktop and the pick follows the
-# pointer there. A pick whose mixer is minimised meanwhile, or that cannot take the pointer
-# because another program holds it, ends as a cancel with its loupe hidden; the next pick works.
-# After each, a click reaches the window under it.
+# left free; a mixer on another desktop comes to the user's desktop, as a minimised one is
+# restored, and the pick follows the pointer there. A pick whose mixer is minimised meanwhile, or
+# that cannot take the pointer because another program holds it, ends as a cancel with its loupe
+# hidden; the next pick works. After each, a click reaches the window under it.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 command -v xsetroot >/dev/null || e2e_fail "xsetroot is missing (scripts/setup.sh test installs it)"
@@ -123,6 +123,14 @@ while read -r situation outcome; do
         }
         wait_until 3000 "the mixer to leave the current desktop" _away
         ;;
+    minimised)
+        timeout 5 xdotool windowminimize "$wid"
+        _minimised()
+        {
+            ! is_viewable "$wid"
+        }
+        wait_until 3000 "the mixer to be minimised" _minimised
+        ;;
     esac
     pointer_to 400 475
     hand_over_pick
@@ -162,12 +170,18 @@ while read -r situation outcome; do
         assert_eq "the mixer's desktop" 0 "$(timeout 5 xdotool get_desktop_for_window "$wid")"
         follows_and_adopts "$situation"
         ;;
+    minimised)
+        wait_until 3000 "the mixer restored" is_viewable "$wid"
+        wait_settled "$wid" >/dev/null
+        follows_and_adopts "$situation"
+        ;;
     esac
 done <<'ROWS'
 help the help window closes and the pick follows the pointer
 colour-dialog the dialog comes forward and the pick is refused
 notation-list the popup closes and the pick follows the pointer
 other-desktop the mixer comes to the user's desktop and the pick follows the pointer
+minimised the mixer is restored and the pick follows the pointer
 ROWS
 
 # Each row: what ends the pick from outside once it has begun.
