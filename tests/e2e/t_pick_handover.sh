@@ -194,15 +194,18 @@ while read -r situation; do
         hand_over_pick
         pointer_to 700 700
         swatch_shows "$situation: during the pick" "18 52 86"
+        asked=$(now_ms)
         timeout 5 xdotool windowminimize "$wid"
         ;;
     cannot-take-the-pointer)
         start_helper holdpointer "$E2E_PROBE" holdpointer
         holder=$E2E_HELPER_PID
+        asked=$(now_ms)
         hand_over_pick
         ;;
     esac
     wait_until 3000 "$situation: the loupe to go" loupe_hidden
+    e2e_note "$situation: the loupe went $(($(now_ms) - asked)) ms after the pick lost its window or was asked for"
     [ "$situation" != cannot-take-the-pointer ] || stop_helper "$holder"
     wait_until 2000 "$situation: the pointer to be let go" pointer_free
     assert_eq "$situation: the clipboard" "untouched" "$(clipboard_text)"
