@@ -16,6 +16,7 @@
 #include "preview/layout.h"
 #include "preview/previewwindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -368,7 +369,24 @@ void MixerWindow::startOneClickPick()
 {
     if (m_closed)
         return;
-    // The pointer cannot be taken for a window that is not on the screen.
+    // A pick handed over by a later copy comes whatever the program shows, and while a popup or a
+    // modal window is open every mouse event would go to it, not to the pick that holds the
+    // pointer. An open popup (the notation list dropped down) closes as a click elsewhere closes
+    // it. The help window, which holds nothing of the user's, closes as its Close does. Any other
+    // modal window (the colour dialog, a choice in progress) comes forward and the pick is refused.
+    for (int left = 8; left > 0 && QApplication::activePopupWidget(); --left)
+        QApplication::activePopupWidget()->close();
+    for (int left = 8; left > 0 && m_help && QApplication::activeModalWidget() == m_help; --left)
+        m_help->reject();
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        platform::bringToCurrentDesktop(modal);
+        platform::restoreAndActivate(modal);
+        platform::beep();
+        return;
+    }
+    // The pointer cannot be taken for a window that is not on the screen: a mixer on another
+    // desktop comes to the user's, a minimised one is restored.
+    platform::bringToCurrentDesktop(this);
     if (isMinimized() || !isVisible())
         platform::restoreAndActivate(this);
     m_pick->startOneClick();

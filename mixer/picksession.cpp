@@ -4,9 +4,11 @@
 #include "mixer/picker.h"
 #include "platform/colorportal.h"
 #include "platform/screenreader.h"
+#include "platform/windowplacement.h"
 #include "resources/pictures.h"
 
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -90,6 +92,7 @@ void PickSession::press(const QPointF &globalPosition, Qt::MouseButton button)
         askPortal();
         return;
     }
+    renewLostLoupe();
     m_active = true;
     m_peek->setCursor(m_pointerPicture);
     // The arrow keys nudge the pointer while the button is held, whichever window has the focus.
@@ -184,6 +187,7 @@ void PickSession::startOneClick()
         askPortal();
         return;
     }
+    renewLostLoupe();
     m_colorBeforeOneClick = m_mixer.swatchColor();
     m_oneClick = true;
     m_active = true;
@@ -192,6 +196,11 @@ void PickSession::startOneClick()
     m_peek->setMouseTracking(true);
     m_peek->setCursor(m_pointerPicture);
     m_grabHeld = false;
+    m_grabDeadline = monotonicMs() + kGrabWaitMs;
+    // The mixer unmapped (minimised, sent to another desktop) loses the grab with it: the pick
+    // ends then, instead of a loupe that no pointer moves and a pick that keeps later ones out.
+    if (QWindow *window = m_peek->window()->windowHandle())
+        window->installEventFilter(this);
     grabForOneClick();
     Q_EMIT started();
     sample();
@@ -207,9 +216,14 @@ void PickSession::grabForOneClick()
         m_peek->grabKeyboard();
     // A grab can fail without a word: while the mixer is not yet on the screen (just started, or
     // just restored), or while another program holds the pointer for a moment. It is taken again
-    // until the pointer's first event shows that it holds.
+    // until the pointer's first event shows that it holds, for a moment: a pick that cannot take
+    // the pointer (the mixer on no screen, another program's menu open) ends as a cancel.
     if (m_grabHeld)
         return;
+    if (monotonicMs() >= m_grabDeadline) {
+        cancelOneClick();
+        return;
+    }
     if (QWindow *window = m_peek->window()->windowHandle()) {
         if (window->setMouseGrabEnabled(true))
             reportPointerThroughGrab();
@@ -232,12 +246,28 @@ void PickSession::reportPointerThroughGrab()
     m_reader->nudgePointer({-step, 0});
 }
 
+bool PickSession::eventFilter(QObject *watched, QEvent *event)
+{
+    // Unmapped, the window is told it shows nothing; covered by others, it is not.
+    if (event->type() == QEvent::Expose && m_oneClick && m_grabHeld && !static_cast<QWindow *>(watched)->isExposed())
+        cancelOneClick();
+    return false;
+}
+
 void PickSession::leaveOneClick()
 {
     m_oneClick = false;
     m_swallowRelease = false;
     m_peek->releaseMouse();
     m_peek->setMouseTracking(false);
+    if (QWindow *window = m_peek->window()->windowHandle())
+        window->removeEventFilter(this);
+}
+
+void PickSession::renewLostLoupe()
+{
+    if (m_loupe && platform::nativeWindowLost(m_loupe.get()))
+        m_loupe.reset();
 }
 
 void PickSession::cancelOneClick()

@@ -62,8 +62,10 @@ public:
 
     // Starts a one-click pick (asked for on the command line, or by a later copy): the loupe
     // follows the pointer over the whole screen without a button held. Nothing happens while a
-    // pick lasts.
+    // pick lasts. A pick that cannot take the pointer within kGrabWaitMs, or whose window leaves
+    // the screen, ends as a cancel.
     void startOneClick();
+    static constexpr int kGrabWaitMs = 1500;
     bool oneClickActive() const { return m_oneClick; }
 
     // Samples the pixel under the pointer and tells it through sampled().
@@ -85,6 +87,9 @@ Q_SIGNALS:
     void clickAdopted();
     // A one-click pick ended without adopting: `before` is the colour the swatch had at its start.
     void cancelled(const QColor &before);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::optional<QPoint> devicePointer(const QPointF &global) const;
@@ -108,6 +113,8 @@ private:
     void reportPointerThroughGrab();
     void leaveOneClick();
     void cancelOneClick();
+    // The loupe of the last pick, made again when another program has destroyed its window.
+    void renewLostLoupe();
 
     QLabel *m_peek;
     QPixmap m_overLight;
@@ -120,6 +127,8 @@ private:
     bool m_swallowRelease = false;
     // A move has come through the one-click pick's grab.
     bool m_grabHeld = false;
+    // When a one-click pick that has not taken the pointer by then gives up, monotonic ms.
+    qint64 m_grabDeadline = 0;
     QColor m_colorBeforeOneClick;
     // The pointer picture: chosen by every sample, shown over "peek" while picking.
     QCursor m_pointerPicture;

@@ -31,4 +31,13 @@ void moveUnmanaged(QWidget *window, const QPoint &topLeft);
 // Brings a window of ours forward for the user: un-minimised, raised and given the focus.
 void restoreAndActivate(QWidget *window);
 
+// Asks the window manager to put a shown window on the desktop (workspace) the user is on, where
+// it is on another one; a window on every desktop stays so. True when it was asked: the window is
+// mapped there a moment later. Without a window manager that keeps desktops, nothing happens.
+bool bringToCurrentDesktop(QWidget *window);
+
+// Whether another program has destroyed the native window of a window of ours moved through
+// moveUnmanaged(): the toolkit does not notice, and every later show of it fails without a word.
+bool nativeWindowLost(const QWidget *window);
+
 } // namespace tintavo::platform

@@ -18,7 +18,11 @@
 //   e2e_xprobe clipmanager grab     claims to be the clipboard manager; on a SAVE_TARGETS request
 //                                   it grabs the server for 20 s (nobody else is served), and
 //                                   never answers
-// The two that stay print "ready" once they are in place, and what they do, one line each.
+//   e2e_xprobe pointer              prints "free" when a grab of the pointer can be taken (no
+//                                   program holds it), "taken" when one holds it
+//   e2e_xprobe holdpointer          takes the pointer and the keyboard and keeps them until killed
+//   e2e_xprobe destroy WINDOW       destroys a window of another program (decimal or 0x hex id)
+// The ones that stay print "ready" once they are in place, and what they do, one line each.
 // The server is the one $DISPLAY names. Errors go to stderr with a nonzero status.
 
 #include <QImage>
@@ -558,8 +562,67 @@ void usage()
                "       e2e_xprobe window X Y W H RRGGBB\n"
                "       e2e_xprobe drawnwindow X Y W H RRGGBB\n"
                "       e2e_xprobe clipmanager save|stall\n"
-               "       e2e_xprobe clipmanager flood|grab\n",
+               "       e2e_xprobe clipmanager flood|grab\n"
+               "       e2e_xprobe pointer | holdpointer | destroy WINDOW\n",
         stderr);
+}
+
+// Whether a program holds the pointer: a grab of our own is refused while one does, and let go
+// at once when it is taken.
+int pointerState()
+{
+    const Server server;
+    auto grab = reply(xcb_grab_pointer_reply(server.connection,
+        xcb_grab_pointer(server.connection, 0, server.screen->root, XCB_EVENT_MASK_POINTER_MOTION, XCB_GRAB_MODE_ASYNC,
+            XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    if (!grab)
+        fail("pointer: no answer to the grab");
+    const bool free = grab->status == XCB_GRAB_STATUS_SUCCESS;
+    if (free) {
+        xcb_ungrab_pointer(server.connection, XCB_CURRENT_TIME);
+        xcb_flush(server.connection);
+    }
+    std::puts(free ? "free" : "taken");
+    return 0;
+}
+
+// Another program that has the pointer and the keyboard, as a menu of its own takes them.
+int holdPointer()
+{
+    const Server server;
+    auto pointer = reply(xcb_grab_pointer_reply(server.connection,
+        xcb_grab_pointer(server.connection, 0, server.screen->root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+            XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    auto keyboard = reply(xcb_grab_keyboard_reply(server.connection,
+        xcb_grab_keyboard(
+            server.connection, 0, server.screen->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    if (!pointer || pointer->status != XCB_GRAB_STATUS_SUCCESS || !keyboard
+        || keyboard->status != XCB_GRAB_STATUS_SUCCESS)
+        fail("holdpointer: the pointer or the keyboard is held by another program");
+    std::puts("ready");
+    std::fflush(stdout);
+    while (auto event = reply(xcb_wait_for_event(server.connection))) { }
+    return 0;
+}
+
+// A window destroyed from another connection, as a hostile or confused program can.
+int destroyWindow(const char *idText)
+{
+    const auto id = parseNumber(idText);
+    if (!id || *id <= 0)
+        fail("destroy: WINDOW must be a window id");
+    const Server server;
+    xcb_generic_error_t *error
+        = xcb_request_check(server.connection, xcb_destroy_window_checked(server.connection, xcb_window_t(*id)));
+    if (error) {
+        const int code = error->error_code;
+        std::free(error);
+        fail("destroy: X error " + std::to_string(code) + " for window " + idText);
+    }
+    return 0;
 }
 
 } // namespace
@@ -579,6 +642,12 @@ int main(int argc, char **argv)
         return misbehavingClipManager(argv[2]);
     if (command == "clipmanager" && argc == 3)
         return clipManager(argv[2]);
+    if (command == "pointer" && argc == 2)
+        return pointerState();
+    if (command == "holdpointer" && argc == 2)
+        return holdPointer();
+    if (command == "destroy" && argc == 3)
+        return destroyWindow(argv[2]);
     usage();
     return 2;
 }

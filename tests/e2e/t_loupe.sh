@@ -5,7 +5,7 @@
 # adopts the pixel under it. A flick onto the place where the loupe stood samples what lies there,
 # never the loupe: over the desktop, over a window the server draws, over one whose program
 # draws it and over the mixer's own palette, while the button is held and at a release right
-# after the flick.
+# after the flick. A loupe whose window another program destroyed is made again at the next pick.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 command -v xsetroot >/dev/null || e2e_fail "xsetroot is missing (scripts/setup.sh test installs it)"
@@ -147,3 +147,16 @@ timeout 5 xdotool mousemove --sync "$tx" "$ty"
 swatch_pixel "the palette, a flick by 50,30" "$palette"
 timeout 5 xdotool mouseup 1
 wait_until 3000 "the loupe to hide at the release" _loupe_hidden
+
+e2e_case "a loupe destroyed by another program comes back at the next pick"
+loupe_ids=$(xwininfo -root -tree 2>/dev/null | awk '/ 122x138\+/ { print $1 }')
+[ "$(count_lines "$loupe_ids")" -eq 1 ] || e2e_fail "expected one loupe window, found: ${loupe_ids//$'\n'/ }"
+"$E2E_PROBE" destroy "$loupe_ids"
+press_peek
+timeout 5 xdotool mousemove --sync 398 400
+wait_until 3000 "the loupe after its window was destroyed" _loupe_shown
+read -r lx ly <<<"$loupe"
+assert_eq "the new loupe beside the pointer" "422 424" "$lx $ly"
+assert_pixel "the new loupe's magnified desktop pixel" $((lx + 1 + 7 * 8 + 4)) $((ly + 1 + 4 * 8 + 4)) "18 52 86"
+timeout 5 xdotool mouseup 1
+wait_until 3000 "the new loupe to hide at the release" _loupe_hidden

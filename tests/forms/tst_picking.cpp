@@ -1,5 +1,7 @@
 // A pick from the (fake) screen with a button held on "peek": every move samples, every release
-// adopts where the pointer is, a failed read keeps the colour.
+// adopts where the pointer is, a failed read keeps the colour. A pick handed over by a later copy
+// while a popup or a modal window is open gets the mouse, or is refused with the window forward.
+#include "dialoganswer.h"
 #include "fixture.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
@@ -10,6 +12,7 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
@@ -57,6 +60,8 @@ private Q_SLOTS:
     void sampleReachesTheScreen();
     void sampleOutsideAPickIsDrawnWithTheFrame();
     void moveIsDrawnInOneFrame();
+    void handedOverPickWhileAWindowIsOpen_data();
+    void handedOverPickWhileAWindowIsOpen();
 
 private:
     testing::WindowFixture m_f;
@@ -292,6 +297,105 @@ void TestPicking::moveIsDrawnInOneFrame()
     // Only the red value changed (92 to 193): it alone is drawn, and once.
     QCOMPARE(counter.paints, 1);
     QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(6, 6));
+}
+
+// clang-format off
+void TestPicking::handedOverPickWhileAWindowIsOpen_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<bool>("picks");
+    QTest::newRow("nothing open: the pick follows the mouse") << QString() << true;
+    QTest::newRow("help window: closes, the pick follows the mouse") << QStringLiteral("help") << true;
+    QTest::newRow("notation list dropped down: closes, the pick follows the mouse") << QStringLiteral("list") << true;
+    QTest::newRow("colour dialog: stays forward, no pick") << QStringLiteral("dialog") << false;
+}
+// clang-format on
+
+void TestPicking::handedOverPickWhileAWindowIsOpen()
+{
+    QFETCH(QString, open);
+    QFETCH(bool, picks);
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->setHelpFactory([](MixerWindow *owner) { return new QDialog(owner); });
+    // Left of x 500 the screen is (169,91,156), right of it black.
+    m_f.screen().setPointer(QPoint(10, 10));
+    m_f.screen().setPixels([](QPoint p) -> std::optional<int> { return p.x() < 500 ? packedColor(169, 91, 156) : 0; });
+
+    struct Seen
+    {
+        bool ran = false;
+        bool picking = false;
+        // What was open once the pick had been asked for.
+        bool modalOpen = false;
+        bool sameModal = false;
+        bool popupOpen = false;
+        QString redAfterMove;
+        QString codeAfterClick;
+    } seen;
+    QWidget *openWindow = nullptr;
+    // The hand-over, then the mouse as the user moves and clicks it; what is still open is closed
+    // afterwards, so that a fault fails the test instead of hanging it.
+    const auto pickNow = [&] {
+        seen.ran = true;
+        openWindow
+            = open == QLatin1String("list") ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+        if (!open.isEmpty() && !openWindow)
+            return;
+        form->startOneClickPick();
+        seen.picking = form->isPicking();
+        seen.modalOpen = QApplication::activeModalWidget();
+        seen.sameModal = seen.modalOpen && QApplication::activeModalWidget() == openWindow;
+        seen.popupOpen = QApplication::activePopupWidget();
+        m_f.screen().setPointer(QPoint(900, 10));
+        // Two moves: the toolkit drops one to the place where it last saw the pointer, which the
+        // row before may have left there.
+        QTest::mouseMove(m_f.peek(), QPoint(2, 2));
+        QTest::mouseMove(m_f.peek(), QPoint(6, 6));
+        seen.redAfterMove = m_f.value(0)->text();
+        // A click given to "peek" itself passes any modal window by: only a pick's is given.
+        if (seen.picking)
+            QTest::mouseClick(m_f.peek(), Qt::LeftButton, {}, QPoint(6, 6));
+        seen.codeAfterClick = m_f.code()->text();
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    };
+    if (open == QLatin1String("help")) {
+        QTimer::singleShot(0, form, [&] {
+            pickNow();
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        form->openHelp();
+    } else if (open == QLatin1String("dialog")) {
+        testing::DialogAnswer answer;
+        answer.accept = false;
+        answer.whileOpen = [&](QColorDialog *) { pickNow(); };
+        testing::answerNextDialog(&answer);
+        form->runColorDialog();
+        QVERIFY(answer.seen);
+    } else {
+        if (open == QLatin1String("list"))
+            m_f.control<QComboBox>(QStringLiteral("notationList"))->showPopup();
+        pickNow();
+    }
+    QVERIFY(seen.ran);
+    QVERIFY2(open.isEmpty() || openWindow, "the window was not open when the pick came");
+    QCOMPARE(seen.picking, picks);
+    QVERIFY(!seen.popupOpen);
+    if (picks) {
+        QVERIFY(!seen.modalOpen);
+        QCOMPARE(seen.redAfterMove, QStringLiteral("0"));
+        QCOMPARE(seen.codeAfterClick, QStringLiteral("000000"));
+    } else {
+        // Refused: the dialog stays forward and the mouse is left to it; nothing was sampled.
+        QVERIFY(seen.sameModal);
+        QCOMPARE(QWidget::mouseGrabber(), nullptr);
+        QCOMPARE(seen.redAfterMove, QStringLiteral("58"));
+        QCOMPARE(seen.codeAfterClick, QStringLiteral("3A6EA5"));
+    }
+    QVERIFY(!form->isPicking());
 }
 
 QTEST_MAIN(TestPicking)
