@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/chartcell.h"
-#include "chart/namedcolortable.h"
+#include "core/namedcolortable.h"
 #include "platform/controls.h"
 
 #include <QWidget>

@@ -2,14 +2,14 @@
 
 #include "app/units.h"
 #include "app/version.h"
+#include "core/contrast.h"
+#include "core/placement.h"
 #include "help/bounce.h"
 #include "mixer/mixerwindow.h"
-#include "mixer/placement.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/settingsstore.h"
 #include "platform/windowplacement.h"
-#include "preview/contrast.h"
 #include "resources/pictures.h"
 
 #include <QComboBox>

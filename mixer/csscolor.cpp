@@ -1,6 +1,6 @@
 #include "mixer/csscolor.h"
 
-#include "chart/namedcolortable.h"
+#include "core/namedcolortable.h"
 
 #include <QCoreApplication>
 #include <QList>

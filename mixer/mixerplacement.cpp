@@ -3,7 +3,7 @@
 #include "app/numtext.h"
 #include "app/settingkeys.h"
 #include "app/units.h"
-#include "mixer/placement.h"
+#include "core/placement.h"
 #include "platform/settingsstore.h"
 #include "platform/windowplacement.h"
 

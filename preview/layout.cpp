@@ -1,7 +1,5 @@
 #include "preview/layout.h"
 
-#include "mixer/placement.h"
-
 #include <algorithm>
 #include <cstdint>
 
@@ -37,12 +35,6 @@ PreviewLayout previewLayout(int outerWidth, int outerHeight)
     layout.leftMargin = int(w / 20);
     layout.topMargin = int(h / 20);
     return layout;
-}
-
-QRect previewWindowPos(double mixerLeft, double mixerTop, double previewWidth, double previewHeight)
-{
-    return {twipsToPixels(mixerLeft - previewWidth), twipsToPixels(mixerTop), twipsToPixels(previewWidth),
-        twipsToPixels(previewHeight)};
 }
 
 } // namespace tintavo

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPoint>
-#include <QRect>
 
 namespace tintavo {
 
@@ -23,11 +22,5 @@ struct PreviewLayout
 // font size W / 180, column step W * 0.9 / 3, row step H * 0.9 / 6, margins W * 0.1 / 2 and
 // H * 0.1 / 2, each rounded down.
 PreviewLayout previewLayout(int outerWidth, int outerHeight);
-
-// The place the preview window is shown at: its right edge on the mixer window's left edge, its
-// top level with the mixer's top, keeping its size. Outer geometry in twips in, the outer
-// rectangle in pixels out (each value divided by 15, halves to even); never clamped to the
-// screen, so a mixer at the left edge puts the preview at a negative x.
-QRect previewWindowPos(double mixerLeft, double mixerTop, double previewWidth, double previewHeight);
 
 } // namespace tintavo

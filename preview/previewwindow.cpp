@@ -1,11 +1,11 @@
 #include "preview/previewwindow.h"
 
 #include "app/units.h"
+#include "core/contrast.h"
 #include "core/packedcolor.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
-#include "preview/contrast.h"
 #include "preview/layout.h"
 
 #include <QLabel>

@@ -3,11 +3,11 @@
 // the theme on the other went unreadable on a dark one (white values on the white tracks).
 #include "chart/chartcell.h"
 #include "chart/chartwindow.h"
+#include "core/contrast.h"
 #include "fixture.h"
 #include "help/helpwindow.h"
 #include "mixer/loupe.h"
 #include "mixer/loupewindow.h"
-#include "preview/contrast.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -26,7 +26,7 @@ const toRgb = converter('rgb');
 
 // The 140 names and channels, from the program's own colour strings: "rrggbb", six digits of a
 // text colour, the name.
-const named = readFileSync(join(here, '../../chart/colorstrings.txt'), 'utf8')
+const named = readFileSync(join(here, '../../core/colorstrings.txt'), 'utf8')
     .split('\n')
     .filter(line => line.trim() !== '')
     .map(line => {

@@ -1,7 +1,7 @@
 // The named colour table: the colour strings, the fields of a record, the three orders and the
 // web-safe cells.
-#include "chart/colorstrings.h"
-#include "chart/namedcolortable.h"
+#include "core/colorstrings.h"
+#include "core/namedcolortable.h"
 
 #include <QTest>
 

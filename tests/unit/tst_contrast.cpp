@@ -1,5 +1,5 @@
 // The contrast figures of the preview's tooltips against published reference pairs.
-#include "preview/contrast.h"
+#include "core/contrast.h"
 
 #include <QTest>
 

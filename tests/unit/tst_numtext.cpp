@@ -1,7 +1,7 @@
 // Number and text conventions, the code label, packed colours and the screen clamp.
 #include "app/numtext.h"
+#include "core/placement.h"
 #include "mixer/notation.h"
-#include "mixer/placement.h"
 
 #include <QTest>
 

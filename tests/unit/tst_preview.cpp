@@ -1,4 +1,5 @@
 // The preview window's layout arithmetic and the place it is shown at.
+#include "core/placement.h"
 #include "preview/layout.h"
 
 #include <QTest>

@@ -25,4 +25,10 @@ struct TwipsRect
 TwipsRect toTwips(const QRect &pixels);
 QRect toPixels(const TwipsRect &r);
 
+// The place the preview window is shown at: its right edge on the mixer window's left edge, its
+// top level with the mixer's top, keeping its size. Outer geometry in twips in, the outer
+// rectangle in pixels out (each value divided by 15, halves to even); never clamped to the
+// screen, so a mixer at the left edge puts the preview at a negative x.
+QRect previewWindowPos(double mixerLeft, double mixerTop, double previewWidth, double previewHeight);
+
 } // namespace tintavo

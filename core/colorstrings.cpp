@@ -1,4 +1,4 @@
-#include "chart/colorstrings.h"
+#include "core/colorstrings.h"
 
 #include <QFile>
 #include <QHash>
@@ -20,7 +20,7 @@ QHash<int, QString> readColorStrings()
 {
     initColorStrings();
     QHash<int, QString> strings;
-    QFile file(QStringLiteral(":/chart/colorstrings.txt"));
+    QFile file(QStringLiteral(":/core/colorstrings.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return strings;
     const QString text = QString::fromUtf8(file.readAll());

@@ -1,4 +1,4 @@
-#include "preview/contrast.h"
+#include "core/contrast.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "mixer/placement.h"
+#include "core/placement.h"
 
 #include "app/numtext.h"
 #include "app/units.h"
@@ -32,6 +32,12 @@ TwipsRect toTwips(const QRect &pixels)
 QRect toPixels(const TwipsRect &r)
 {
     return {twipsToPixels(r.left), twipsToPixels(r.top), twipsToPixels(r.width), twipsToPixels(r.height)};
+}
+
+QRect previewWindowPos(double mixerLeft, double mixerTop, double previewWidth, double previewHeight)
+{
+    return {twipsToPixels(mixerLeft - previewWidth), twipsToPixels(mixerTop), twipsToPixels(previewWidth),
+        twipsToPixels(previewHeight)};
 }
 
 } // namespace tintavo

@@ -1,7 +1,7 @@
-#include "chart/namedcolortable.h"
+#include "core/namedcolortable.h"
 
 #include "app/numtext.h"
-#include "chart/colorstrings.h"
+#include "core/colorstrings.h"
 
 #include <algorithm>
 #include <cmath>
