@@ -5,8 +5,7 @@
 #include "app/settingkeys.h"
 #include "app/translations.h"
 #include "app/version.h"
-#include "chart/chartwindow.h"
-#include "help/helpwindow.h"
+#include "app/windowwiring.h"
 #include "mixer/mixerwindow.h"
 #include "platform/clipboard.h"
 #include "platform/displaycheck.h"
@@ -96,13 +95,6 @@ void nameTheApplication()
 {
     QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
     QApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
-}
-
-// The mixer makes the chart and help windows on first use; it knows them only as windows.
-void giveMixerItsWindows(MixerWindow &mixer)
-{
-    mixer.setChartFactory([](MixerWindow *owner) -> QWidget * { return new ChartWindow(owner); });
-    mixer.setHelpFactory([](MixerWindow *owner) -> QDialog * { return new HelpWindow(owner); });
 }
 
 // A later copy's hand-over brings the mixer forward; a shutdown or a closed session ends the

@@ -3,6 +3,7 @@
 // Prints one JSON object a line: {"figure": ..., "unit": "us", "n": ..., "median": ..., "p99": ...}
 // and for figures with a reference its figures as "ref_median" and "ref_p99". Each figure is
 // many repetitions of one call on a shown, exposed mixer, with a settings home of its own.
+#include "app/windowwiring.h"
 #include "chart/chartwindow.h"
 #include "help/helpwindow.h"
 #include "mixer/csscolor.h"
@@ -456,7 +457,7 @@ void benchChart(tintavo::MixerWindow &mixer, int reps)
     std::vector<double> open, drawn;
     for (int i = 0; i < reps; ++i) {
         auto t0 = Clock::now();
-        auto *chart = new ChartWindow(&mixer);
+        auto *chart = tintavo::chartWindowFor(&mixer);
         const auto t1 = Clock::now();
         open.push_back(microseconds(t0, t1));
         // The first frame, drawn off the screen so that no window manager latency is in it.
@@ -471,7 +472,7 @@ void benchChart(tintavo::MixerWindow &mixer, int reps)
     print("chart_open", open);
     print("chart_open_drawn", drawn);
 
-    auto *chart = new ChartWindow(&mixer);
+    auto *chart = tintavo::chartWindowFor(&mixer);
     // Below the scene and left of the mixer, so that no window of ours covers the cells that the
     // check after the sorts reads from the screen.
     chart->move(0, 320);
@@ -547,7 +548,7 @@ void benchHelp(tintavo::MixerWindow &mixer, int reps)
     std::vector<double> open;
     for (int i = 0; i < reps; ++i) {
         const auto t0 = Clock::now();
-        auto *help = new tintavo::HelpWindow(&mixer);
+        auto *help = tintavo::helpWindowFor(&mixer);
         help->show();
         QCoreApplication::sendPostedEvents();
         open.push_back(microseconds(t0, Clock::now()));
@@ -582,6 +583,7 @@ int main(int argc, char **argv)
 
     tintavo::platform::setScreenReaderFactory([] { return std::make_unique<KnownPointerReader>(); });
     tintavo::MixerWindow mixer(store);
+    tintavo::giveMixerItsWindows(mixer);
     mixer.restoreFromSettings();
     mixer.show();
     if (!waitExposed(&mixer, 5000) || !waitExposed(&scene, 5000)) {

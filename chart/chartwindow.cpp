@@ -3,8 +3,7 @@
 #include "app/units.h"
 #include "chart/chartplacement.h"
 #include "core/gridstep.h"
-#include "mixer/mixerwindow.h"
-#include "mixer/notation.h"
+#include "core/packedcolor.h"
 #include "platform/accessiblecontrol.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
@@ -19,6 +18,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tintavo {
 
@@ -67,9 +67,9 @@ QMargins frameMargins(const QWidget *window)
 
 } // namespace
 
-ChartWindow::ChartWindow(MixerWindow *mixer, QWidget *parent)
+ChartWindow::ChartWindow(Beside beside, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_mixer(mixer)
+    , m_beside(std::move(beside))
 {
     setObjectName(QStringLiteral("ChartWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -78,8 +78,8 @@ ChartWindow::ChartWindow(MixerWindow *mixer, QWidget *parent)
     // The layout's outer size, taken as the client size: the frame is the window manager's.
     setFixedSize(twips(kWindowWidth), twips(kWindowHeight));
     buildControls();
-    if (m_mixer)
-        placeBesideMixer(frameMargins(m_mixer));
+    if (m_beside.window)
+        placeBeside(frameMargins(m_beside.window));
     buildCells();
     showOrder(SortOrder::ByName);
 }
@@ -164,24 +164,22 @@ ChartCell *ChartWindow::makeCell(QWidget *grid, const QString &name, int index, 
     platform::setAccessibleFace(cell,
         {QAccessible::Cell,
             [cell, named] {
-                return named ? cell->text() + QStringLiteral(", #")
-                        + codeLabelText(Notation::HtmlHex, splitPacked(packed(cell->backColor()))).value_or(QString())
-                             : cell->text();
+                return named ? cell->text() + QStringLiteral(", ") + hexColorText(cell->backColor()) : cell->text();
             },
             [cell] { Q_EMIT cell->clicked(); }});
     return cell;
 }
-void ChartWindow::placeBesideMixer(const QMargins &frame)
+void ChartWindow::placeBeside(const QMargins &frame)
 {
     // The mixer and the shown preview stay on top of the chart, so the chart opens where they
     // leave it in view.
-    if (!m_mixer)
+    if (!m_beside.window || !m_beside.framesToKeepClear)
         return;
-    const QScreen *screen = m_mixer->screen();
+    const QScreen *screen = m_beside.window->screen();
     if (!screen)
         return;
     const QRect placed
-        = chartPlacement(size().grownBy(frame), m_mixer->framesToKeepClear(), screen->availableGeometry());
+        = chartPlacement(size().grownBy(frame), m_beside.framesToKeepClear(), screen->availableGeometry());
     if (platform::outerGeometry(this).topLeft() != placed.topLeft())
         move(placed.topLeft());
 }
@@ -195,7 +193,7 @@ bool ChartWindow::event(QEvent *e)
     if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) && !m_placedWithOwnFrame && isVisible()
         && frameGeometry() != geometry()) {
         m_placedWithOwnFrame = true;
-        placeBesideMixer(frameMargins(this));
+        placeBeside(frameMargins(this));
     }
     return handled;
 }
@@ -254,7 +252,7 @@ void ChartWindow::adoptWebSafeCell(int index)
 
 void ChartWindow::adoptColor(const QColor &color)
 {
-    m_mixer->setChannels({color.red(), color.green(), color.blue()});
+    Q_EMIT colorChosen(color);
     // Input already waiting, more clicks for instance, is handled here before the handler returns.
     QCoreApplication::processEvents();
 }

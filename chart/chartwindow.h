@@ -4,9 +4,12 @@
 #include "core/namedcolortable.h"
 #include "platform/controls.h"
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QPushButton;
@@ -14,19 +17,30 @@ class QScrollBar;
 
 namespace tintavo {
 
-class MixerWindow;
-
 // The colour chart: the 140 named colours in name, brightness or hue order, and the 216 web-safe
-// colours in their place when switched to. A click on a cell makes its colour the mixer's. The
-// window builds everything when it is made and deletes itself when closed.
+// colours in their place when switched to. A click on a cell hands out its colour (colorChosen).
+// The window builds everything when it is made and deletes itself when closed.
 class ChartWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ChartWindow(MixerWindow *mixer, QWidget *parent = nullptr);
+    // The window the chart opens beside: the chart opens on its screen, takes its frame for its own
+    // until the window manager has framed the chart, and keeps clear of the outer frames it is
+    // given (that window's first), which stay on top of it.
+    struct Beside
+    {
+        const QWidget *window = nullptr;
+        std::function<QList<QRect>()> framesToKeepClear;
+    };
+
+    explicit ChartWindow(Beside beside, QWidget *parent = nullptr);
 
     // The named colours in the order the cells show them: named cell k shows record k.
     const NamedColorTable &colorTable() const { return m_table; }
+
+Q_SIGNALS:
+    // A click on a cell, or Space in it: its colour is to become the current one.
+    void colorChosen(const QColor &color);
 
 protected:
     bool event(QEvent *event) override;
@@ -37,8 +51,8 @@ private:
     void buildControls();
     void buildCells();
     ChartCell *makeCell(QWidget *grid, const QString &name, int index, QSize sizeTwips);
-    // Opens beside the mixer, given the frame the window manager puts around the chart.
-    void placeBesideMixer(const QMargins &frame);
+    // Opens beside the window it was given, with the frame the window manager puts around the chart.
+    void placeBeside(const QMargins &frame);
 
     void showOrder(SortOrder order);
     void adoptNamedCell(int index);
@@ -52,7 +66,7 @@ private:
     // An arrow key in a cell moves the focus to its neighbour in the grid; false for other keys.
     bool moveFocusByArrow(int key);
 
-    MixerWindow *m_mixer;
+    Beside m_beside;
     NamedColorTable m_table;
     bool m_placedWithOwnFrame = false;
 

@@ -118,8 +118,12 @@ QColor webSafeColor(int index)
 
 QString webSafeCellText(int index)
 {
-    const QColor c = webSafeColor(index);
-    return u'#' + hexDigits(c.red(), 2) + hexDigits(c.green(), 2) + hexDigits(c.blue(), 2);
+    return hexColorText(webSafeColor(index));
+}
+
+QString hexColorText(const QColor &color)
+{
+    return u'#' + hexDigits(color.red(), 2) + hexDigits(color.green(), 2) + hexDigits(color.blue(), 2);
 }
 
 bool webSafeWhiteText(int red, int green, int blue)

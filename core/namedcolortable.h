@@ -71,6 +71,8 @@ constexpr int kWebSafeCount = 216;
 QColor webSafeColor(int index);
 // "#RRGGBB", upper-case hexadecimal.
 QString webSafeCellText(int index);
+// The same text of any colour: what a screen reader hears of a named cell after its name.
+QString hexColorText(const QColor &color);
 // White text where the whole part of the channel average is below 80; elsewhere the cell keeps
 // the text colour a text box has.
 bool webSafeWhiteText(int red, int green, int blue);

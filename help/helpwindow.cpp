@@ -5,10 +5,8 @@
 #include "core/contrast.h"
 #include "core/placement.h"
 #include "help/bounce.h"
-#include "mixer/mixerwindow.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
-#include "platform/settingsstore.h"
 #include "platform/windowplacement.h"
 #include "resources/pictures.h"
 
@@ -93,20 +91,9 @@ void drawCaptionButton(QPainter &p, const QRect &r, bool close)
     }
 }
 
-// The mixer window as the user sees it, drawn from a real one in a state worth explaining: a
-// mixed colour on the bars, five cells filled, the first notation chosen.
-QImage mixerWindowPicture()
+// The mixer window as the user sees it: its client area with a frame and a title bar around it.
+QImage mixerWindowPicture(const QPixmap &client)
 {
-    // An empty path names no file; nothing here reads or writes a setting anyway.
-    platform::SettingsStore noSettings {QString()};
-    MixerWindow mixer(noSettings);
-    static constexpr int kCells[5] = {0x9C5BA9, 0x2A7FFF, 0x3CB371, 0x00D7FF, 0x8B3D48};
-    for (int i = 0; i < 5; ++i)
-        mixer.setCellColor(i, kCells[i]);
-    mixer.setNotationIndex(0);
-    mixer.setChannels({169, 91, 156});
-    const QPixmap client = mixer.grab();
-
     QImage picture(kPictureSize, QImage::Format_RGB32);
     picture.fill(QColor(212, 208, 200));
     QPainter p(&picture);
@@ -171,7 +158,7 @@ const TipArea kTipAreas[] = {
 
 } // namespace
 
-HelpWindow::HelpWindow(QWidget *parent)
+HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
@@ -199,7 +186,7 @@ HelpWindow::HelpWindow(QWidget *parent)
     m_hintLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     placeTwips(m_hintLabel, 180, 660, 3915, 435);
 
-    m_mixerPicture = makeImage(this, QStringLiteral("mixerPicture"), mixerWindowPicture());
+    m_mixerPicture = makeImage(this, QStringLiteral("mixerPicture"), mixerWindowPicture(mixerClient));
     placeTwips(m_mixerPicture, 60, 1080, 4065, 2235);
 
     for (const TipArea &area : kTipAreas) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 
 #include <vector>
 
@@ -17,7 +18,10 @@ class HelpWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit HelpWindow(QWidget *parent);
+    // `mixerClient` is the mixer's client area as the picture shows it; the window puts a frame
+    // and a title bar around it. The parent is the mixer, whose frame stands in for the help
+    // window's own until the window manager has framed it.
+    HelpWindow(const QPixmap &mixerClient, QWidget *parent);
 
     // Where the gliding eyedropper stands now, in twips of the client area.
     QPoint dropperPlace() const { return m_dropperPlace; }

@@ -55,8 +55,8 @@ ColorBox *makeBox(QWidget *parent, const QString &name, ColorBox::Border border,
     return box;
 }
 
-// The tool bar's icons, drawn once for every mixer window made (the help window makes one for its
-// picture at each opening): a fresh icon each time would leave its pixmaps in the toolkit's
+// The tool bar's icons, drawn once for every mixer window made (each opening of the help window
+// makes one for its picture): a fresh icon each time would leave its pixmaps in the toolkit's
 // cache under new keys.
 // They are kept for the life of the process and never destroyed, since pixmaps must not outlive
 // the application object.

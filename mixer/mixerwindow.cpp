@@ -13,8 +13,6 @@
 #include "platform/fonts.h"
 #include "platform/settingsstore.h"
 #include "platform/windowplacement.h"
-#include "preview/layout.h"
-#include "preview/previewwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +25,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -44,7 +43,9 @@ QString programFolder()
 
 } // namespace
 
-MixerWindow::MixerWindow(platform::SettingsStore &store, QWidget *parent)
+MixerWindow::MixerWindow(platform::SettingsStore &store, QWidget *parent) : MixerWindow(store, Use::Window, parent) { }
+
+MixerWindow::MixerWindow(platform::SettingsStore &store, Use use, QWidget *parent)
     : QWidget(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
@@ -58,9 +59,24 @@ MixerWindow::MixerWindow(platform::SettingsStore &store, QWidget *parent)
     setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9));
     setFixedSize(twips(3945), twips(1770));
     buildControls();
+    // A picture is only looked at: nothing in it is picked from the screen or clicked.
+    if (use == Use::Picture)
+        return;
     m_pick = new PickSession(m_peekLabel, m_dropperLight->pixmap(), m_dropperDark->pixmap(),
         {[this] { return swatchColor(); }, [this] { return m_notation; }});
     wireControls();
+}
+
+QPixmap MixerWindow::picture(const Look &look)
+{
+    // An empty path names no file; nothing here reads or writes a setting anyway.
+    platform::SettingsStore noSettings {QString()};
+    MixerWindow mixer(noSettings, Use::Picture, nullptr);
+    for (int i = 0; i < int(std::min<qsizetype>(look.cells.size(), 16)); ++i)
+        mixer.m_customCells.show(i, look.cells[i]);
+    mixer.setNotationIndex(look.notationIndex);
+    mixer.setChannels(look.channels);
+    return mixer.grab();
 }
 
 MixerWindow::~MixerWindow()
@@ -151,22 +167,26 @@ QString MixerWindow::swatchToolTip() const
     return m_swatch->toolTip() + u'\n' + tr("近似色名: %1").arg(nearestNamedText(nearest));
 }
 
-PreviewWindow *MixerWindow::preview()
+QWidget *MixerWindow::preview()
 {
-    if (!m_preview) {
-        m_preview = new PreviewWindow;
-        connect(m_preview, &PreviewWindow::unloaded, this, [this] { m_previewShown = false; });
-        // Shown without a frame, the preview was placed by its client width; once the window
-        // manager has framed it, it is placed again with its real outer width.
-        connect(
-            m_preview, &PreviewWindow::framed, this,
-            [this] {
-                if (m_previewShown)
-                    placePreview();
-            },
-            Qt::QueuedConnection);
+    if (!m_preview && m_makePreview) {
+        m_preview = m_makePreview(this);
+        connect(m_preview, &QObject::destroyed, this, [this] { m_previewShown = false; });
     }
     return m_preview;
+}
+
+void MixerWindow::showInPreview(const QColor &color)
+{
+    // Loaded by the first colour, hidden, so that it is right when it is first shown.
+    preview();
+    Q_EMIT colorShown(color);
+}
+
+void MixerWindow::placeFramedPreview()
+{
+    if (m_previewShown)
+        placePreview();
 }
 
 void MixerWindow::showColor()
@@ -179,9 +199,9 @@ void MixerWindow::showColor()
             m_channelBar[i]->resize(width, m_channelBar[i]->height());
     }
     const Channels rounded = roundedChannels(texts);
-    const int packed = packedColor(rounded);
-    m_swatch->setColor(colorFromPacked(packed));
-    preview()->setBackColor(packed);
+    const QColor color = colorFromPacked(packedColor(rounded));
+    m_swatch->setColor(color);
+    showInPreview(color);
     if (const auto code = codeLabelText(m_notation, rounded))
         m_codeLabel->setText(*code);
     announceColor();
@@ -197,7 +217,7 @@ void MixerWindow::showSample(const QColor &color)
         m_swatch->showColorNow(color);
     else
         m_swatch->setColor(color);
-    preview()->setBackColor(packed);
+    showInPreview(color);
     const Channels channels = splitPacked(packed);
     const int values[3] = {channels.red, channels.green, channels.blue};
     for (int i = 2; i >= 0; --i) {
@@ -215,9 +235,9 @@ void MixerWindow::setChannels(const Channels &channels)
     showColor();
 }
 
-void MixerWindow::setCellColor(int index, int packed)
+void MixerWindow::setColor(const QColor &color)
 {
-    m_customCells.show(index, colorFromPacked(packed));
+    setChannels({color.red(), color.green(), color.blue()});
 }
 
 void MixerWindow::setNotationIndex(int index)
@@ -323,7 +343,8 @@ void MixerWindow::togglePreview()
 {
     if (m_previewShown) {
         m_previewShown = false;
-        preview()->hide();
+        if (QWidget *shown = preview())
+            shown->hide();
         return;
     }
     m_previewShown = true;
@@ -333,7 +354,9 @@ void MixerWindow::togglePreview()
 
 void MixerWindow::placePreview()
 {
-    PreviewWindow *previewWindow = preview();
+    QWidget *previewWindow = preview();
+    if (!previewWindow)
+        return;
     const TwipsRect mixer = toTwips(platform::outerGeometry(this));
     const TwipsRect own = toTwips(platform::outerGeometry(previewWindow));
     // Its right edge on the mixer's left edge, its top on the mixer's top; never clamped, so it

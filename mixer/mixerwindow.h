@@ -4,7 +4,9 @@
 #include "mixer/mixerplacement.h"
 #include "mixer/notation.h"
 
+#include <QColor>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -30,7 +32,6 @@ class SettingsStore;
 } // namespace platform
 
 class PickSession;
-class PreviewWindow;
 
 // The mixer window. The colour state of the whole program is the text of the three channel
 // values; showColor() derives the bars, the swatch, the preview and the code from them.
@@ -49,10 +50,22 @@ public:
     void showColor();
     // Makes these channel values the current colour, as a chosen colour is adopted.
     void setChannels(const Channels &channels);
-    // Gives custom cell `index` (0..15) a packed colour without storing it (pictures of the window).
-    void setCellColor(int index, int packed);
+    // The same for a colour chosen elsewhere (a cell of the chart).
+    void setColor(const QColor &color);
     // Shows notation `index` in the list and the code text without storing it.
     void setNotationIndex(int index);
+
+    // How a picture of the mixer looks: the colour on the bars, the custom cells filled from the
+    // first (the others white), the notation chosen.
+    struct Look
+    {
+        Channels channels;
+        QList<QColor> cells;
+        int notationIndex = 0;
+    };
+    // The client area of a mixer showing `look`, drawn by a mixer made for the picture alone: it
+    // reads and writes no setting, holds no screen reader and loads no preview.
+    static QPixmap picture(const Look &look);
     Notation notation() const { return m_notation; }
 
     // Samples the pixel under the pointer and shows it, as each move of a pick does; the code
@@ -66,8 +79,9 @@ public:
 
     bool isOnTop() const { return m_placement.isOnTop(); }
 
-    // Names the preview window, loading it hidden if it is not loaded.
-    PreviewWindow *preview();
+    // Names the preview window, loading it hidden if it is not loaded; none without a preview
+    // factory.
+    QWidget *preview();
     bool isPreviewLoaded() const { return !m_preview.isNull(); }
     // Whether the preview is meant to be shown: set by the preview button, cleared when the
     // preview is hidden or unloaded.
@@ -83,11 +97,17 @@ public:
     bool isClosed() const { return m_closed; }
     void setVisible(bool visible) override;
 
-    // The chart and help windows are made by whoever wires the program together, so that the
-    // mixer knows them only as windows: the chart is loaded on its first opening and kept until it
-    // is closed; the help window is made for each opening and shown modally.
+    // The chart, preview and help windows are made by whoever wires the program together, so that
+    // the mixer knows them only as windows: the chart is loaded on its first opening and kept until
+    // it is closed; the preview is loaded hidden by the first colour shown and kept until it is
+    // closed, showing what colorShown tells it; the help window is made for each opening and shown
+    // modally.
     void setChartFactory(std::function<QWidget *(MixerWindow *)> make) { m_makeChart = std::move(make); }
+    void setPreviewFactory(std::function<QWidget *(MixerWindow *)> make) { m_makePreview = std::move(make); }
     void setHelpFactory(std::function<QDialog *(MixerWindow *)> make) { m_makeHelp = std::move(make); }
+    // Shown without a frame, the preview was placed by its client width; once the window manager
+    // has framed it, its maker calls this and it is placed again with its real outer width.
+    void placeFramedPreview();
     QWidget *chart() const { return m_chart; }
     // The outer frames a window opened beside the mixer keeps clear of, as both stay on top: the
     // mixer's, then the preview's while it is shown.
@@ -99,12 +119,20 @@ public:
     void openHelp();
     void runColorDialog();
 
+Q_SIGNALS:
+    // The colour the swatch shows, at each change (a pick's samples too), for the preview.
+    void colorShown(const QColor &color);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // What a mixer is made for: the program's window, or one picture of it.
+    enum class Use { Window, Picture };
+    MixerWindow(platform::SettingsStore &store, Use use, QWidget *parent);
+
     void buildControls();
     void buildBottomStrip();
     void buildToolBar();
@@ -122,6 +150,7 @@ private:
     QString swatchToolTip() const;
 
     void storeOnClose();
+    void showInPreview(const QColor &color);
     void placePreview();
     void selectNotation(int index);
     void notationChosen(int index);
@@ -184,9 +213,10 @@ private:
     CustomCells m_customCells;
     MixerPlacement m_placement;
     PickSession *m_pick = nullptr;
-    QPointer<PreviewWindow> m_preview;
+    QPointer<QWidget> m_preview;
     std::function<void()> m_immediateEnd;
     std::function<QWidget *(MixerWindow *)> m_makeChart;
+    std::function<QWidget *(MixerWindow *)> m_makePreview;
     std::function<QDialog *(MixerWindow *)> m_makeHelp;
     QPointer<QWidget> m_chart;
     QPointer<QDialog> m_help;

@@ -83,11 +83,6 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     updateContrastTips();
 }
 
-PreviewWindow::~PreviewWindow()
-{
-    Q_EMIT unloaded();
-}
-
 void PreviewWindow::setBackColor(int packed)
 {
     if (packed == m_backColor)

@@ -16,14 +16,11 @@ class PreviewWindow : public QWidget
     Q_OBJECT
 public:
     explicit PreviewWindow(QWidget *parent = nullptr);
-    ~PreviewWindow() override;
 
     int backColor() const { return m_backColor; }
     void setBackColor(int packed);
 
 Q_SIGNALS:
-    // Raised when the window is unloaded (its close box, or the mixer's close).
-    void unloaded();
     // Raised once per showing, when the window manager has put its frame around the window: from
     // then until it is hidden, its outer geometry is the real one. A window placed by its outer
     // size before that was placed by its client size.

@@ -3,11 +3,13 @@
 // screen in place of the real one, and a mixer made and loaded as the start makes it. cleanup()
 // takes all of it down, so that nothing a failed test left behind reaches the next one.
 
+#include "app/windowwiring.h"
 #include "core/packedcolor.h"
 #include "mixer/mixerwindow.h"
 #include "platform/controls.h"
 #include "platform/fakescreenreader.h"
 #include "platform/settingsstore.h"
+#include "preview/previewwindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +56,9 @@ public:
         }
         m_store = std::make_unique<platform::SettingsStore>(path);
         m_mixer = std::make_unique<MixerWindow>(*m_store);
+        // The preview as the start wires it; a test of the chart or the help window hands the
+        // mixer their factories itself.
+        m_mixer->setPreviewFactory(previewWindowFor);
         m_mixer->restoreFromSettings();
         return m_mixer.get();
     }
@@ -68,6 +73,8 @@ public:
     // what it shows.
     platform::FakeScreen &screen() { return *m_screen; }
     MixerWindow *mixer() const { return m_mixer.get(); }
+    // The mixer's preview window, loaded hidden as the first colour loads it.
+    PreviewWindow *preview() const { return qobject_cast<PreviewWindow *>(m_mixer->preview()); }
 
     // A control of the mixer by its object name.
     template<typename T = QWidget> T *control(const QString &name) const

@@ -1,6 +1,7 @@
 // What a screen reader finds in every window: a name on every control a user can act on, and
 // names that say the state as it changes.
 #include "app/translations.h"
+#include "app/windowwiring.h"
 #include "chart/chartcell.h"
 #include "chart/chartwindow.h"
 #include "fixture.h"
@@ -113,7 +114,7 @@ void TestAccessibility::everyActionableControlIsNamed()
     std::unique_ptr<QWidget> other;
     QWidget *walked = mixer;
     if (window == u"chart" || window == u"web-safe") {
-        other = std::make_unique<ChartWindow>(mixer);
+        other.reset(chartWindowFor(mixer));
         if (window == u"web-safe")
             other->findChild<QPushButton *>(QStringLiteral("gridSwitch"))->click();
         walked = other.get();
@@ -121,7 +122,7 @@ void TestAccessibility::everyActionableControlIsNamed()
         other = std::make_unique<PreviewWindow>();
         walked = other.get();
     } else if (window == u"help") {
-        other = std::make_unique<HelpWindow>(mixer);
+        other.reset(helpWindowFor(mixer));
         walked = other.get();
     }
     walked->show();
@@ -160,12 +161,12 @@ void TestAccessibility::namesSayTheState()
     QCOMPARE(nameOf(m_f.control(QStringLiteral("chartButton"))), QStringLiteral("Show HTML and web colours"));
 
     // A chart cell is its name and code, and follows the order it shows.
-    ChartWindow chart(mixer);
-    auto *first = chart.findChild<ChartCell *>(QStringLiteral("namedCell0"));
+    const std::unique_ptr<ChartWindow> chart(chartWindowFor(mixer));
+    auto *first = chart->findChild<ChartCell *>(QStringLiteral("namedCell0"));
     QCOMPARE(nameOf(first), QStringLiteral("aliceblue, #F0F8FF"));
-    chart.findChild<QPushButton *>(QStringLiteral("sortButton1"))->click();
+    chart->findChild<QPushButton *>(QStringLiteral("sortButton1"))->click();
     QCOMPARE(nameOf(first), QStringLiteral("white, #FFFFFF"));
-    QCOMPARE(nameOf(chart.findChild<ChartCell *>(QStringLiteral("webSafeCell1"))), QStringLiteral("#000033"));
+    QCOMPARE(nameOf(chart->findChild<ChartCell *>(QStringLiteral("webSafeCell1"))), QStringLiteral("#000033"));
 }
 
 QTEST_MAIN(TestAccessibility)

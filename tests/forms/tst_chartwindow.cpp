@@ -163,7 +163,7 @@ void TestChartWindow::initTestCase()
 void TestChartWindow::init()
 {
     m_f.setUp();
-    m_f.loadedMixer()->setChartFactory([](MixerWindow *mixer) { return new ChartWindow(mixer); });
+    m_f.loadedMixer()->setChartFactory(chartWindowFor);
 }
 
 // The mixer goes first and takes the chart with it.

@@ -1,6 +1,7 @@
 // The texts the windows colour themselves read on what lies behind them under a light and a dark
 // theme, measured from the windows' pixels: a colour fixed on one side of a pair and taken from
 // the theme on the other went unreadable on a dark one (white values on the white tracks).
+#include "app/windowwiring.h"
 #include "chart/chartcell.h"
 #include "chart/chartwindow.h"
 #include "core/contrast.h"
@@ -171,14 +172,14 @@ TextPlace TestDarkPalette::placeIn(const QString &window, const QString &control
     if (window == u"mixer")
         return placeOf(m_fixture.control(control), 1);
     if (window.endsWith(u"chart")) {
-        m_window = std::make_unique<ChartWindow>(mixer);
+        m_window.reset(chartWindowFor(mixer));
         if (window.startsWith(u"web-safe"))
             m_window->findChild<QPushButton *>(QStringLiteral("gridSwitch"))->click();
         // Inside the cell's sunken edge, which the theme colours.
         return placeOf(m_window->findChild<ChartCell *>(control), 2);
     }
     if (window == u"help") {
-        m_window = std::make_unique<HelpWindow>(mixer);
+        m_window.reset(helpWindowFor(mixer));
         return placeOf(m_window->findChild<QWidget *>(control), 0);
     }
     auto *loupe = new LoupeWindow;

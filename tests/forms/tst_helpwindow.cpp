@@ -2,6 +2,7 @@
 // animation and the ways it closes.
 #include "app/units.h"
 #include "app/version.h"
+#include "app/windowwiring.h"
 #include "fixture.h"
 #include "help/helpwindow.h"
 #include "mixer/mixerwindow.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 using namespace tintavo;
 
@@ -104,45 +106,45 @@ QImage region(const QImage &image, const QRect &r)
 MixerWindow *TestHelpWindow::loadedMixer()
 {
     MixerWindow *mixer = m_f.loadedMixer();
-    mixer->setHelpFactory([](MixerWindow *m) { return new HelpWindow(m); });
+    mixer->setHelpFactory(helpWindowFor);
     return mixer;
 }
 
 void TestHelpWindow::window()
 {
     MixerWindow *mixer = loadedMixer();
-    HelpWindow help(mixer);
-    QCOMPARE(help.windowTitle(), QStringLiteral("Tintavo - Help"));
-    QCOMPARE(help.size(), QSize(twips(4185), twips(4620)));
-    QCOMPARE(help.minimumSize(), help.maximumSize());
-    const Qt::WindowFlags flags = help.windowFlags();
+    const std::unique_ptr<HelpWindow> help(helpWindowFor(mixer));
+    QCOMPARE(help->windowTitle(), QStringLiteral("Tintavo - Help"));
+    QCOMPARE(help->size(), QSize(twips(4185), twips(4620)));
+    QCOMPARE(help->minimumSize(), help->maximumSize());
+    const Qt::WindowFlags flags = help->windowFlags();
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     // A window of the mixer's, so it has no task bar entry of its own.
-    QCOMPARE(help.parentWidget(), mixer);
+    QCOMPARE(help->parentWidget(), mixer);
 
-    QCOMPARE(part(&help, "versionLabel")->text(), QStringLiteral("Ver ") + QString::fromLatin1(kVersion));
-    QVERIFY(!part(&help, "copyrightLabel")->text().isEmpty());
-    QCOMPARE(part(&help, "banner")->pixmap().size(), QSize(200, 30));
-    const QLabel *palette = part(&help, "palettePicture");
+    QCOMPARE(part(help.get(), "versionLabel")->text(), QStringLiteral("Ver ") + QString::fromLatin1(kVersion));
+    QVERIFY(!part(help.get(), "copyrightLabel")->text().isEmpty());
+    QCOMPARE(part(help.get(), "banner")->pixmap().size(), QSize(200, 30));
+    const QLabel *palette = part(help.get(), "palettePicture");
     QCOMPARE(palette->pixmap().size(), QSize(198, 30));
     QCOMPARE(palette->toolTip(), QStringLiteral("peek中に表示される色パレットです。"));
-    const QLabel *dropper = part(&help, "dropper");
+    const QLabel *dropper = part(help.get(), "dropper");
     QCOMPARE(dropper->geometry(), QRect(twips(2670), twips(3000), 32, 32));
 
     // The close button is there for Esc only: it lies below the client area.
-    const QPushButton *close = part<QPushButton>(&help, "closeButton");
+    const QPushButton *close = part<QPushButton>(help.get(), "closeButton");
     QCOMPARE(close->text(), QStringLiteral("CLOSE"));
-    QVERIFY(close->y() >= help.height());
+    QVERIFY(close->y() >= help->height());
 
     // The pointer glides over the palette, the tips lie over the picture.
-    const QObjectList &stacking = help.children();
+    const QObjectList &stacking = help->children();
     QVERIFY(stacking.indexOf(dropper) > stacking.indexOf(palette));
-    const QLabel *picture = part(&help, "mixerPicture");
+    const QLabel *picture = part(help.get(), "mixerPicture");
     for (const char *name : kTipAreas)
-        QVERIFY2(stacking.indexOf(part(&help, name)) > stacking.indexOf(picture), name);
-    QVERIFY(!glideTimer(&help)->isActive());
-    QCOMPARE(glideTimer(&help)->interval(), 100);
+        QVERIFY2(stacking.indexOf(part(help.get(), name)) > stacking.indexOf(picture), name);
+    QVERIFY(!glideTimer(help.get())->isActive());
+    QCOMPARE(glideTimer(help.get())->interval(), 100);
 }
 
 void TestHelpWindow::tips_data()
@@ -173,11 +175,11 @@ void TestHelpWindow::tips()
     QFETCH(QString, tip);
     QFETCH(QString, control);
     MixerWindow *mixer = loadedMixer();
-    HelpWindow help(mixer);
-    const QLabel *area = part(&help, qPrintable(tip));
+    const std::unique_ptr<HelpWindow> help(helpWindowFor(mixer));
+    const QLabel *area = part(help.get(), qPrintable(tip));
     QVERIFY(area->text().isEmpty());
     QTEST(area->toolTip(), "text");
-    const QLabel *picture = part(&help, "mixerPicture");
+    const QLabel *picture = part(help.get(), "mixerPicture");
     QVERIFY(picture->geometry().contains(area->geometry()));
 
     const QPoint inPicture = area->geometry().center() - picture->pos();
@@ -193,8 +195,8 @@ void TestHelpWindow::tips()
 void TestHelpWindow::mixerPicture()
 {
     MixerWindow *mixer = loadedMixer();
-    HelpWindow help(mixer);
-    const QImage picture = part(&help, "mixerPicture")->pixmap().toImage();
+    const std::unique_ptr<HelpWindow> help(helpWindowFor(mixer));
+    const QImage picture = part(help.get(), "mixerPicture")->pixmap().toImage();
     QCOMPARE(picture.size(), QSize(271, 149));
 
     // The client area is the real mixer in the pictured state, pixel for pixel.
@@ -244,7 +246,7 @@ void TestHelpWindow::animationRunsOnlyWhileOpen()
     bool idleBeforeOpening = false;
     bool closedIdle = false;
     mixer->setHelpFactory([&](MixerWindow *m) {
-        auto *help = new HelpWindow(m);
+        auto *help = helpWindowFor(m);
         made = help;
         idleBeforeOpening = !glideTimer(help)->isActive();
         // Connected after the window's own handler, so it sees each tick's result.
@@ -288,7 +290,7 @@ void TestHelpWindow::everyWayOutStopsTheTimer()
     int result = -1;
     QPointer<HelpWindow> made;
     mixer->setHelpFactory([&](MixerWindow *m) {
-        auto *help = new HelpWindow(m);
+        auto *help = helpWindowFor(m);
         made = help;
         QObject::connect(help, &QDialog::finished, help, [help, &closedIdle, &result](int r) {
             closedIdle = !glideTimer(help)->isActive();

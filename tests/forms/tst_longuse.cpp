@@ -1,5 +1,6 @@
 // Long use: many colour changes, picks and window openings leave the resident memory where it was
 // after warm-up. TINTAVO_SOAK=1 runs the long form (100,000 changes, 2,000 picks, 500 openings).
+#include "app/windowwiring.h"
 #include "chart/chartwindow.h"
 #include "help/helpwindow.h"
 #include "mixer/mixerwindow.h"
@@ -60,8 +61,7 @@ void TestLongUse::memoryStaysFlat()
     screen.setPointer(QPoint(3, 3));
     screen.setPixels([&pixel](QPoint) { return std::optional<int>(pixel); });
     MixerWindow form(store);
-    form.setChartFactory([](MixerWindow *mixer) -> QWidget * { return new ChartWindow(mixer); });
-    form.setHelpFactory([](MixerWindow *mixer) -> QDialog * { return new HelpWindow(mixer); });
+    giveMixerItsWindows(form);
     form.restoreFromSettings();
 
     // What the event loop does between a user's actions: posted events run and deletions happen.

@@ -164,7 +164,7 @@ void TestMixerLayout::setColor()
     QCOMPARE(m_f.packed(m_f.swatch()), swatch);
     QVERIFY(form->isPreviewLoaded());
     QVERIFY(!form->preview()->isVisible());
-    QCOMPARE(form->preview()->backColor(), swatch);
+    QCOMPARE(m_f.preview()->backColor(), swatch);
     QCOMPARE(m_f.code()->text(), code);
 }
 

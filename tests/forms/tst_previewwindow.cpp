@@ -45,8 +45,7 @@ PreviewWindow *TestPreviewWindow::shownPreview()
 {
     MixerWindow *mixer = m_f.mixer() ? m_f.mixer() : m_f.loadedMixer();
     mixer->togglePreview();
-    PreviewWindow *preview = mixer->preview();
-    return preview;
+    return qobject_cast<PreviewWindow *>(mixer->preview());
 }
 
 namespace {
@@ -208,7 +207,7 @@ void TestPreviewWindow::closeBoxThenShowStartsAfresh()
     QCOMPARE(shownLabels(preview), 0);
 
     QPointer<PreviewWindow> closed = preview;
-    QSignalSpy unloaded(preview, &PreviewWindow::unloaded);
+    QSignalSpy unloaded(preview, &QObject::destroyed);
     QVERIFY(preview->close());
     runDeferredDeletes();
     QCOMPARE(unloaded.count(), 1);
@@ -227,7 +226,7 @@ void TestPreviewWindow::closeBoxThenShowStartsAfresh()
 void TestPreviewWindow::doubleClickTogglesAll()
 {
     PreviewWindow *preview = shownPreview();
-    QSignalSpy unloaded(preview, &PreviewWindow::unloaded);
+    QSignalSpy unloaded(preview, &QObject::destroyed);
 
     // A double-click on one label hides all eighteen, not only that one, and only once.
     QTest::mouseDClick(sample(preview, 11), Qt::LeftButton);

@@ -2,6 +2,7 @@
 // the windows (and not the clipboard), every text the code marks for translation having its
 // English one, and every text of each language fitting its control.
 #include "app/translations.h"
+#include "app/windowwiring.h"
 #include "chart/chartwindow.h"
 #include "fixture.h"
 #include "help/helpwindow.h"
@@ -100,10 +101,10 @@ void TestTranslations::englishReachesTheWindows()
     QVERIFY2(QToolTip::text().endsWith(QStringLiteral("\nNearest named colour: black, exact")),
         qPrintable(QToolTip::text()));
     QToolTip::hideText();
-    ChartWindow chart(mixer);
-    QVERIFY(chart.windowTitle().startsWith(QStringLiteral("HTML Color (click")));
-    QCOMPARE(chart.findChild<QPushButton *>(QStringLiteral("sortButton0"))->text(), QStringLiteral("> HTML names <"));
-    QCOMPARE(chart.findChild<QPushButton *>(QStringLiteral("gridSwitch"))->text(), QStringLiteral("216 web"));
+    const std::unique_ptr<ChartWindow> chart(chartWindowFor(mixer));
+    QVERIFY(chart->windowTitle().startsWith(QStringLiteral("HTML Color (click")));
+    QCOMPARE(chart->findChild<QPushButton *>(QStringLiteral("sortButton0"))->text(), QStringLiteral("> HTML names <"));
+    QCOMPARE(chart->findChild<QPushButton *>(QStringLiteral("gridSwitch"))->text(), QStringLiteral("216 web"));
     PreviewWindow preview;
     QCOMPARE(preview.windowTitle(), QStringLiteral("Drag to enlarge"));
     QVERIFY(preview.findChild<QLabel *>(QStringLiteral("sample0"))
@@ -335,18 +336,18 @@ void TestTranslations::textsFit()
     MixerWindow *mixer = m_f.loadedMixer();
     checkTextsFit(mixer);
 
-    ChartWindow chart(mixer);
+    const std::unique_ptr<ChartWindow> chart(chartWindowFor(mixer));
     for (const char *sortButton : {"sortButton1", "sortButton2", "sortButton0"}) {
-        chart.findChild<QPushButton *>(QString::fromLatin1(sortButton))->click();
-        checkTextsFit(&chart);
+        chart->findChild<QPushButton *>(QString::fromLatin1(sortButton))->click();
+        checkTextsFit(chart.get());
     }
-    auto *gridSwitch = chart.findChild<QPushButton *>(QStringLiteral("gridSwitch"));
+    auto *gridSwitch = chart->findChild<QPushButton *>(QStringLiteral("gridSwitch"));
     gridSwitch->click();
     QVERIFY(gridSwitch->text() != tr("216色"));
-    checkTextsFit(&chart);
+    checkTextsFit(chart.get());
 
-    HelpWindow help(mixer);
-    checkTextsFit(&help);
+    const std::unique_ptr<HelpWindow> help(helpWindowFor(mixer));
+    checkTextsFit(help.get());
 }
 
 QTEST_MAIN(TestTranslations)

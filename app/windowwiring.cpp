@@ -1,0 +1,45 @@
+#include "app/windowwiring.h"
+
+#include "chart/chartwindow.h"
+#include "core/packedcolor.h"
+#include "help/helpwindow.h"
+#include "mixer/mixerwindow.h"
+#include "preview/previewwindow.h"
+
+namespace tintavo {
+
+ChartWindow *chartWindowFor(MixerWindow *mixer)
+{
+    auto *chart = new ChartWindow({mixer, [mixer] { return mixer->framesToKeepClear(); }});
+    QObject::connect(chart, &ChartWindow::colorChosen, mixer, &MixerWindow::setColor);
+    return chart;
+}
+
+PreviewWindow *previewWindowFor(MixerWindow *mixer)
+{
+    auto *preview = new PreviewWindow;
+    QObject::connect(mixer, &MixerWindow::colorShown, preview,
+        [preview](const QColor &color) { preview->setBackColor(packedFromColor(color)); });
+    // Queued: the mixer places the preview once the event that framed it has been handled.
+    QObject::connect(preview, &PreviewWindow::framed, mixer, &MixerWindow::placeFramedPreview, Qt::QueuedConnection);
+    return preview;
+}
+
+HelpWindow *helpWindowFor(MixerWindow *mixer)
+{
+    // A mixed colour on the bars, five cells filled, the first notation chosen.
+    const MixerWindow::Look explained {{169, 91, 156},
+        {colorFromPacked(0x9C5BA9), colorFromPacked(0x2A7FFF), colorFromPacked(0x3CB371), colorFromPacked(0x00D7FF),
+            colorFromPacked(0x8B3D48)},
+        0};
+    return new HelpWindow(MixerWindow::picture(explained), mixer);
+}
+
+void giveMixerItsWindows(MixerWindow &mixer)
+{
+    mixer.setChartFactory(chartWindowFor);
+    mixer.setPreviewFactory(previewWindowFor);
+    mixer.setHelpFactory(helpWindowFor);
+}
+
+} // namespace tintavo
