@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, then checks the formatting and the shell scripts (shellcheck), builds
-# and runs the whole test suite: unit and window tests on the offscreen platform, the curated
-# clang-tidy checks, the installed files and the Debian package, the same tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the end-to-end tests against the built
-# program on a real X server. JOBS sets the parallel jobs (all processors unless told).
+# Installs what is missing, then checks the formatting, the shell scripts (shellcheck) and that no
+# window's folder includes another's (scripts/check-layers.sh), builds and runs the whole test
+# suite: unit and window tests on the offscreen platform, the curated clang-tidy checks, the
+# installed files and the Debian package, the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the end-to-end tests against the built program on a real X
+# server. JOBS sets the parallel jobs (all processors unless told).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +16,7 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t sources < <(git ls-files '*.cpp' '*.h')
     mapfile -t files < <(git ls-files)
 else
-    mapfile -t sources < <(find app mixer chart preview help platform resources tests bench -name '*.cpp' -o -name '*.h')
+    mapfile -t sources < <(find app core mixer chart preview help platform resources tests bench -name '*.cpp' -o -name '*.h')
     mapfile -t files < <(find . -path ./build -prune -o -path ./.git -prune -o -type f -print)
 fi
 clang-format --dry-run -Werror "${sources[@]}"
@@ -35,6 +36,9 @@ for file in "${files[@]}"; do
 done
 shellcheck "${scripts[@]}"
 echo "shellcheck: ${#scripts[@]} scripts, no findings"
+
+echo "== layers"
+scripts/check-layers.sh
 
 echo "== build and unit/window tests"
 cmake --preset dev >/dev/null

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Checks that the code keeps its one direction of dependence: no window's folder (mixer/, chart/,
+# help/, preview/) includes a header of another window's folder, and nothing in core/ or platform/
+# includes a window's folder at all. Prints every offending line and fails if there is one.
+#   scripts/check-layers.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+windows=(mixer chart help preview)
+offences=0
+
+# forbid FOLDER NAME...: every include in FOLDER (and below) of a header under one of the NAMEs.
+forbid()
+{
+    local folder=$1
+    shift
+    local names
+    names=$(IFS='|' && echo "$*")
+    if grep -rnE --include='*.cpp' --include='*.h' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($names)/" \
+        "$folder"; then
+        offences=1
+    fi
+}
+
+for window in "${windows[@]}"; do
+    others=()
+    for other in "${windows[@]}"; do
+        [ "$other" = "$window" ] || others+=("$other")
+    done
+    forbid "$window" "${others[@]}"
+done
+forbid core "${windows[@]}"
+forbid platform "${windows[@]}"
+
+if [ "$offences" -ne 0 ]; then
+    echo "check-layers: the lines above reach into a window's folder; a window is wired to another in app/" >&2
+    exit 1
+fi
+echo "check-layers: no window's folder includes another's, core/ and platform/ include none"
