@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -582,14 +583,19 @@ void TestChartWindow::clickAdoptsColour()
         QTest::mouseClick(chart.gridSwitch, Qt::LeftButton);
     ChartCell *target = cellShowing(webSafe ? chart.webSafeCells : chart.namedCells, cell);
     QVERIFY(target);
+    QSignalSpy chosen(chart.window, &ChartWindow::colorChosen);
     QTest::mouseClick(target, Qt::LeftButton);
+    const QColor expected(captions[0].toInt(), captions[1].toInt(), captions[2].toInt());
+    // Handed out once, and the mixer it is wired to adopts it.
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().first().value<QColor>(), expected);
     for (int i = 0; i < 3; ++i) {
         const QLabel *value = m_f.value(i);
         QVERIFY(value);
         QCOMPARE(value->text(), captions[i]);
     }
     // The colour was shown: the swatch is painted in it.
-    QCOMPARE(swatchColor(m_f), QColor(captions[0].toInt(), captions[1].toInt(), captions[2].toInt()));
+    QCOMPARE(swatchColor(m_f), expected);
 }
 
 void TestChartWindow::cellTextCanBeSelectedAndCopied()
