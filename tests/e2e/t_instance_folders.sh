@@ -261,8 +261,10 @@ while IFS='|' read -r obstacle said; do
     e2e_fresh_homes
     fresh_folders session
     user=$uid
-    if [ "$obstacle" = read-only-folder ] && [ "$uid" -eq 0 ]; then
+    as_nobody=
+    if [ "$obstacle" = read-only-folder ] && [ -n "$as_root" ]; then
         user=$nobody
+        as_nobody=1
         mkdir -m 0700 "$own_run/$nobody"
     fi
     lock=$(lock_path "$user")
@@ -272,7 +274,7 @@ while IFS='|' read -r obstacle said; do
     link-to-dev-zero) ln -s /dev/zero "$(here "$lock")" ;;
     read-only-folder) chmod 0500 "$own_run/$user" ;;
     esac
-    if [ "$user" = "$nobody" ]; then
+    if [ -n "$as_nobody" ]; then
         run_as_nobody
     else
         start_tintavo

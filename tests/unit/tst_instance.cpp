@@ -521,8 +521,8 @@ QString TestInstance::standIn(const QString &setting)
     const QByteArray cache = m_roots.home + "/.cache";
     bool othersPlant = true;
     const auto plant = [&othersPlant](const QByteArray &dir) {
-        othersPlant
-            = othersPlant && ::mkdir(dir.constData(), 0700) == 0 && ::chown(dir.constData(), kNobody, kNobody) == 0;
+        othersPlant = othersPlant && ::geteuid() == 0 && ::mkdir(dir.constData(), 0700) == 0
+            && ::chown(dir.constData(), kNobody, kNobody) == 0;
     };
     const auto failed = [](const char *what, const QByteArray &where) {
         return QStringLiteral("%1 %2: %3").arg(QLatin1String(what), QFile::decodeName(where), qt_error_string(errno));
@@ -532,7 +532,8 @@ QString TestInstance::standIn(const QString &setting)
             return failed("rmdir", session);
         if (part == u"session folder 0755" && ::chmod(session.constData(), 0755) != 0)
             return failed("chmod", session);
-        if (part == u"session folder of another user" && ::chown(session.constData(), kNobody, kNobody) != 0)
+        if (part == u"session folder of another user"
+            && (::geteuid() != 0 || ::chown(session.constData(), kNobody, kNobody) != 0))
             return kNeedsRoot;
         if (part == u"session folder a link"
             && (::mkdir(path("private").constData(), 0700) != 0
@@ -709,7 +710,7 @@ void TestInstance::oneCopyPerDisplay()
         QCOMPARE(::rmdir(sessionFolder().constData()), 0);
     if (folders == u"planted") {
         QCOMPARE(::mkdir(ownFolder().constData(), 0700), 0);
-        if (::chown(ownFolder().constData(), kNobody, kNobody) != 0)
+        if (::geteuid() != 0 || ::chown(ownFolder().constData(), kNobody, kNobody) != 0)
             QSKIP("needs root to plant a folder of another user");
     }
     std::vector<std::unique_ptr<SingleInstance>> copies;
