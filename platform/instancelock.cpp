@@ -146,9 +146,17 @@ QString instanceFolder(const QString &lockName, const QString &socketName, const
     // Every candidate is looked at before any is made, so that the folder does not hang on the
     // order in which names came and went: the one a running copy holds its lock in, else the
     // first that is ours already, else the first that can be made.
+    const auto parentOf
+        = [](const FolderCandidate &candidate) { return candidate.dir.left(candidate.dir.lastIndexOf('/')); };
+    // The home's folder stands in a folder we do not make ourselves as a rule (~/.cache, or
+    // wherever it leads): nobody else may be able to swap the folder in it.
+    const auto isTrusted = [&parentOf](const FolderCandidate &candidate) {
+        return isPrivateDirectory(candidate.dir)
+            && (candidate.missing != FolderCandidate::Missing::MadeWithParent || isGuardedParent(parentOf(candidate)));
+    };
     const FolderCandidate *firstOurs = nullptr;
     for (const FolderCandidate &candidate : candidates) {
-        if (!isPrivateDirectory(candidate.dir))
+        if (!isTrusted(candidate))
             continue;
         if (lockIsHeld(candidate.dir + '/' + lock))
             return QFile::decodeName(candidate.dir);
@@ -160,17 +168,15 @@ QString instanceFolder(const QString &lockName, const QString &socketName, const
     for (const FolderCandidate &candidate : candidates) {
         if (candidate.missing == FolderCandidate::Missing::LeftAlone)
             continue;
-        const QByteArray parent = candidate.dir.left(candidate.dir.lastIndexOf('/'));
-        if (candidate.missing == FolderCandidate::Missing::MadeWithParent && ::mkdir(parent.constData(), 0700) != 0
-            && errno != EEXIST)
-            continue;
-        if (candidate.missing == FolderCandidate::Missing::MadeWithParent && !isGuardedParent(parent))
+        if (candidate.missing == FolderCandidate::Missing::MadeWithParent
+            && ((::mkdir(parentOf(candidate).constData(), 0700) != 0 && errno != EEXIST)
+                || !isGuardedParent(parentOf(candidate))))
             continue;
         // mkdir() never follows a link in the way; whoever made the entry, the check after it says
         // whether it is ours.
         if (::mkdir(candidate.dir.constData(), 0700) != 0 && errno != EEXIST)
             continue;
-        if (isPrivateDirectory(candidate.dir))
+        if (isTrusted(candidate))
             return QFile::decodeName(candidate.dir);
     }
     return {};
