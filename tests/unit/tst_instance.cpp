@@ -1,9 +1,10 @@
 // The single-instance lock and hand-over: one copy runs per user and display, a later one on the
 // same display hands over whatever its environment says of the runtime folder, a copy with a
-// screen of its own is none on the display, the folder is one of ours that no other user planted,
-// a killed copy blocks nothing, nobody but this user gets through the
-// socket, a lock or socket that cannot be had is said on standard error and never keeps the
-// program from starting, and no client can wear the running copy down.
+// screen of its own is none on the display, the folder is one of ours that no other user planted
+// (in the home when every name in the temporary folder is taken), and stays the one a running copy
+// holds whatever names come and go meanwhile, a killed copy blocks nothing, nobody but this user
+// gets through the socket, a lock or socket that cannot be had is said on standard error and
+// never keeps the program from starting, and no client can wear the running copy down.
 #include "platform/instance.h"
 
 #include <QDir>
