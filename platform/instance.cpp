@@ -147,7 +147,9 @@ struct SingleInstance::ThrottledRequests
 
 SingleInstance::SingleInstance(const QString &displayKey, const InstanceFolderRoots &roots)
     : m_name(displayKey.isEmpty() ? QString() : QStringLiteral("tintavo-") + displayKey)
-    , m_dir(m_name.isEmpty() ? QString() : instanceFolder(m_name + QStringLiteral(".socket"), roots))
+    , m_dir(m_name.isEmpty()
+              ? QString()
+              : instanceFolder(m_name + QStringLiteral(".lock"), m_name + QStringLiteral(".socket"), roots))
     , m_requests(std::make_unique<ThrottledRequests>())
 { }
 

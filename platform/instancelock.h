@@ -14,17 +14,21 @@ struct InstanceFolderRoots
 {
     QByteArray runtimeRoot = "/run/user";
     QByteArray tempRoot = "/tmp";
+    // The user's home, for the last folder; empty for the home the system's user database gives.
+    QByteArray home;
 };
 
-// A folder only this user can enter, for the instance lock and socket, in which a socket named
-// `socketName` still fits a socket address. It follows from the user id alone, never from the
-// environment, so that every copy of the user finds the same one: the user's runtime folder when
-// it is there, ours and private; else the first of a fixed row of names in the temporary folder
-// (tintavo-UID, tintavo-UID-1, ...) that is a private folder of ours, made where it is missing. A
-// name another user took first, one open to others or a symbolic link is passed over, never
-// followed. Empty when nothing can be trusted; the program then runs without the single-instance
-// check rather than not at all.
-QString instanceFolder(const QString &socketName, const InstanceFolderRoots &roots = {});
+// A folder only this user can enter, for the instance lock `lockName` and the socket `socketName`,
+// in which the socket still fits a socket address. It follows from the user id alone, never from
+// the environment, so that every copy of the user finds the same one. The candidates: the user's
+// runtime folder as the system made it; a fixed row of names in the temporary folder
+// (tintavo-UID, tintavo-UID-1, ...); last, tintavo-HOST in the .cache folder of the home the
+// user database gives, which no other user can plant. Of these, the one whose lock a running copy
+// holds, else the first that is a private folder of ours, else the first that can be made so: the
+// choice does not hang on which names came and went before. A name another user took, one open to
+// others or a symbolic link is passed over, never followed. Empty when nothing can be trusted;
+// the program then runs without the single-instance check rather than not at all.
+QString instanceFolder(const QString &lockName, const QString &socketName, const InstanceFolderRoots &roots = {});
 
 // How many names in the temporary folder are tried.
 inline constexpr int kInstanceFolderNames = 16;
@@ -52,6 +56,8 @@ private:
     QString m_failure;
     bool m_locked = false;
     int m_handle = -1;
+    // The folder the lock is in, held under a shared lock while the instance lock is held.
+    int m_folderHandle = -1;
 };
 
 // Connects to the running copy's socket, sends one request line and waits, at most timeoutMs, for

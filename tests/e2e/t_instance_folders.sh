@@ -1,33 +1,65 @@
 #!/usr/bin/env bash
 # Where the single-instance lock and socket go, and what happens when they cannot be had. Every
-# copy here runs with a /tmp and a /run/user of this scenario's own (a mount namespace of its
-# own), so that a folder planted here touches nothing of the machine's. Every start on one display
-# finds the copy that runs there whatever XDG_RUNTIME_DIR says, also past a folder another user
-# planted, and a copy with a screen of its own (offscreen) is no copy on the display; without a
-# lock the program starts alone and says what happened in one line; a running copy that cannot be
-# reached is said, with status 1.
+# copy here runs with a /tmp, a /run/user and a home of this scenario's own (a mount namespace of
+# its own; as a user other than root, inside a user namespace that maps that user to itself), so
+# that a folder planted here touches nothing of the machine's. Every start on one display finds
+# the copy that runs there whatever XDG_RUNTIME_DIR says, also past a folder another user planted
+# or that came and went while it ran, and past the cleaner that ages the temporary folder; a copy
+# with a screen of its own (offscreen) is no copy on the display; without a lock the program
+# starts alone and says what happened in one line; a running copy that cannot be reached is said,
+# with status 1. The cases that plant a folder of another user need root; as another user they
+# are named and passed over, and the rest run.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-if ! unshare --mount true 2>/dev/null || [ ! -d /run/user ]; then
-    e2e_fail "this scenario needs a mount namespace of its own (unshare --mount, as root) and a folder /run/user"
+uid=$(id -u)
+gid=$(id -g)
+nobody=65534
+[ -d /run/user ] || e2e_fail "this scenario needs a folder /run/user"
+command -v systemd-tmpfiles >/dev/null || e2e_fail "this scenario needs systemd-tmpfiles (scripts/setup.sh test installs it)"
+if [ "$uid" -eq 0 ]; then
+    unshare --mount true 2>/dev/null || e2e_fail "this scenario needs a mount namespace of its own (unshare --mount)"
+    as_root=1
+else
+    unshare --user --map-root-user --mount true 2>/dev/null ||
+        e2e_fail "this scenario needs a user and mount namespace of its own (unshare --user --map-root-user --mount); the kernel refuses them to this user"
+    as_root=
+    echo "  note: not root, so the cases that plant a folder of another user are passed over"
 fi
 e2e_begin
 
-uid=$(id -u)
-nobody=65534
-# The scenario's /tmp (with the scenario's own folder in it at its usual place) and /run/user.
+# The scenario's /tmp (with the scenario's own folder in it at its usual place), /run/user and
+# the home the user database gives (when it exists, so that a mount can stand on it).
 own_tmp=$E2E_TMP/tmp
 own_run=$E2E_TMP/run-user
-mkdir -p "$own_tmp/${E2E_TMP#/tmp/}" "$own_run"
+own_home=$E2E_TMP/home
+home=$(getent passwd "$uid" | cut -d: -f6)
+mkdir -p "$own_tmp/${E2E_TMP#/tmp/}" "$own_run" "$own_home"
 chmod 1777 "$own_tmp"
 chmod 0755 "$own_run"
+chmod 0700 "$own_home"
 program=$TINTAVO_BIN
-# in-own-folders COMMAND...: COMMAND with the scenario's /tmp and /run/user. The X server is
-# reached through its abstract socket, which no mount hides.
-cat >"$E2E_TMP/in-own-folders" <<WRAPPER
-#!/bin/sh
-exec unshare --mount --propagation private sh -c 'mount --bind "$E2E_TMP" "$own_tmp/${E2E_TMP#/tmp/}" && mount --rbind "$own_tmp" /tmp && mount --bind "$own_run" /run/user && exec "\$@"' sh "\$@"
-WRAPPER
+# shellcheck disable=SC2016 # expanded by the wrapper's own shell
+mounts='mount --bind "$1" "$2/${1#/tmp/}" && mount --rbind "$2" /tmp && mount --bind "$3" /run/user'
+if [ -n "$home" ] && [ -d "$home" ]; then
+    # shellcheck disable=SC2016 # expanded by the wrapper's own shell
+    mounts+=' && mount --bind "$4" "$5"'
+fi
+# in-own-folders COMMAND...: COMMAND with the scenario's /tmp, /run/user and home. The X server
+# is reached through its abstract socket, which no mount hides. As another user than root, the
+# mounts are made as the root of a user namespace, and COMMAND runs in one nested in it that
+# maps this user to itself, so that the program sees its own user id and owns what it makes.
+if [ -n "$as_root" ]; then
+    inner='exec "$@"'
+    outer=(unshare --mount --propagation private)
+else
+    inner="exec unshare --user --map-user=$uid --map-group=$gid \"\$@\""
+    outer=(unshare --user --map-root-user --mount --propagation private)
+fi
+{
+    echo '#!/bin/sh'
+    printf 'exec %s sh -c %q sh %q %q %q %q %q "$@"\n' "${outer[*]}" \
+        "$mounts && shift 5 && $inner" "$E2E_TMP" "$own_tmp" "$own_run" "$own_home" "${home:-/nonexistent}"
+} >"$E2E_TMP/in-own-folders"
 printf '#!/bin/sh\nexec %q %q "$@"\n' "$E2E_TMP/in-own-folders" "$program" >"$E2E_TMP/tintavo"
 chmod 0755 "$E2E_TMP/in-own-folders" "$E2E_TMP/tintavo"
 TINTAVO_BIN=$E2E_TMP/tintavo
@@ -72,19 +104,45 @@ assert_one_line()
     e2e_note "$lines"
 }
 
-# fresh_folders SETTING: the scenario's /tmp and /run/user emptied, then "session" (a private
-# session folder of this user), "no-session" (none) or "planted" (none, and the first name of
-# ours in /tmp taken by another user).
+# fresh_folders SETTING: the scenario's /tmp, /run/user and home emptied, then "session" (a
+# private session folder of this user), "no-session" (none), "planted" (none, and the first name
+# of ours in /tmp taken by another user), "squatted" (none, and every name of ours in /tmp taken
+# by another user) or "taken" (none, and a file of ours on the first name in /tmp).
 fresh_folders()
 {
+    local i
     find "$own_tmp" -mindepth 1 -maxdepth 1 -name 'tintavo-[0-9]*' -exec rm -rf {} +
-    find "$own_run" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
+    find "$own_run" "$own_home" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
     case $1 in
     session) mkdir -m 0700 "$own_run/$uid" ;;
-    planted)
+    planted | squatted)
         mkdir -m 0755 "$own_tmp/tintavo-$uid"
         chown "$nobody:$nobody" "$own_tmp/tintavo-$uid"
+        if [ "$1" = squatted ]; then
+            for ((i = 1; i < 16; i++)); do
+                mkdir -m 0755 "$own_tmp/tintavo-$uid-$i"
+                chown "$nobody:$nobody" "$own_tmp/tintavo-$uid-$i"
+            done
+        fi
         ;;
+    taken) touch "$own_tmp/tintavo-$uid" ;;
+    esac
+}
+
+# between_starts WORD: what happens to the folders while copies run: "unplant" takes the first
+# name of ours in /tmp away (the other user removes it, or the cleaner did), "age" makes
+# everything in our folders in /tmp years old and runs the cleaner that ages /tmp on them.
+between_starts()
+{
+    case $1 in
+    unplant) rm -rf "$own_tmp/tintavo-$uid" ;;
+    age)
+        find "$own_tmp" -mindepth 1 -path "$own_tmp/tintavo-$uid*" -exec touch -h -d 2000-01-01 {} +
+        echo "e $own_tmp - - - m:1d" >"$E2E_TMP/tmpfiles.conf"
+        systemd-tmpfiles --clean "$E2E_TMP/tmpfiles.conf" 2>"$E2E_TMP/logs/tmpfiles.log" ||
+            e2e_fail "systemd-tmpfiles --clean: $(cat "$E2E_TMP/logs/tmpfiles.log")"
+        ;;
+    *) return 1 ;;
     esac
 }
 
@@ -128,11 +186,18 @@ e2e_case "copies running per environment: one on the display, whatever XDG_RUNTI
 # Each row: the folders, the environments of the starts in order, the copies expected to run at
 # the end and the windows expected on the display. The offscreen copy runs with no window.
 while IFS='|' read -r folders starts expected_running expected_windows; do
+    if [ -z "$as_root" ] && { [ "$folders" = planted ] || [ "$folders" = squatted ]; }; then
+        echo "  note: passed over (needs root to plant a folder of another user): $folders, $starts"
+        continue
+    fi
     stop_copies
     e2e_fresh_homes
     fresh_folders "$folders"
     pids=()
     for environment in $starts; do
+        if between_starts "$environment"; then
+            continue
+        fi
         start_copy "$environment"
         pids+=("$E2E_LAST_PID")
         if [ "$environment" = offscreen ]; then
@@ -160,16 +225,24 @@ while IFS='|' read -r folders starts expected_running expected_windows; do
     done
     assert_eq "$folders, $starts: copies running" "$expected_running" "$still"
     assert_eq "$folders, $starts: windows on the display" "$expected_windows" "$windows"
+    if [ "$folders" = planted ] || [ "$folders" = squatted ]; then
+        [ ! -e "$own_tmp/tintavo-$uid" ] || [ "$(stat -c %u "$own_tmp/tintavo-$uid")" -ne "$uid" ] ||
+            e2e_fail "$folders, $starts: the planted folder became ours"
+    fi
 done <<'ROWS'
 session|set unset|1|1
 session|unset set unset|1|1
 no-session|set unset elsewhere|1|1
 no-session|missing set|1|1
 planted|unset unset set pick|1|1
+planted|unset unplant unset set|1|1
+taken|unset unplant unset|1|1
+squatted|unset unset set pick|1|1
+squatted|unset unplant unset|1|1
+no-session|unset age unset pick|1|1
 session|offscreen set set|2|1
 planted|offscreen unset unset|2|1
 ROWS
-[ "$(stat -c %U "$own_tmp/tintavo-$uid")" != "$(id -un)" ] || e2e_fail "the planted folder became ours"
 
 e2e_case "no lock can be had: the program starts alone and says what happened in one line"
 # Root may write in a folder of mode 0500, so there the program runs as another user, in that
@@ -188,8 +261,10 @@ while IFS='|' read -r obstacle said; do
     e2e_fresh_homes
     fresh_folders session
     user=$uid
-    if [ "$obstacle" = read-only-folder ] && [ "$uid" -eq 0 ]; then
+    as_nobody=
+    if [ "$obstacle" = read-only-folder ] && [ -n "$as_root" ]; then
         user=$nobody
+        as_nobody=1
         mkdir -m 0700 "$own_run/$nobody"
     fi
     lock=$(lock_path "$user")
@@ -199,7 +274,7 @@ while IFS='|' read -r obstacle said; do
     link-to-dev-zero) ln -s /dev/zero "$(here "$lock")" ;;
     read-only-folder) chmod 0500 "$own_run/$user" ;;
     esac
-    if [ "$user" = "$nobody" ]; then
+    if [ -n "$as_nobody" ]; then
         run_as_nobody
     else
         start_tintavo

@@ -1,9 +1,10 @@
 // The single-instance lock and hand-over: one copy runs per user and display, a later one on the
 // same display hands over whatever its environment says of the runtime folder, a copy with a
-// screen of its own is none on the display, the folder is one of ours that no other user planted,
-// a killed copy blocks nothing, nobody but this user gets through the
-// socket, a lock or socket that cannot be had is said on standard error and never keeps the
-// program from starting, and no client can wear the running copy down.
+// screen of its own is none on the display, the folder is one of ours that no other user planted
+// (in the home when every name in the temporary folder is taken), and stays the one a running copy
+// holds whatever names come and go meanwhile, a killed copy blocks nothing, nobody but this user
+// gets through the socket, a lock or socket that cannot be had is said on standard error and
+// never keeps the program from starting, and no client can wear the running copy down.
 #include "platform/instance.h"
 
 #include <QDir>
@@ -292,6 +293,8 @@ private Q_SLOTS:
     void anotherUserCannotGetThrough();
     void theFolderIsOursAndPrivate_data();
     void theFolderIsOursAndPrivate();
+    void aRunningCopyKeepsItsFolder_data();
+    void aRunningCopyKeepsItsFolder();
     void oneCopyPerDisplay_data();
     void oneCopyPerDisplay();
     void withoutALockTheCopyRunsAndSaysSo_data();
@@ -316,6 +319,18 @@ private:
     {
         return m_roots.tempRoot + "/tintavo-" + QByteArray::number(uid);
     }
+    // The last folder, in the home: one for each machine that may share the home.
+    QByteArray homeFolder() const
+    {
+        char host[256] {};
+        ::gethostname(host, sizeof host - 1);
+        return m_roots.home + "/.cache/tintavo-" + host;
+    }
+    // Makes what a row names, parts parted by ", ": "no session", "session folder 0755", "own
+    // folder of another user", "own folder a file", "every name of another user", "cache 0777"...
+    // Empty when done, kNeedsRoot when that needs root and this is not root, else what failed.
+    QString standIn(const QString &setting);
+    static inline const QString kNeedsRoot = QStringLiteral("needs root");
     // Makes the folders and a Wayland compositor's sockets this test stands on; `base` holds them.
     void setUpFolders(const QByteArray &base);
 
@@ -357,7 +372,8 @@ void TestInstance::setUpFolders(const QByteArray &base)
     // A stand-in for /run/user with this user's folder in it, one for /tmp, and the folder
     // XDG_RUNTIME_DIR names, which the lock does not go by. Others may pass through the base.
     QCOMPARE(::chmod(m_base.constData(), 0711), 0);
-    m_roots = {path("run-user"), path("tmp")};
+    m_roots = {path("run-user"), path("tmp"), path("home")};
+    QCOMPARE(::mkdir(m_roots.home.constData(), 0700), 0);
     QCOMPARE(::mkdir(m_roots.runtimeRoot.constData(), 0755), 0);
     QCOMPARE(::mkdir(sessionFolder().constData(), 0700), 0);
     QCOMPARE(::mkdir(m_roots.tempRoot.constData(), 0700), 0);
@@ -499,6 +515,56 @@ void TestInstance::anotherUserCannotGetThrough()
     QCOMPARE(activated.count(), 0);
 }
 
+QString TestInstance::standIn(const QString &setting)
+{
+    const QByteArray session = sessionFolder();
+    const QByteArray own = ownFolder();
+    const QByteArray cache = m_roots.home + "/.cache";
+    bool othersPlant = true;
+    const auto plant = [&othersPlant](const QByteArray &dir) {
+        othersPlant = othersPlant && ::geteuid() == 0 && ::mkdir(dir.constData(), 0700) == 0
+            && ::chown(dir.constData(), kNobody, kNobody) == 0;
+    };
+    const auto failed = [](const char *what, const QByteArray &where) {
+        return QStringLiteral("%1 %2: %3").arg(QLatin1String(what), QFile::decodeName(where), qt_error_string(errno));
+    };
+    for (const QString &part : setting.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        if ((part == u"no session" || part == u"session folder a link") && ::rmdir(session.constData()) != 0)
+            return failed("rmdir", session);
+        if (part == u"session folder 0755" && ::chmod(session.constData(), 0755) != 0)
+            return failed("chmod", session);
+        if (part == u"session folder of another user"
+            && (::geteuid() != 0 || ::chown(session.constData(), kNobody, kNobody) != 0))
+            return kNeedsRoot;
+        if (part == u"session folder a link"
+            && (::mkdir(path("private").constData(), 0700) != 0
+                || ::symlink(path("private").constData(), session.constData()) != 0))
+            return failed("symlink", session);
+        if (part == u"own folder of another user")
+            plant(own);
+        if (part == u"own folder 0777" && (::mkdir(own.constData(), 0700) != 0 || ::chmod(own.constData(), 0777) != 0))
+            return failed("mkdir", own);
+        if (part == u"own folder a link"
+            && (::mkdir(path("private").constData(), 0700) != 0
+                || ::symlink(path("private").constData(), own.constData()) != 0))
+            return failed("symlink", own);
+        if (part == u"own folder a file" && !QFile(QFile::decodeName(own)).open(QIODevice::WriteOnly))
+            return failed("open", own);
+        if (part == u"every name of another user") {
+            plant(own);
+            for (int i = 1; i < kInstanceFolderNames; ++i)
+                plant(own + '-' + QByteArray::number(i));
+        }
+        if (part == u"home folder a link"
+            && (::mkdir(cache.constData(), 0700) != 0 || ::mkdir(path("private").constData(), 0700) != 0
+                || ::symlink(path("private").constData(), homeFolder().constData()) != 0))
+            return failed("symlink", homeFolder());
+        if (part == u"cache 0777" && (::mkdir(cache.constData(), 0700) != 0 || ::chmod(cache.constData(), 0777) != 0))
+            return failed("mkdir", cache);
+    }
+    return othersPlant ? QString() : kNeedsRoot;
+}
+
 void TestInstance::theFolderIsOursAndPrivate_data()
 {
     // What stands where the folders go, and the folder the lock goes to: "session" for the
@@ -515,7 +581,9 @@ void TestInstance::theFolderIsOursAndPrivate_data()
     QTest::newRow("our name open to all") << "no session, own folder 0777" << "own-1";
     QTest::newRow("our name a link to a private folder of ours") << "no session, own folder a link" << "own-1";
     QTest::newRow("our name a file") << "no session, own folder a file" << "own-1";
-    QTest::newRow("every name taken") << "no session, every name of another user" << "";
+    QTest::newRow("every name taken: a folder in the home") << "no session, every name of another user" << "home";
+    QTest::newRow("every name taken, the home's folder a link") << "no session, every name of another user, home folder a link" << "";
+    QTest::newRow("every name taken, the home's cache open to all") << "no session, every name of another user, cache 0777" << "";
     // clang-format on
 }
 
@@ -525,40 +593,10 @@ void TestInstance::theFolderIsOursAndPrivate()
     QFETCH(QString, folder);
     const QByteArray session = sessionFolder();
     const QByteArray own = ownFolder();
-    bool othersPlant = true;
-    const auto plant = [&othersPlant](const QByteArray &dir) {
-        othersPlant
-            = othersPlant && ::mkdir(dir.constData(), 0700) == 0 && ::chown(dir.constData(), kNobody, kNobody) == 0;
-    };
-    if (setting.startsWith(u"no session") || setting.startsWith(u"session folder a link"))
-        QCOMPARE(::rmdir(session.constData()), 0);
-    if (setting == u"session folder 0755")
-        QCOMPARE(::chmod(session.constData(), 0755), 0);
-    if (setting == u"session folder of another user")
-        QCOMPARE(::chown(session.constData(), kNobody, kNobody), 0);
-    if (setting == u"session folder a link") {
-        QCOMPARE(::mkdir(path("private").constData(), 0700), 0);
-        QCOMPARE(::symlink(path("private").constData(), session.constData()), 0);
-    }
-    if (setting.endsWith(u"own folder of another user"))
-        plant(own);
-    if (setting.endsWith(u"own folder 0777")) {
-        QCOMPARE(::mkdir(own.constData(), 0700), 0);
-        QCOMPARE(::chmod(own.constData(), 0777), 0);
-    }
-    if (setting.endsWith(u"own folder a link")) {
-        QCOMPARE(::mkdir(path("private").constData(), 0700), 0);
-        QCOMPARE(::symlink(path("private").constData(), own.constData()), 0);
-    }
-    if (setting.endsWith(u"own folder a file"))
-        QVERIFY(QFile(QFile::decodeName(own)).open(QIODevice::WriteOnly));
-    if (setting.endsWith(u"every name of another user")) {
-        plant(own);
-        for (int i = 1; i < kInstanceFolderNames; ++i)
-            plant(own + '-' + QByteArray::number(i));
-    }
-    if (!othersPlant)
+    const QString stood = standIn(setting);
+    if (stood == kNeedsRoot)
         QSKIP("needs root to plant a folder of another user");
+    QVERIFY2(stood.isEmpty(), qPrintable(stood));
 
     StandardErrorCapture errors;
     SingleInstance copy(displayKey(), m_roots);
@@ -569,6 +607,8 @@ void TestInstance::theFolderIsOursAndPrivate()
         expected = session;
     else if (folder.startsWith(u"own"))
         expected = own + folder.mid(3).toLatin1();
+    else if (folder == u"home")
+        expected = homeFolder();
     if (expected.isEmpty()) {
         QCOMPARE(copy.lockPath(), QString());
         QVERIFY2(said.startsWith("tintavo: no private folder"), said.constData());
@@ -582,6 +622,44 @@ void TestInstance::theFolderIsOursAndPrivate()
     QVERIFY(S_ISDIR(st.st_mode));
     QCOMPARE(int(st.st_mode & 0777), 0700);
     QCOMPARE(st.st_uid, ::getuid());
+}
+
+void TestInstance::aRunningCopyKeepsItsFolder_data()
+{
+    // What stands before the first copy starts (as in theFolderIsOursAndPrivate), and what
+    // changes while it runs: "take own away" removes the first name in the temporary folder, "make
+    // session" makes the session folder. A later copy still finds the first one.
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("change");
+    // clang-format off
+    QTest::newRow("our name a file of ours, taken away") << "no session, own folder a file" << "take own away";
+    QTest::newRow("our name planted by another user, taken away") << "no session, own folder of another user" << "take own away";
+    QTest::newRow("every name planted, the first taken away") << "no session, every name of another user" << "take own away";
+    QTest::newRow("no session folder, then one made") << "no session" << "make session";
+    // clang-format on
+}
+
+void TestInstance::aRunningCopyKeepsItsFolder()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, change);
+    const QString stood = standIn(setting);
+    if (stood == kNeedsRoot)
+        QSKIP("needs root to plant a folder of another user");
+    QVERIFY2(stood.isEmpty(), qPrintable(stood));
+    SingleInstance first(displayKey(), m_roots);
+    QCOMPARE(first.claimOrHandOver(), Start::Run);
+    QVERIFY(first.listen());
+    QSignalSpy activated(&first, &SingleInstance::activateRequested);
+
+    if (change == u"take own away")
+        QVERIFY(::rmdir(ownFolder().constData()) == 0 || ::unlink(ownFolder().constData()) == 0);
+    if (change == u"make session")
+        QCOMPARE(::mkdir(sessionFolder().constData(), 0700), 0);
+    SingleInstance later(displayKey(), m_roots);
+    QCOMPARE(later.lockPath(), first.lockPath());
+    QCOMPARE(decisionOf(later, 1000), Start::HandedOver);
+    QTRY_COMPARE(activated.count(), 1);
 }
 
 void TestInstance::oneCopyPerDisplay_data()
@@ -633,7 +711,7 @@ void TestInstance::oneCopyPerDisplay()
         QCOMPARE(::rmdir(sessionFolder().constData()), 0);
     if (folders == u"planted") {
         QCOMPARE(::mkdir(ownFolder().constData(), 0700), 0);
-        if (::chown(ownFolder().constData(), kNobody, kNobody) != 0)
+        if (::geteuid() != 0 || ::chown(ownFolder().constData(), kNobody, kNobody) != 0)
             QSKIP("needs root to plant a folder of another user");
     }
     std::vector<std::unique_ptr<SingleInstance>> copies;
