@@ -778,22 +778,21 @@ bool SettingsStore::foldIn(
     QByteArray bytes = bytesOf(now.lines);
     bool changed = false;
     bool timesChanged = false;
-    QList<const DueLine *> notSaved;
     for (const DueLine &due : std::as_const(all)) {
         const std::optional<qsizetype> at = findKey(now.lines, due.section, due.key);
         const std::optional<QByteArray> current = at ? std::optional(now.lines.at(*at)) : std::nullopt;
         const auto time = std::find_if(
             times.begin(), times.end(), [&](const DueLine &t) { return t.section == due.section && t.key == due.key; });
-        // A value set later is in the file already: when it was set is known when a writer of
-        // ours put it there; a change no one timed (an edit by hand, an earlier version) came
-        // after this store last saw the key, and so after the value that waited.
-        const bool laterThere
-            = time != times.end() && time->line == current ? time->when > due.when : due.own && current != due.base;
-        if (laterThere) {
-            if (due.own)
-                notSaved.append(&due);
+        // Whether a value set later is in the file already. A value of ours meets no other when the
+        // key is as this store saw it at the write: it goes in whatever the times say, so that a
+        // clock set back since never costs a write. Otherwise, when it was set is known when a
+        // writer of ours put it there; a change no one timed (an edit by hand, an earlier
+        // version) came after this store saw the key, and so after the value that waited.
+        const bool untouched = due.own && current == due.base;
+        const bool timed = time != times.end() && time->line == current;
+        const bool laterThere = !untouched && (timed ? time->when > due.when : due.own);
+        if (laterThere)
             continue;
-        }
         const QList<QByteArray> before = now.lines;
         if (setLine(now.lines, due.section, due.key, due.line)) {
             QByteArray after = bytesOf(now.lines);
@@ -801,8 +800,6 @@ bool SettingsStore::foldIn(
                 now.lines = before;
                 if (refusedKeys)
                     refusedKeys->append(due.section + '/' + due.key);
-                if (due.own)
-                    notSaved.append(&due);
                 sayOnce(WouldGrowTooLarge,
                     QStringLiteral("%1 would grow past %2 bytes, more than settings are read from; values that "
                                    "would make it larger are not saved")
@@ -826,11 +823,12 @@ bool SettingsStore::foldIn(
         writeTimes(lockFd, times);
     for (const Journal &journal : journals)
         ::unlink(journal.path.constData());
-    // What this store reads back for a value of its own that was not saved is what the file holds.
-    for (const DueLine *due : std::as_const(notSaved)) {
-        if (const std::optional<qsizetype> at = findKey(now.lines, due->section, due->key))
-            setLine(m_known.lines, due->section, due->key, now.lines.at(*at));
-        else if (const std::optional<qsizetype> known = findKey(m_known.lines, due->section, due->key))
+    // What this store reads back for each value of its own is what the file holds now: the value,
+    // or what stands in its place when it was not saved.
+    for (const DueLine &due : own) {
+        if (const std::optional<qsizetype> at = findKey(now.lines, due.section, due.key))
+            setLine(m_known.lines, due.section, due.key, now.lines.at(*at));
+        else if (const std::optional<qsizetype> known = findKey(m_known.lines, due.section, due.key))
             m_known.lines.removeAt(*known);
     }
     return true;

@@ -172,6 +172,7 @@ private Q_SLOTS:
     void setAsideAndOwnValuesGoInAsSet();
     void aDueValueYieldsToALaterOne_data();
     void aDueValueYieldsToALaterOne();
+    void aClockSetBackLosesNoWrite();
     void aRetryKeepsTheFileLoadable();
     void pathFromTheEnvironment_data();
     void pathFromTheEnvironment();
@@ -732,6 +733,19 @@ void TestSettings::aDueValueYieldsToALaterOne()
     const QString kept = otherFirst ? QStringLiteral("1") : QStringLiteral("2");
     QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=") + kept.toLatin1() + '\n');
     QCOMPARE(ours.value(keys::color), std::optional(kept));
+}
+
+void TestSettings::aClockSetBackLosesNoWrite()
+{
+    // The lock file keeps when the file's value was set, an hour ahead of the clock now (the clock
+    // was set back since). A value set now, with no other writer about, still goes in.
+    writeFile(m_path, "[Color]\nc=5\n");
+    const qint64 anHourAhead = (qint64(std::time(nullptr)) + 3600) * 1000000000;
+    writeFile(m_path + QStringLiteral(".lock"), QByteArray::number(anHourAhead) + "\tColor\tc=5\n");
+    SettingsStore store(m_path);
+    QCOMPARE(store.write(keys::color, QStringLiteral("7")), SettingsStore::WriteResult::Saved);
+    QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=7\n"));
+    QCOMPARE(store.value(keys::color), std::optional(QStringLiteral("7")));
 }
 
 void TestSettings::aRetryKeepsTheFileLoadable()
