@@ -67,6 +67,15 @@ constexpr char kSideFileInfix[] = ".new-";
 constexpr char kJournalInfix[] = ".due-";
 // The last line of a journal: one without it is still being written, or its writer died.
 constexpr char kJournalEnd[] = "; end";
+// In a journal, the line before a value: when it was set, in nanoseconds of the wall clock. A
+// journal of an earlier version has none; its values count as set when the file was written.
+constexpr char kValueTime[] = "; at ";
+// The lock file holds, under this line, "<ns>\t<section>\t<line>" for each value its writers put
+// in the settings file: when it was set, so that a value that waited for the lock can tell
+// whether the file's own is older or newer. Nothing else reads or writes the lock file's text.
+constexpr char kTimesHeader[] = "; when each value in the settings file was set, for the copies writing it";
+// More than a lock file of ours holds; anything past it is not read.
+constexpr qsizetype kMaxTimesSize = 1 << 16;
 
 // The pause before the first retry of values due, doubled at each retry that finds the lock still
 // held, up to the last.
@@ -293,6 +302,8 @@ public:
     WriteLock &operator=(const WriteLock &) = delete;
 
     bool held() const { return m_held; }
+    // The locked file, to read and write the values' times in; -1 unless the lock is held.
+    int fd() const { return m_held ? m_fd.get() : -1; }
     bool busy() const { return m_error == EWOULDBLOCK; }
     // A file system without locks (some network mounts): writing unlocked beats saving nothing.
     bool unsupported() const { return m_error == ENOLCK || m_error == EOPNOTSUPP; }
@@ -506,11 +517,18 @@ QList<SettingsStore::Journal> SettingsStore::readJournals(const QByteArray &targ
             continue;
         Journal journal {path, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, {}};
         QByteArray section;
+        std::optional<qint64> setAt;
         for (const QByteArray &line : file.lines) {
-            if (const auto name = sectionName(line))
+            if (const auto name = sectionName(line)) {
                 section = *name;
-            else if (const auto key = lineKey(line))
-                journal.lines.append({section, *key, line, journal.when});
+            } else if (const auto key = lineKey(line)) {
+                journal.lines.append({section, *key, line, setAt.value_or(journal.when), false, std::nullopt});
+                setAt.reset();
+            } else if (line.startsWith(kValueTime)) {
+                bool ok = false;
+                const qint64 ns = line.mid(qsizetype(std::strlen(kValueTime))).toLongLong(&ok);
+                setAt = ok ? std::optional(ns) : std::nullopt;
+            }
         }
         journals.append(journal);
     }
@@ -521,10 +539,72 @@ QList<SettingsStore::Journal> SettingsStore::readJournals(const QByteArray &targ
 
 void SettingsStore::overlay(Lines &file, const QList<Journal> &journals)
 {
-    for (const Journal &journal : journals) {
-        for (const DueLine &due : journal.lines)
-            setLine(file.lines, due.section, due.key, due.line);
+    QList<DueLine> all;
+    for (const Journal &journal : journals)
+        all += journal.lines;
+    std::stable_sort(all.begin(), all.end(), [](const DueLine &a, const DueLine &b) { return a.when < b.when; });
+    for (const DueLine &due : std::as_const(all))
+        setLine(file.lines, due.section, due.key, due.line);
+}
+
+QList<SettingsStore::DueLine> SettingsStore::readTimes(int lockFd)
+{
+    QList<DueLine> times;
+    if (lockFd < 0)
+        return times;
+    QByteArray bytes(kMaxTimesSize, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(lockFd, bytes.data() + got, size_t(bytes.size() - got), off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
     }
+    bytes.truncate(got);
+    // A writer killed half-way through leaves a torn line or old lines after the new ones: a line
+    // that does not read as a time, a section and a value is passed over, and the first of a key's
+    // lines counts.
+    for (const QByteArray &entry : bytes.split('\n')) {
+        const qsizetype tab = entry.indexOf('\t');
+        const qsizetype secondTab = entry.indexOf('\t', tab + 1);
+        if (tab <= 0 || secondTab < 0)
+            continue;
+        bool ok = false;
+        const qint64 when = entry.left(tab).toLongLong(&ok);
+        const QByteArray section = entry.mid(tab + 1, secondTab - tab - 1);
+        const QByteArray line = entry.mid(secondTab + 1);
+        const std::optional<QByteArray> key = lineKey(line);
+        if (!ok || !key || section.isEmpty() || std::any_of(times.begin(), times.end(), [&](const DueLine &t) {
+                return t.section == section && t.key == *key;
+            }))
+            continue;
+        times.append({section, *key, line, when, false, std::nullopt});
+    }
+    return times;
+}
+
+void SettingsStore::writeTimes(int lockFd, const QList<DueLine> &times)
+{
+    if (lockFd < 0)
+        return;
+    QByteArray bytes = QByteArray(kTimesHeader) + '\n';
+    for (const DueLine &time : times)
+        bytes += QByteArray::number(time.when) + '\t' + time.section + '\t' + time.line + '\n';
+    if (bytes.size() > kMaxTimesSize)
+        return;
+    // Not flushed to the disk: lost times make a value that waited yield to a changed key, as it
+    // would to an edit by hand, and lose nothing else.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::pwrite(lockFd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += n;
+    }
+    while (::ftruncate(lockFd, off_t(bytes.size())) != 0 && errno == EINTR) { }
 }
 
 void SettingsStore::tidyAtStart()
@@ -562,7 +642,7 @@ void SettingsStore::tidyAtStart()
     }
     if (whole.isEmpty() || !m_known.readable())
         return;
-    if (foldIn(*target, {}, nullptr))
+    if (foldIn(*target, {}, nullptr, lock.fd()))
         m_known = load(QFile::encodeName(m_filePath));
     else
         overlay(m_known, whole);
@@ -573,28 +653,25 @@ SettingsStore::WriteResult SettingsStore::write(const QList<Change> &changes)
     if (m_filePath.isEmpty())
         return WriteResult::Refused;
     const qint64 when = wallClockNs();
+    const QByteArray path = QFile::encodeName(m_filePath);
+    Lines now = load(path);
     QList<DueLine> lines;
     for (const Change &change : changes) {
         // Values are one line of text; a line break would split the value into a second, foreign line.
         QByteArray valueBytes = change.value.toUtf8();
         valueBytes.replace('\n', ' ').replace('\r', ' ');
+        const QByteArray section(change.key.section);
         const QByteArray key(change.key.key);
-        lines.append({QByteArray(change.key.section), key, key + '=' + valueBytes, when});
+        const std::optional<qsizetype> at = findKey(now.lines, section, key);
+        lines.append(
+            {section, key, key + '=' + valueBytes, when, true, at ? std::optional(now.lines.at(*at)) : std::nullopt});
     }
-    const auto remember = [&](const QList<QByteArray> &refused) {
-        for (const DueLine &line : std::as_const(lines)) {
-            if (!refused.contains(line.section + '/' + line.key))
-                setLine(m_known.lines, line.section, line.key, line.line);
-        }
-    };
 
     // Values already due mean the lock was held a moment ago: a look costs nothing, a wait would
     // cost each of a run of writes its own few milliseconds.
     const bool wasDue = !m_due.isEmpty();
     if (!wasDue) {
         // Most writes at start-up store what is already there; those cost no lock and no flush.
-        const QByteArray path = QFile::encodeName(m_filePath);
-        Lines now = load(path);
         if (!now.readable()) {
             sayRefused(now);
             return WriteResult::Refused;
@@ -606,7 +683,8 @@ SettingsStore::WriteResult SettingsStore::write(const QList<Change> &changes)
             return at && now.lines.at(*at) == line.line;
         });
         if (stored) {
-            remember({});
+            for (const DueLine &line : std::as_const(lines))
+                setLine(m_known.lines, line.section, line.key, line.line);
             return WriteResult::Saved;
         }
     }
@@ -617,14 +695,15 @@ SettingsStore::WriteResult SettingsStore::write(const QList<Change> &changes)
     QList<QByteArray> refused;
     switch (flush(wasDue ? std::chrono::milliseconds(0) : kLockTry, &refused)) {
     case Flush::Busy:
-        remember({});
+        for (const DueLine &line : std::as_const(lines))
+            setLine(m_known.lines, line.section, line.key, line.line);
         return WriteResult::Due;
     case Flush::Failed:
         return WriteResult::Refused;
     case Flush::Done:
         break;
     }
-    remember(refused);
+    // The fold has brought what this store reads back up to date with the file.
     const bool allSaved = std::none_of(lines.begin(), lines.end(),
         [&](const DueLine &line) { return refused.contains(line.section + '/' + line.key); });
     return allSaved ? WriteResult::Saved : WriteResult::Refused;
@@ -665,7 +744,7 @@ SettingsStore::Flush SettingsStore::flush(std::chrono::milliseconds wait, QList<
         }
         return Flush::Busy;
     }
-    const bool folded = foldIn(*target, m_due, refusedKeys);
+    const bool folded = foldIn(*target, m_due, refusedKeys, lock.fd());
     m_due.clear();
     if (m_retry)
         m_retry->stop();
@@ -673,7 +752,8 @@ SettingsStore::Flush SettingsStore::flush(std::chrono::milliseconds wait, QList<
     return folded ? Flush::Done : Flush::Failed;
 }
 
-bool SettingsStore::foldIn(const QByteArray &target, const QList<DueLine> &own, QList<QByteArray> *refusedKeys)
+bool SettingsStore::foldIn(
+    const QByteArray &target, const QList<DueLine> &own, QList<QByteArray> *refusedKeys, int lockFd)
 {
     // Another copy may have written since any look before the lock: the changes go onto the file
     // as it is now, the journals' and ours in the order they were set.
@@ -683,6 +763,7 @@ bool SettingsStore::foldIn(const QByteArray &target, const QList<DueLine> &own, 
         return false;
     }
     const QList<Journal> journals = readJournals(target);
+    QList<DueLine> times = readTimes(lockFd);
     QList<DueLine> all;
     for (const Journal &journal : journals)
         all += journal.lines;
@@ -696,29 +777,60 @@ bool SettingsStore::foldIn(const QByteArray &target, const QList<DueLine> &own, 
     };
     QByteArray bytes = bytesOf(now.lines);
     bool changed = false;
+    bool timesChanged = false;
     for (const DueLine &due : std::as_const(all)) {
+        const std::optional<qsizetype> at = findKey(now.lines, due.section, due.key);
+        const std::optional<QByteArray> current = at ? std::optional(now.lines.at(*at)) : std::nullopt;
+        const auto time = std::find_if(
+            times.begin(), times.end(), [&](const DueLine &t) { return t.section == due.section && t.key == due.key; });
+        // Whether a value set later is in the file already. A value of ours meets no other when the
+        // key is as this store saw it at the write: it goes in whatever the times say, so that a
+        // clock set back since never costs a write. Otherwise, when it was set is known when a
+        // writer of ours put it there; a change no one timed (an edit by hand, an earlier
+        // version) came after this store saw the key, and so after the value that waited.
+        const bool untouched = due.own && current == due.base;
+        const bool timed = time != times.end() && time->line == current;
+        const bool laterThere = !untouched && (timed ? time->when > due.when : due.own);
+        if (laterThere)
+            continue;
         const QList<QByteArray> before = now.lines;
-        if (!setLine(now.lines, due.section, due.key, due.line))
-            continue;
-        QByteArray after = bytesOf(now.lines);
-        if (after.size() > kMaxFileSize) {
-            now.lines = before;
-            if (refusedKeys)
-                refusedKeys->append(due.section + '/' + due.key);
-            sayOnce(WouldGrowTooLarge,
-                QStringLiteral("%1 would grow past %2 bytes, more than settings are read from; values that would "
-                               "make it larger are not saved")
-                    .arg(m_filePath)
-                    .arg(kMaxFileSize));
-            continue;
+        if (setLine(now.lines, due.section, due.key, due.line)) {
+            QByteArray after = bytesOf(now.lines);
+            if (after.size() > kMaxFileSize) {
+                now.lines = before;
+                if (refusedKeys)
+                    refusedKeys->append(due.section + '/' + due.key);
+                sayOnce(WouldGrowTooLarge,
+                    QStringLiteral("%1 would grow past %2 bytes, more than settings are read from; values that "
+                                   "would make it larger are not saved")
+                        .arg(m_filePath)
+                        .arg(kMaxFileSize));
+                continue;
+            }
+            bytes = std::move(after);
+            changed = true;
         }
-        bytes = std::move(after);
-        changed = true;
+        const DueLine stamp {due.section, due.key, due.line, due.when, false, std::nullopt};
+        if (time != times.end())
+            *time = stamp;
+        else
+            times.append(stamp);
+        timesChanged = true;
     }
     if (changed && !replaceFile(target, bytes))
         return false;
+    if (timesChanged)
+        writeTimes(lockFd, times);
     for (const Journal &journal : journals)
         ::unlink(journal.path.constData());
+    // What this store reads back for each value of its own is what the file holds now: the value,
+    // or what stands in its place when it was not saved.
+    for (const DueLine &due : own) {
+        if (const std::optional<qsizetype> at = findKey(now.lines, due.section, due.key))
+            setLine(m_known.lines, due.section, due.key, now.lines.at(*at));
+        else if (const std::optional<qsizetype> known = findKey(m_known.lines, due.section, due.key))
+            m_known.lines.removeAt(*known);
+    }
     return true;
 }
 
@@ -787,7 +899,7 @@ std::optional<QByteArray> SettingsStore::setAside(const QByteArray &target)
         if (bytes.isEmpty() || due.section != section)
             bytes += '[' + due.section + "]\n";
         section = due.section;
-        bytes += due.line + '\n';
+        bytes += kValueTime + QByteArray::number(due.when) + '\n' + due.line + '\n';
     }
     bytes += QByteArray(kJournalEnd) + '\n';
     std::optional<QByteArray> journal = writeNewFile(target + kJournalInfix, bytes, 0600);

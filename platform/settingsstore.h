@@ -24,8 +24,13 @@ namespace tintavo::platform {
 // held (a copy stopped with Ctrl+Z in the middle of a write) is kept as due, reads back as written,
 // and is saved by a retry once the lock is free, together with everything else due, in one
 // rewrite. What is still due when the store goes (finish()) and the lock stays held is set aside
-// in a journal beside the file ("Tintavo.conf.due-<pid>-<hex>"), which every start reads over the
-// file and the next writer that holds the lock folds in, oldest first, and deletes.
+// in a journal beside the file ("Tintavo.conf.due-<pid>-<hex>", each value after a "; at <ns>" line
+// giving when it was set), which every start reads over the file and the next writer that holds the
+// lock folds in and deletes. Values go in in the order they were set, whichever copy gets to the
+// file first: a writer keeps in the lock file the moment each value it put in the file was set, so
+// a value that waited never overwrites one set after it, and when the file holds a value this
+// store cannot time (an edit by hand) that came after a value that waited, the one that waited
+// yields as well. What a value that yields leaves in the file is what the store reads back.
 // Lines the store does not understand are kept byte for byte. A settings file that is a symbolic
 // link stays one: writes go to the file it points to. What the store refuses (a file too large, a
 // folder in its place) it says once on standard error, through the logging category
@@ -97,13 +102,17 @@ private:
         bool readable() const { return state == FileState::Missing || state == FileState::Read; }
     };
     // One value due: its line and the wall-clock moment it was written, in nanoseconds, so that
-    // journals (timed by their files) and values of our own go in in the order they were set.
+    // journals and values of our own go in in the order they were set. A value of this store's own
+    // also has the file's line for its key at that moment (`base`, nullopt when the key was not
+    // there), to tell whether another writer has changed the key since.
     struct DueLine
     {
         QByteArray section;
         QByteArray key;
         QByteArray line;
         qint64 when = 0;
+        bool own = false;
+        std::optional<QByteArray> base;
     };
     struct Journal
     {
@@ -129,8 +138,10 @@ private:
     static QList<Journal> readJournals(const QByteArray &target);
     static void overlay(Lines &file, const QList<Journal> &journals);
     void tidyAtStart();
+    static QList<DueLine> readTimes(int lockFd);
+    static void writeTimes(int lockFd, const QList<DueLine> &times);
     Flush flush(std::chrono::milliseconds wait, QList<QByteArray> *refusedKeys = nullptr);
-    bool foldIn(const QByteArray &target, const QList<DueLine> &own, QList<QByteArray> *refusedKeys);
+    bool foldIn(const QByteArray &target, const QList<DueLine> &own, QList<QByteArray> *refusedKeys, int lockFd);
     void dropDue(const QString &why);
     void retryLater();
     std::optional<QByteArray> setAside(const QByteArray &target);

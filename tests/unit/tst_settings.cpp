@@ -14,7 +14,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -167,6 +170,10 @@ private Q_SLOTS:
     void theEndSetsAsideWhatTheLockKeepsOut();
     void setAsideAndOwnValuesGoInAsSet_data();
     void setAsideAndOwnValuesGoInAsSet();
+    void aDueValueYieldsToALaterOne_data();
+    void aDueValueYieldsToALaterOne();
+    void aClockSetBackLosesNoWrite();
+    void aRetryKeepsTheFileLoadable();
     void pathFromTheEnvironment_data();
     void pathFromTheEnvironment();
 
@@ -625,42 +632,143 @@ void TestSettings::theEndSetsAsideWhatTheLockKeepsOut()
 
 void TestSettings::setAsideAndOwnValuesGoInAsSet_data()
 {
-    QTest::addColumn<bool>("setAsideFirst");
+    QTest::addColumn<QString>("order"); // "s" our value set, "o" the other copy's set, "a" set aside
+    QTest::addColumn<int>("fileTimeShift"); // seconds the journal's file time is moved, to mislead
     QTest::addColumn<QString>("colour");
     // clang-format off
-    QTest::newRow("a value set after another copy set its own aside") << true << "1";
-    QTest::newRow("another copy's value set aside after ours") << false << "2";
+    QTest::newRow("a value set after another copy set its own aside") << "oas" << 3600 << "1";
+    QTest::newRow("another copy's value set and set aside after ours") << "soa" << -3600 << "2";
+    QTest::newRow("another copy's value set before ours, set aside after it") << "osa" << 3600 << "1";
+    QTest::newRow("a journal without times, dated before our value") << "-s" << -3600 << "1";
+    QTest::newRow("a journal without times, dated after our value") << "s-" << 3600 << "2";
     // clang-format on
 }
 
 void TestSettings::setAsideAndOwnValuesGoInAsSet()
 {
-    QFETCH(bool, setAsideFirst);
+    // The order the values were set in counts, not the journal's file time: a clock set back or a
+    // file system with times in whole seconds (two on FAT) says nothing of it. Only a journal
+    // written without times for its values ("-", as earlier versions wrote them) goes by its file.
+    QFETCH(QString, order);
+    QFETCH(int, fileTimeShift);
     QFETCH(QString, colour);
     writeFile(m_path, "[Color]\nc=5\n");
     StoppedHolder holder(m_path + QStringLiteral(".lock"));
     SettingsStore ours(m_path);
-    const auto setOurs
-        = [&] { QCOMPARE(ours.write(keys::color, QStringLiteral("1")), SettingsStore::WriteResult::Due); };
-    if (!setAsideFirst)
-        setOurs();
-    // Apart by more than the file system's clock steps.
-    QTest::qSleep(30);
-    {
-        SettingsStore other(m_path);
-        QCOMPARE(other.write({{keys::color, QStringLiteral("2")}, {keys::notation, QStringLiteral("3")}}),
-            SettingsStore::WriteResult::Due);
+    std::optional<SettingsStore> other;
+    for (const QChar step : std::as_const(order)) {
+        if (step == u's') {
+            QCOMPARE(ours.write(keys::color, QStringLiteral("1")), SettingsStore::WriteResult::Due);
+        } else if (step == u'o') {
+            other.emplace(m_path);
+            QCOMPARE(other->write({{keys::color, QStringLiteral("2")}, {keys::notation, QStringLiteral("3")}}),
+                SettingsStore::WriteResult::Due);
+        } else if (step == u'a') {
+            other.reset();
+        } else {
+            writeFile(
+                m_path + QStringLiteral(".due-%1-ab12").arg(::getpid()), "[Color]\nc=2\n[Exec]\nCtype=3\n; end\n");
+        }
     }
-    QTest::qSleep(30);
-    if (setAsideFirst)
-        setOurs();
-    QCOMPARE(journalsBeside(m_path).size(), 1);
+    const QStringList journals = journalsBeside(m_path);
+    QCOMPARE(journals.size(), 1);
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + fileTimeShift, 0}};
+    const QByteArray journal = QFile::encodeName(QFileInfo(m_path).absolutePath() + u'/' + journals.front());
+    QCOMPARE(::utimensat(AT_FDCWD, journal.constData(), times, 0), 0);
 
     // The copy that held the lock goes on; our retry takes the journal in with our value.
     holder.resume();
     QTRY_VERIFY_WITH_TIMEOUT(!ours.hasDue(), 5000);
     QCOMPARE(journalsBeside(m_path), QStringList());
     QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=") + colour.toLatin1() + "\n\n[Exec]\nCtype=3\n");
+}
+
+void TestSettings::aDueValueYieldsToALaterOne_data()
+{
+    QTest::addColumn<QString>("other"); // how the other copy's value reaches the file
+    QTest::addColumn<bool>("otherFirst"); // the other copy's value set before ours
+    // clang-format off
+    QTest::newRow("a write saved once the lock is free") << "direct" << false;
+    QTest::newRow("a later value of a running copy, saved first") << "running" << false;
+    QTest::newRow("an earlier value of a running copy, saved first") << "running" << true;
+    QTest::newRow("a later value set aside, folded in first by a start") << "set aside" << false;
+    QTest::newRow("an earlier value set aside, folded in first by a start") << "set aside" << true;
+    // clang-format on
+}
+
+void TestSettings::aDueValueYieldsToALaterOne()
+{
+    // Whichever copy gets to the file first, the value set last is the one kept, and what each
+    // store reads back is what the file holds.
+    QFETCH(QString, other);
+    QFETCH(bool, otherFirst);
+    writeFile(m_path, "[Color]\nc=5\n");
+    std::optional<StoppedHolder> holder(std::in_place, m_path + QStringLiteral(".lock"));
+    SettingsStore ours(m_path);
+    std::optional<SettingsStore> theirs;
+    const auto setTheirs = [&] {
+        theirs.emplace(m_path);
+        QCOMPARE(theirs->write(keys::color, QStringLiteral("2")), SettingsStore::WriteResult::Due);
+    };
+    if (other != u"direct" && otherFirst)
+        setTheirs();
+    QCOMPARE(ours.write(keys::color, QStringLiteral("1")), SettingsStore::WriteResult::Due);
+    if (other != u"direct" && !otherFirst)
+        setTheirs();
+    if (other == u"set aside")
+        theirs.reset();
+
+    holder->resume();
+    if (other == u"direct") {
+        theirs.emplace(m_path);
+        QCOMPARE(theirs->write(keys::color, QStringLiteral("2")), SettingsStore::WriteResult::Saved);
+    } else if (other == u"running") {
+        theirs->finish(SettingsStore::kFinishWait);
+        QVERIFY(!theirs->hasDue());
+    } else {
+        QCOMPARE(SettingsStore(m_path).value(keys::color), std::optional(QStringLiteral("2")));
+        QCOMPARE(journalsBeside(m_path), QStringList());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!ours.hasDue(), 5000);
+    const QString kept = otherFirst ? QStringLiteral("1") : QStringLiteral("2");
+    QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=") + kept.toLatin1() + '\n');
+    QCOMPARE(ours.value(keys::color), std::optional(kept));
+}
+
+void TestSettings::aClockSetBackLosesNoWrite()
+{
+    // The lock file keeps when the file's value was set, an hour ahead of the clock now (the clock
+    // was set back since). A value set now, with no other writer about, still goes in.
+    writeFile(m_path, "[Color]\nc=5\n");
+    const qint64 anHourAhead = (qint64(std::time(nullptr)) + 3600) * 1000000000;
+    writeFile(m_path + QStringLiteral(".lock"), QByteArray::number(anHourAhead) + "\tColor\tc=5\n");
+    SettingsStore store(m_path);
+    QCOMPARE(store.write(keys::color, QStringLiteral("7")), SettingsStore::WriteResult::Saved);
+    QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=7\n"));
+    QCOMPARE(store.value(keys::color), std::optional(QStringLiteral("7")));
+}
+
+void TestSettings::aRetryKeepsTheFileLoadable()
+{
+    // A retry refuses a value that would make the file too large, as a write does, and the store
+    // stops reading it back as if it were saved.
+    const QByteArray head("[Exec]\nCtype=3\n; ");
+    const QByteArray bytes = head + QByteArray(1048576 - head.size() - 1, 'x') + '\n';
+    writeFile(m_path, bytes);
+    SettingsMessages messages;
+    SettingsStore store(m_path);
+    std::optional<StoppedHolder> holder(std::in_place, m_path + QStringLiteral(".lock"));
+    QCOMPARE(store.write({{keys::onTop, QStringLiteral("1")}, {keys::notation, QStringLiteral("2")}}),
+        SettingsStore::WriteResult::Due);
+    QCOMPARE(store.value(keys::onTop), std::optional(QStringLiteral("1")));
+    holder->resume();
+    QTRY_VERIFY_WITH_TIMEOUT(!store.hasDue(), 5000);
+    QCOMPARE(store.value(keys::onTop), std::nullopt);
+    QCOMPARE(store.value(keys::notation), std::optional(QStringLiteral("2")));
+    QCOMPARE(SettingsStore(m_path).value(keys::notation), std::optional(QStringLiteral("2")));
+    QCOMPARE(messages.said().size(), 1);
+    QVERIFY2(messages.said().front().startsWith(m_path + QStringLiteral(" would grow past 1048576 bytes")),
+        qPrintable(messages.said().front()));
 }
 
 void TestSettings::pathFromTheEnvironment_data()
