@@ -291,7 +291,7 @@ else
     fi
 
     # Debian's own check of a package: its errors and warnings fail, its notes of advice (info,
-    # pedantic) are not shown. Said to stderr when run as root, and no fault of the package.
+    # pedantic) are not shown. The line it prints when run as root says nothing of the package.
     lintian_status=0
     lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
     grep -vx 'running with root privileges is not recommended!' "$work/lintian.log" >"$work/lintian.tags" || true
