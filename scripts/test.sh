@@ -2,9 +2,11 @@
 # Installs what is missing, then checks the formatting, the shell scripts (shellcheck) and that no
 # window's folder includes another's (scripts/check-layers.sh), builds and runs the whole test
 # suite: unit and window tests on the offscreen platform, the curated clang-tidy checks, the
-# installed files and the Debian package, the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the end-to-end tests against the built program on a real X
-# server. JOBS sets the parallel jobs (all processors unless told).
+# installed files and the Debian package (lintian included), the same tests built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, the pick's window tests again on a real X
+# server, and the end-to-end tests against the built program on a real X server: one ctest preset a
+# label (unit and window together, then x11, then e2e). JOBS sets the parallel jobs (all processors
+# unless told).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,5 +58,8 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
+echo "== window tests on a real X server"
+ctest --preset x11
+
 echo "== end-to-end tests on a real X server"
-tests/e2e/run.sh build/dev/tintavo
+ctest --preset e2e

@@ -5,6 +5,7 @@
 # (tests/e2e/t_*.sh, or only those named) gets its own X server and window manager, so a
 # scenario that fails leaves nothing behind for the next. Any DISPLAY of the caller is ignored.
 # E2E_KEEP=1 keeps each scenario's temporary folder (settings, logs) for a look afterwards.
+# ctest --preset e2e (and x11) runs each scenario through this script, one at a time.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

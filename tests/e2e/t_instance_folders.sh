@@ -37,7 +37,10 @@ mkdir -p "$own_tmp/${E2E_TMP#/tmp/}" "$own_run" "$own_home"
 chmod 1777 "$own_tmp"
 chmod 0755 "$own_run"
 chmod 0700 "$own_home"
-program=$TINTAVO_BIN
+# The program goes with the scenario's folder, which the mounts keep in view, so that a build tree
+# under /tmp is not hidden by the scenario's own /tmp.
+program=$E2E_TMP/tintavo-program
+cp "$TINTAVO_BIN" "$program"
 # shellcheck disable=SC2016 # expanded by the wrapper's own shell
 mounts='mount --bind "$1" "$2/${1#/tmp/}" && mount --rbind "$2" /tmp && mount --bind "$3" /run/user'
 if [ -n "$home" ] && [ -d "$home" ]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what a user gets from a build: the files `cmake --install` puts in place (the desktop
-# entry, the AppStream metainfo and the icons among them), the window class the installed program
-# really sets, and the Debian package CPack makes of the same tree.
+# entry, the AppStream metainfo, the icons and the manual page among them), the window class the
+# installed program really sets, and the Debian package CPack makes of the same tree, with lintian.
 #   tests/packaging/check.sh BUILD_DIR
 # As root it also installs the package into a scratch root with dpkg, verifies and removes it.
 set -euo pipefail
@@ -14,7 +14,7 @@ build=$(cd "$1" && pwd)
 
 # A missing tool is a failure, never a skip: CI must not pass without having looked.
 missing=()
-for tool in cmake cpack desktop-file-validate appstreamcli rsvg-convert dpkg dpkg-deb dpkg-shlibdeps od file Xvfb xdotool xprop; do
+for tool in cmake cpack desktop-file-validate appstreamcli rsvg-convert dpkg dpkg-deb dpkg-shlibdeps od file Xvfb xdotool xprop lintian man; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -66,6 +66,8 @@ expected=(
     "share/metainfo/$app_id.metainfo.xml"
     share/icons/hicolor/scalable/apps/tintavo.svg
     share/doc/tintavo/copyright
+    share/doc/tintavo/changelog.gz
+    share/man/man1/tintavo.1.gz
 )
 for size in "${sizes[@]}"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/tintavo.png")
@@ -174,6 +176,27 @@ done
 grep -qi "<li>$notation_count notations:" <<<"$metainfo_text" || fail "the metainfo does not say $notation_count notations"
 [ "$failures" -eq "$before" ] && pass "the metainfo shows the README's $notation_count notations"
 
+echo "== the manual page and the Debian changelog"
+manual=$prefix/share/man/man1/tintavo.1.gz
+manual_text=$(MANWIDTH=200 man -l "$manual" 2>/dev/null) || true
+# "  -h, --help     show ..." gives "-h --help".
+mapfile -t options < <("$prefix/bin/tintavo" --help 2>/dev/null | sed -n 's/^  \(-[^ ]*\(, -[^ ]*\)*\)  .*/\1/p' | tr -d ',' | tr ' ' '\n')
+before=$failures
+[ ${#options[@]} -gt 0 ] || fail "tintavo --help lists no options"
+for option in "${options[@]}"; do
+    # An entry of its own: the option at the start of a tag ("       -h, --help").
+    grep -qE -- "^ {7}(-[^ ]*, )*$option(,| |$)" <<<"$manual_text" || fail "the manual page has no entry for $option"
+done
+[ "$failures" -eq "$before" ] && pass "the manual page has an entry for every option of tintavo --help: ${options[*]}"
+changelog=$work/changelog
+if gzip -dc "$prefix/share/doc/tintavo/changelog.gz" >"$changelog" 2>/dev/null &&
+    changelog_version=$(dpkg-parsechangelog -l "$changelog" -S Version 2>/dev/null) &&
+    [ "$changelog_version" = "$version" ]; then
+    pass "the Debian changelog's newest entry is $version"
+else
+    fail "the Debian changelog's newest entry is ${changelog_version:-unreadable}, the project is $version"
+fi
+
 echo "== the window class of the installed program"
 # The program's own X server: no window manager is needed to read a window's class.
 exec 3>"$work/display"
@@ -266,6 +289,18 @@ else
     else
         pass "everything in the package is owned by root/root"
     fi
+
+    # Debian's own check of a package: its errors and warnings fail, its notes of advice (info,
+    # pedantic) are not shown. The line it prints when run as root says nothing of the package.
+    lintian_status=0
+    lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+    grep -vx 'running with root privileges is not recommended!' "$work/lintian.log" >"$work/lintian.tags" || true
+    if [ "$lintian_status" -eq 0 ] && ! grep -qE '^[EW]: ' "$work/lintian.tags"; then
+        pass "lintian: no error and no warning"
+    else
+        fail "lintian (status $lintian_status)"
+    fi
+    indent <"$work/lintian.tags"
 
     dpkg-deb -x "$deb" "$work/extracted" || fail "dpkg-deb -x"
     if file "$work/extracted/usr/bin/tintavo" | grep -q ', stripped'; then
