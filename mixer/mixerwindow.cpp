@@ -396,12 +396,19 @@ void MixerWindow::startOneClickPick()
     // modal window is open every mouse event would go to it, not to the pick that holds the
     // pointer. An open popup (the notation list dropped down) closes as a click elsewhere closes
     // it. The help window, which holds nothing of the user's, closes as its Close does. Any other
-    // modal window (the colour dialog, a choice in progress) comes forward and the pick is refused.
+    // modal window (the colour dialog, a choice in progress) comes forward and the pick is refused;
+    // so does a modal window that no widget shows (a native dialog's), which blocks the mixer too.
     for (int left = 8; left > 0 && QApplication::activePopupWidget(); --left)
         QApplication::activePopupWidget()->close();
     for (int left = 8; left > 0 && m_help && QApplication::activeModalWidget() == m_help; --left)
         m_help->reject();
     if (QWidget *modal = QApplication::activeModalWidget()) {
+        platform::bringToCurrentDesktop(modal);
+        platform::restoreAndActivate(modal);
+        platform::beep();
+        return;
+    }
+    if (QWindow *modal = QGuiApplication::modalWindow()) {
         platform::bringToCurrentDesktop(modal);
         platform::restoreAndActivate(modal);
         platform::beep();

@@ -103,8 +103,6 @@ void PickSession::press(const QPointF &globalPosition, Qt::MouseButton button)
 
 void PickSession::move(const QPointF &globalPosition)
 {
-    if (m_oneClick)
-        m_grabHeld = true;
     if (m_reader)
         m_reader->trackPointer(devicePointer(globalPosition));
     if (m_active)
@@ -196,11 +194,17 @@ void PickSession::startOneClick()
     m_peek->setMouseTracking(true);
     m_peek->setCursor(m_pointerPicture);
     m_grabHeld = false;
+    m_keyboardHeld = false;
     m_grabDeadline = monotonicMs() + kGrabWaitMs;
     // The mixer unmapped (minimised, sent to another desktop) loses the grab with it: the pick
     // ends then, instead of a loupe that no pointer moves and a pick that keeps later ones out.
-    if (QWindow *window = m_peek->window()->windowHandle())
+    // A mixer that is still coming to the screen (restored, brought from another desktop) is not
+    // shown yet: its unmapping counts once it has been shown.
+    m_mixerShown = false;
+    if (QWindow *window = m_peek->window()->windowHandle()) {
+        m_mixerShown = window->isExposed();
         window->installEventFilter(this);
+    }
     grabForOneClick();
     Q_EMIT started();
     sample();
@@ -210,24 +214,32 @@ void PickSession::grabForOneClick()
 {
     if (!m_oneClick)
         return;
-    if (QWidget::mouseGrabber() != m_peek)
-        m_peek->grabMouse();
-    if (QWidget::keyboardGrabber() != m_peek)
-        m_peek->grabKeyboard();
-    // A grab can fail without a word: while the mixer is not yet on the screen (just started, or
-    // just restored), or while another program holds the pointer for a moment. It is taken again
-    // until the pointer's first event shows that it holds, for a moment: a pick that cannot take
-    // the pointer (the mixer on no screen, another program's menu open) ends as a cancel.
-    if (m_grabHeld)
+    // A grab can fail: while the mixer is not yet on the screen (just started, just restored, or
+    // coming from another desktop), or while another program holds the pointer or the keyboard
+    // for a moment (the keys of the binding that asked for this pick may still be held). Each is
+    // taken again until the server says that it holds, for a moment: a pick that cannot take the
+    // pointer (the mixer on no screen, another program's menu open) ends as a cancel. One that
+    // holds the pointer waits for the user, the mouse held still or not.
+    QWindow *window = m_peek->window()->windowHandle();
+    if (!m_grabHeld && window && platform::pointerFreeFor(window)) {
+        if (QWidget::mouseGrabber() != m_peek)
+            m_peek->grabMouse();
+        m_grabHeld = window->setMouseGrabEnabled(true);
+        if (m_grabHeld)
+            reportPointerThroughGrab();
+    }
+    if (!m_keyboardHeld) {
+        if (QWidget::keyboardGrabber() != m_peek)
+            m_peek->grabKeyboard();
+        m_keyboardHeld = window && window->setKeyboardGrabEnabled(true);
+    }
+    if (m_grabHeld && m_keyboardHeld)
         return;
     if (monotonicMs() >= m_grabDeadline) {
-        cancelOneClick();
+        // Without the keyboard, the buttons still end the pick.
+        if (!m_grabHeld)
+            cancelOneClick();
         return;
-    }
-    if (QWindow *window = m_peek->window()->windowHandle()) {
-        if (window->setMouseGrabEnabled(true))
-            reportPointerThroughGrab();
-        window->setKeyboardGrabEnabled(true);
     }
     QTimer::singleShot(50, this, [this] { grabForOneClick(); });
 }
@@ -237,8 +249,9 @@ void PickSession::reportPointerThroughGrab()
     // The toolkit drops a move to the place where it last saw the pointer, taking it for no move
     // at all. Between picks the pointer goes where we see nothing, so that place is stale: back
     // there, the first move of this pick would be lost and the swatch would not follow. A step of
-    // one pixel and back, inward from the screen's edge, brings two moves through the grab; the
-    // second tells the real place, and either shows that the grab holds.
+    // one pixel and back, inward from the screen's edge, brings moves through the grab that tell
+    // the real place. They may come as one, to where the toolkit last saw the pointer, and be
+    // dropped: the grab holds all the same.
     if (!m_reader)
         return;
     const int step = m_reader->pointerPosition().x() > 0 ? -1 : 1;
@@ -249,8 +262,12 @@ void PickSession::reportPointerThroughGrab()
 bool PickSession::eventFilter(QObject *watched, QEvent *event)
 {
     // Unmapped, the window is told it shows nothing; covered by others, it is not.
-    if (event->type() == QEvent::Expose && m_oneClick && m_grabHeld && !static_cast<QWindow *>(watched)->isExposed())
-        cancelOneClick();
+    if (event->type() == QEvent::Expose && m_oneClick) {
+        if (static_cast<QWindow *>(watched)->isExposed())
+            m_mixerShown = true;
+        else if (m_mixerShown)
+            cancelOneClick();
+    }
     return false;
 }
 

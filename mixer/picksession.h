@@ -63,7 +63,7 @@ public:
     // Starts a one-click pick (asked for on the command line, or by a later copy): the loupe
     // follows the pointer over the whole screen without a button held. Nothing happens while a
     // pick lasts. A pick that cannot take the pointer within kGrabWaitMs, or whose window leaves
-    // the screen, ends as a cancel.
+    // the screen, ends as a cancel; one that has taken it waits for the user however long.
     void startOneClick();
     static constexpr int kGrabWaitMs = 1500;
     bool oneClickActive() const { return m_oneClick; }
@@ -125,8 +125,12 @@ private:
     bool m_oneClick = false;
     // The release of the click that ended a one-click pick, which must not end another.
     bool m_swallowRelease = false;
-    // A move has come through the one-click pick's grab.
+    // The one-click pick's grabs of the pointer and the keyboard hold, as the server said.
     bool m_grabHeld = false;
+    bool m_keyboardHeld = false;
+    // The mixer has been on the screen during the one-click pick: from then on, its leaving the
+    // screen ends the pick.
+    bool m_mixerShown = false;
     // When a one-click pick that has not taken the pointer by then gives up, monotonic ms.
     qint64 m_grabDeadline = 0;
     QColor m_colorBeforeOneClick;

@@ -165,10 +165,24 @@ void restoreAndActivate(QWidget *window)
     window->activateWindow();
 }
 
+void restoreAndActivate(QWindow *window)
+{
+    if (window->windowStates() & Qt::WindowMinimized)
+        window->setWindowStates((window->windowStates() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
 bool bringToCurrentDesktop(QWidget *window)
 {
+    return window->isVisible() && window->windowHandle() && bringToCurrentDesktop(window->windowHandle());
+}
+
+bool bringToCurrentDesktop(QWindow *window)
+{
     xcb_connection_t *connection = x11Connection();
-    if (!connection || !window->windowHandle() || !window->isVisible())
+    if (!connection || !window->handle() || !window->isVisible())
         return false;
     const xcb_window_t id = xcb_window_t(window->winId());
     // The root of the window's own screen, which need not be the first.
@@ -195,6 +209,28 @@ bool bringToCurrentDesktop(QWidget *window)
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
         reinterpret_cast<const char *>(&move));
     xcb_flush(connection);
+    return true;
+}
+
+bool pointerFreeFor(QWindow *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return true;
+    if (!window->handle())
+        return false;
+    // A grab of our own that selects nothing, let go at once: the server answers whether the
+    // window is viewable and whether any program, this one included, holds the pointer. Sent on
+    // the toolkit's connection, the release reaches the server ahead of the toolkit's grab.
+    const std::unique_ptr<xcb_grab_pointer_reply_t, decltype(&std::free)> grab(
+        xcb_grab_pointer_reply(connection,
+            xcb_grab_pointer(connection, 0, xcb_window_t(window->winId()), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+            nullptr),
+        &std::free);
+    if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS)
+        return false;
+    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
     return true;
 }
 

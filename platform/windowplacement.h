@@ -3,6 +3,7 @@
 #include <QRect>
 
 class QWidget;
+class QWindow;
 
 namespace tintavo::platform {
 
@@ -28,13 +29,22 @@ void place(QWidget *window, bool onTop, const QRect &outer);
 // shown, it is moved through the toolkit.
 void moveUnmanaged(QWidget *window, const QPoint &topLeft);
 
-// Brings a window of ours forward for the user: un-minimised, raised and given the focus.
+// Brings a window of ours forward for the user: un-minimised, raised and given the focus. The
+// QWindow forms serve a window that no widget of ours shows (a native dialog's).
 void restoreAndActivate(QWidget *window);
+void restoreAndActivate(QWindow *window);
 
 // Asks the window manager to put a shown window on the desktop (workspace) the user is on, where
 // it is on another one; a window on every desktop stays so. True when it was asked: the window is
 // mapped there a moment later. Without a window manager that keeps desktops, nothing happens.
 bool bringToCurrentDesktop(QWidget *window);
+bool bringToCurrentDesktop(QWindow *window);
+
+// Whether the pointer can be taken for a shown window of ours now: the window is on the screen
+// and no program holds the pointer, this one included. The toolkit's own grab tells success
+// whatever the X server answered (through the X input extension), so it is asked first. True
+// where there is no X server to ask: the toolkit's answer stands there.
+bool pointerFreeFor(QWindow *window);
 
 // Whether another program has destroyed the native window of a window of ours moved through
 // moveUnmanaged(): the toolkit does not notice, and every later show of it fails without a word.

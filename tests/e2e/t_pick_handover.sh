@@ -184,16 +184,70 @@ other-desktop the mixer comes to the user's desktop and the pick follows the poi
 minimised the mixer is restored and the pick follows the pointer
 ROWS
 
+# pointer_colour: the screen's pixel under the pointer as the notation writes it, #RRGGBB.
+pointer_colour()
+{
+    # shellcheck disable=SC2034 # the eval sets all four of X, Y, SCREEN, WINDOW
+    local X Y SCREEN WINDOW r g b
+    eval "$(timeout 5 xdotool getmouselocation --shell)"
+    read -r r g b <<<"$("$E2E_PROBE" pixel "$X" "$Y")"
+    printf '#%02X%02X%02X\n' "$r" "$g" "$b"
+}
+
+# Each row: where the pointer rests when the pick comes and stays while the user reads the loupe.
+# No move comes through the grab then, and the pick holds the pointer all the same: Enter adopts
+# the pixel under it.
+while read -r situation; do
+    e2e_case "a pick with the pointer held still $situation keeps the pointer; Enter adopts"
+    case $situation in
+    over-the-mixer)
+        # Where the toolkit last saw it: the step up, clicked at the end of the case before.
+        ;;
+    where-the-last-pick-ended)
+        pointer_to 400 475
+        hand_over_pick
+        swatch_shows "$situation: the pick before" "169 91 156"
+        timeout 5 xdotool click 1
+        wait_until 2000 "$situation: the pick before to let the pointer go" pointer_free
+        ;;
+    esac
+    put_clipboard "before"
+    hand_over_pick
+    sleep 2
+    assert_eq "$situation: the pointer 2 s into the pick" taken "$(pointer_state)"
+    loupe_shown || e2e_fail "$situation: the loupe is gone 2 s into the pick"
+    # Read now: over the mixer, the pick's hue strip lies under the pointer.
+    expected=$(pointer_colour)
+    timeout 5 xdotool key Return
+    assert_clipboard "$situation: Enter" "$expected"
+    wait_until 2000 "$situation: the pointer to be let go" pointer_free
+    wait_until 2000 "$situation: the loupe to go" loupe_hidden
+done <<'ROWS'
+over-the-mixer
+where-the-last-pick-ended
+ROWS
+
 # Each row: what ends the pick from outside once it has begun.
 while read -r situation; do
     e2e_case "a pick that $situation ends as a cancel; the next pick follows the pointer"
-    pointer_to 400 475
+    [ "$situation" = loses-its-window-before-a-move ] || pointer_to 400 475
     put_clipboard "untouched"
     case $situation in
     loses-its-window)
         hand_over_pick
         pointer_to 700 700
         swatch_shows "$situation: during the pick" "18 52 86"
+        asked=$(now_ms)
+        timeout 5 xdotool windowminimize "$wid"
+        ;;
+    loses-its-window-before-a-move)
+        # The pointer rests where the last pick ended: nothing has come through the grab yet.
+        hand_over_pick
+        _taken()
+        {
+            [ "$(pointer_state)" = taken ]
+        }
+        wait_until 1000 "$situation: the pick to take the pointer" _taken
         asked=$(now_ms)
         timeout 5 xdotool windowminimize "$wid"
         ;;
@@ -204,7 +258,11 @@ while read -r situation; do
         hand_over_pick
         ;;
     esac
-    wait_until 3000 "$situation: the loupe to go" loupe_hidden
+    # Gone with its window, at once; not later, when a pick that never took the pointer would give up.
+    case $situation in
+    loses-its-window*) wait_until 700 "$situation: the loupe to go with the window" loupe_hidden ;;
+    *) wait_until 3000 "$situation: the loupe to go" loupe_hidden ;;
+    esac
     e2e_note "$situation: the loupe went $(($(now_ms) - asked)) ms after the pick lost its window or was asked for"
     [ "$situation" != cannot-take-the-pointer ] || stop_helper "$holder"
     wait_until 2000 "$situation: the pointer to be let go" pointer_free
@@ -217,5 +275,6 @@ while read -r situation; do
     follows_and_adopts "$situation: the next pick"
 done <<'ROWS'
 loses-its-window
+loses-its-window-before-a-move
 cannot-take-the-pointer
 ROWS

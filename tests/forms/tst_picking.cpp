@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
 #include <optional>
@@ -308,6 +309,7 @@ void TestPicking::handedOverPickWhileAWindowIsOpen_data()
     QTest::newRow("help window: closes, the pick follows the mouse") << QStringLiteral("help") << true;
     QTest::newRow("notation list dropped down: closes, the pick follows the mouse") << QStringLiteral("list") << true;
     QTest::newRow("colour dialog: stays forward, no pick") << QStringLiteral("dialog") << false;
+    QTest::newRow("modal window with no widget: stays forward, no pick") << QStringLiteral("window") << false;
 }
 // clang-format on
 
@@ -334,19 +336,27 @@ void TestPicking::handedOverPickWhileAWindowIsOpen()
         QString redAfterMove;
         QString codeAfterClick;
     } seen;
-    QWidget *openWindow = nullptr;
+    // What is open: the popup, the modal widget, or a modal window that no widget shows (a native
+    // dialog's).
+    const auto openNow = [&]() -> QObject * {
+        if (open == QLatin1String("list"))
+            return QApplication::activePopupWidget();
+        if (open == QLatin1String("window"))
+            return QGuiApplication::modalWindow();
+        return QApplication::activeModalWidget();
+    };
+    QObject *openWindow = nullptr;
     // The hand-over, then the mouse as the user moves and clicks it; what is still open is closed
     // afterwards, so that a fault fails the test instead of hanging it.
     const auto pickNow = [&] {
         seen.ran = true;
-        openWindow
-            = open == QLatin1String("list") ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+        openWindow = openNow();
         if (!open.isEmpty() && !openWindow)
             return;
         form->startOneClickPick();
         seen.picking = form->isPicking();
-        seen.modalOpen = QApplication::activeModalWidget();
-        seen.sameModal = seen.modalOpen && QApplication::activeModalWidget() == openWindow;
+        seen.modalOpen = QApplication::activeModalWidget() || QGuiApplication::modalWindow();
+        seen.sameModal = seen.modalOpen && openNow() == openWindow;
         seen.popupOpen = QApplication::activePopupWidget();
         m_f.screen().setPointer(QPoint(900, 10));
         // Two moves: the toolkit drops one to the place where it last saw the pointer, which the
@@ -375,6 +385,13 @@ void TestPicking::handedOverPickWhileAWindowIsOpen()
         testing::answerNextDialog(&answer);
         form->runColorDialog();
         QVERIFY(answer.seen);
+    } else if (open == QLatin1String("window")) {
+        QWindow modal;
+        modal.setModality(Qt::ApplicationModal);
+        modal.resize(120, 80);
+        modal.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&modal));
+        pickNow();
     } else {
         if (open == QLatin1String("list"))
             m_f.control<QComboBox>(QStringLiteral("notationList"))->showPopup();
