@@ -5,6 +5,7 @@
 // holds whatever names come and go meanwhile, a killed copy blocks nothing, nobody but this user
 // gets through the socket, a lock or socket that cannot be had is said on standard error and
 // never keeps the program from starting, and no client can wear the running copy down.
+#include "platform/handoversocket.h"
 #include "platform/instance.h"
 
 #include <QDir>
