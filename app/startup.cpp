@@ -1,11 +1,11 @@
 #include "app/startup.h"
 
 #include "app/commandline.h"
-#include "app/scalefactor.h"
-#include "app/settingkeys.h"
 #include "app/translations.h"
 #include "app/version.h"
 #include "app/windowwiring.h"
+#include "core/scalefactor.h"
+#include "core/settingkeys.h"
 #include "mixer/mixerwindow.h"
 #include "platform/clipboard.h"
 #include "platform/displaycheck.h"

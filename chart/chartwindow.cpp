@@ -1,9 +1,9 @@
 #include "chart/chartwindow.h"
 
-#include "app/units.h"
 #include "chart/chartplacement.h"
 #include "core/gridstep.h"
 #include "core/packedcolor.h"
+#include "core/units.h"
 #include "platform/accessiblecontrol.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"

@@ -1,7 +1,7 @@
 #include "core/namedcolortable.h"
 
-#include "app/numtext.h"
 #include "core/colorstrings.h"
+#include "core/numtext.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "core/placement.h"
 
-#include "app/numtext.h"
-#include "app/units.h"
+#include "core/numtext.h"
+#include "core/units.h"
 
 namespace tintavo {
 

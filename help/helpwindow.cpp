@@ -1,9 +1,9 @@
 #include "help/helpwindow.h"
 
-#include "app/units.h"
 #include "app/version.h"
 #include "core/contrast.h"
 #include "core/placement.h"
+#include "core/units.h"
 #include "help/bounce.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"

@@ -1,7 +1,7 @@
 #include "mixer/customcells.h"
 
-#include "app/settingkeys.h"
 #include "core/packedcolor.h"
+#include "core/settingkeys.h"
 #include "platform/colordialog.h"
 #include "platform/controls.h"
 #include "platform/settingsstore.h"

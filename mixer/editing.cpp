@@ -1,6 +1,6 @@
 #include "mixer/editing.h"
 
-#include "app/numtext.h"
+#include "core/numtext.h"
 
 #include <QLocale>
 

@@ -1,8 +1,8 @@
 // The mixer's controls: where each stands (in twips, inside its container's border), what it
 // shows and says, and in what order they lie over each other.
-#include "app/settingkeys.h"
 #include "core/contrast.h"
 #include "core/packedcolor.h"
+#include "core/settingkeys.h"
 #include "mixer/mixerwindow.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"

@@ -1,9 +1,9 @@
 #include "mixer/mixerplacement.h"
 
-#include "app/numtext.h"
-#include "app/settingkeys.h"
-#include "app/units.h"
+#include "core/numtext.h"
 #include "core/placement.h"
+#include "core/settingkeys.h"
+#include "core/units.h"
 #include "platform/settingsstore.h"
 #include "platform/windowplacement.h"
 

@@ -1,10 +1,10 @@
 #include "mixer/mixerwindow.h"
 
-#include "app/numtext.h"
-#include "app/settingkeys.h"
-#include "app/units.h"
+#include "core/numtext.h"
 #include "core/packedcolor.h"
 #include "core/placement.h"
+#include "core/settingkeys.h"
+#include "core/units.h"
 #include "mixer/csscolor.h"
 #include "mixer/editing.h"
 #include "mixer/picksession.h"

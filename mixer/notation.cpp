@@ -1,6 +1,6 @@
 #include "mixer/notation.h"
 
-#include "app/numtext.h"
+#include "core/numtext.h"
 #include "mixer/csscolor.h"
 
 #include <QCoreApplication>

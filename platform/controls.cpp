@@ -1,7 +1,7 @@
 #include "platform/controls.h"
 
-#include "app/units.h"
 #include "core/packedcolor.h"
+#include "core/units.h"
 #include "platform/accessiblecontrol.h"
 #include "platform/screenfill.h"
 

@@ -1,5 +1,8 @@
 #include "platform/instance.h"
 
+#include "platform/handoversocket.h"
+#include "platform/instancelock.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

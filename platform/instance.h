@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/displaycheck.h"
-#include "platform/instancelock.h"
+#include "platform/runtimefolder.h"
 
 #include <QObject>
 #include <QString>
@@ -9,6 +9,9 @@
 #include <memory>
 
 namespace tintavo::platform {
+
+class InstanceLock;
+class InstanceServer;
 
 // Single-instance detection and hand-over, one copy per user and display: the first copy on a
 // display holds a lock and listens on a socket named after that display; a later copy on the same

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settingkeys.h"
+#include "core/settingkeys.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "preview/previewwindow.h"
 
-#include "app/units.h"
 #include "core/contrast.h"
 #include "core/packedcolor.h"
+#include "core/units.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"

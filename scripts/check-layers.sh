@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the code keeps its one direction of dependence: no window's folder (mixer/, chart/,
 # help/, preview/) includes a header of another window's folder, and nothing in core/ or platform/
-# includes a window's folder at all. Prints every offending line and fails if there is one.
+# includes a window's folder or app/, which only puts the program together. Prints every offending
+# line and fails if there is one.
 #   scripts/check-layers.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,11 +30,11 @@ for window in "${windows[@]}"; do
     done
     forbid "$window" "${others[@]}"
 done
-forbid core "${windows[@]}"
-forbid platform "${windows[@]}"
+forbid core "${windows[@]}" app
+forbid platform "${windows[@]}" app
 
 if [ "$offences" -ne 0 ]; then
-    echo "check-layers: the lines above reach into a window's folder; a window is wired to another in app/" >&2
+    echo "check-layers: the lines above reach into a window's folder or app/; a window is wired to another in app/" >&2
     exit 1
 fi
-echo "check-layers: no window's folder includes another's, core/ and platform/ include none"
+echo "check-layers: no window's folder includes another's, core/ and platform/ include none and no app/"

@@ -1,7 +1,7 @@
 // Whatever the settings file holds, the mixer starts, shows sound values and keeps every value
 // that was well formed. Cases come from a seeded generator and from a corpus of files that once
 // broke something (tests/corpus/settings). TINTAVO_FUZZ_CASES raises the number of generated cases.
-#include "app/settingkeys.h"
+#include "core/settingkeys.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
 #include "platform/controls.h"

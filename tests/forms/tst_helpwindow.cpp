@@ -1,8 +1,8 @@
 // The help window on the offscreen platform: its controls, the picture of the mixer, the
 // animation and the ways it closes.
-#include "app/units.h"
 #include "app/version.h"
 #include "app/windowwiring.h"
+#include "core/units.h"
 #include "fixture.h"
 #include "help/helpwindow.h"
 #include "mixer/mixerwindow.h"

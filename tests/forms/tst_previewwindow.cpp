@@ -1,5 +1,5 @@
 // The preview window on the offscreen platform, driven through the mixer's toggle.
-#include "app/units.h"
+#include "core/units.h"
 #include "fixture.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"

@@ -2,7 +2,7 @@
 // none loses a key that another changed or that none of them changed, no write fails, and a copy
 // starting meanwhile always finds the whole file; the same when they reach the file through
 // different links. TINTAVO_SOAK_WRITES raises the number of writes.
-#include "app/settingkeys.h"
+#include "core/settingkeys.h"
 #include "platform/settingsstore.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // folder that names the file, so that a power cut right after write() returns cannot bring the
 // old file back; a value already stored costs no flush at all. A power cut cannot be made real
 // here, so fsync() is this binary's own, which notes each call and passes it on.
-#include "app/settingkeys.h"
+#include "core/settingkeys.h"
 #include "platform/settingsstore.h"
 
 #include <QDir>

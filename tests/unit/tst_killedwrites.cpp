@@ -1,6 +1,6 @@
 // A copy killed at any moment of a run of writes leaves a complete settings file in which each
 // key holds its old or its new value. TINTAVO_SOAK_KILLS raises the number of kills.
-#include "app/settingkeys.h"
+#include "core/settingkeys.h"
 #include "platform/settingsstore.h"
 
 #include <QDir>

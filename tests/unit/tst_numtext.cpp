@@ -1,5 +1,5 @@
 // Number and text conventions, the code label, packed colours and the screen clamp.
-#include "app/numtext.h"
+#include "core/numtext.h"
 #include "core/placement.h"
 #include "mixer/notation.h"
 

@@ -1,6 +1,6 @@
 // Which QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS and QT_FONT_DPI texts the program passes on to
 // the toolkit.
-#include "app/scalefactor.h"
+#include "core/scalefactor.h"
 
 #include <QTest>
 

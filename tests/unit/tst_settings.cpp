@@ -1,5 +1,5 @@
 // The settings file on disk and how every stored key is read.
-#include "app/settingkeys.h"
+#include "core/settingkeys.h"
 #include "platform/settingsstore.h"
 #include "tests/stoppedholder.h"
 

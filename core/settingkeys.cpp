@@ -1,6 +1,6 @@
-#include "app/settingkeys.h"
+#include "core/settingkeys.h"
 
-#include "app/numtext.h"
+#include "core/numtext.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "app/scalefactor.h"
+#include "core/scalefactor.h"
 
-#include "app/numtext.h"
+#include "core/numtext.h"
 
 #include <QStringList>
 
