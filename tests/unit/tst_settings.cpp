@@ -1,5 +1,6 @@
 // The settings file on disk and how every stored key is read.
 #include "app/settingkeys.h"
+#include "platform/settingslocation.h"
 #include "platform/settingsstore.h"
 #include "tests/stoppedholder.h"
 
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 using namespace tintavo;
+using platform::defaultSettingsPath;
 using platform::SettingsStore;
 using testing::StoppedHolder;
 
@@ -100,7 +102,7 @@ constexpr char kPrintPathArgument[] = "--print-settings-path";
 
 int printSettingsPath()
 {
-    const QString path = SettingsStore::defaultFilePath(QStringLiteral("Tintavo"));
+    const QString path = defaultSettingsPath(QStringLiteral("Tintavo"));
     std::printf("%s\n", qPrintable(path));
     if (path.isEmpty())
         std::printf("%s\n",
