@@ -11,6 +11,7 @@
 #include "platform/displaycheck.h"
 #include "platform/fonts.h"
 #include "platform/instance.h"
+#include "platform/settingslocation.h"
 #include "platform/settingsstore.h"
 #include "platform/termination.h"
 
@@ -169,7 +170,7 @@ int runApplication(int argc, char **argv)
     installTranslations();
     platform::installFontSubstitutes();
 
-    platform::SettingsStore store(platform::SettingsStore::defaultFilePath(QString::fromLatin1(kApplicationName)));
+    platform::SettingsStore store(platform::defaultSettingsPath(QString::fromLatin1(kApplicationName)));
     MixerWindow mixer(store);
     giveMixerItsWindows(mixer);
     answerOtherProcesses(mixer, instance);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/settingkeys.h"
+#include "platform/durablefile.h"
+#include "platform/settingsjournal.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,6 +39,9 @@ namespace tintavo::platform {
 // "tintavo.settings".
 // Our own INI code rather than QSettings, which rewrites the whole file in its own form (dropping
 // comments and lines it does not know, escaping keys) and saves later rather than before returning.
+// This class owns what is due, its retries and the order values go in; the text's edits are
+// core/initext.h's, the side file, lock and sweep platform/durablefile.h's, the journals and the
+// lock file's times platform/settingsjournal.h's, where the file lives platform/settingslocation.h's.
 class SettingsStore
 {
 public:
@@ -46,11 +51,6 @@ public:
     ~SettingsStore();
     SettingsStore(const SettingsStore &) = delete;
     SettingsStore &operator=(const SettingsStore &) = delete;
-
-    // $XDG_CONFIG_HOME/<application>/<application>.conf, ~/.config/... when that is unset, the
-    // home folder coming from the user database when HOME is unset too. Empty, said on standard
-    // error, when the user has no home folder at all.
-    static QString defaultFilePath(const QString &application);
 
     // Files larger than this are not settings of ours: they are not read, and no write makes the
     // file grow past it, so a file this store wrote always loads again.
@@ -93,32 +93,12 @@ public:
 private:
     std::optional<QString> read(const char *section, const char *key) const;
 
-    enum class FileState { Missing, Read, NotAFile, TooLarge, Unreadable };
     struct Lines
     {
         FileState state = FileState::Missing;
         int error = 0; // errno when Unreadable
         QList<QByteArray> lines;
         bool readable() const { return state == FileState::Missing || state == FileState::Read; }
-    };
-    // One value due: its line and the wall-clock moment it was written, in nanoseconds, so that
-    // journals and values of our own go in in the order they were set. A value of this store's own
-    // also has the file's line for its key at that moment (`base`, nullopt when the key was not
-    // there), to tell whether another writer has changed the key since.
-    struct DueLine
-    {
-        QByteArray section;
-        QByteArray key;
-        QByteArray line;
-        qint64 when = 0;
-        bool own = false;
-        std::optional<QByteArray> base;
-    };
-    struct Journal
-    {
-        QByteArray path;
-        qint64 when = 0;
-        QList<DueLine> lines;
     };
     enum class Flush { Done, Busy, Failed };
     // Each kind of trouble is said once per store, however many writes meet it.
@@ -131,21 +111,12 @@ private:
     };
 
     static Lines load(const QByteArray &path);
-    static std::optional<qsizetype> findKey(
-        const QList<QByteArray> &lines, const QByteArray &section, const QByteArray &key);
-    static bool setLine(
-        QList<QByteArray> &lines, const QByteArray &section, const QByteArray &key, const QByteArray &line);
-    static QList<Journal> readJournals(const QByteArray &target);
-    static void overlay(Lines &file, const QList<Journal> &journals);
     void tidyAtStart();
-    static QList<DueLine> readTimes(int lockFd);
-    static void writeTimes(int lockFd, const QList<DueLine> &times);
     Flush flush(std::chrono::milliseconds wait, QList<QByteArray> *refusedKeys = nullptr);
     bool foldIn(const QByteArray &target, const QList<DueLine> &own, QList<QByteArray> *refusedKeys, int lockFd);
     void dropDue(const QString &why);
     void retryLater();
-    std::optional<QByteArray> setAside(const QByteArray &target);
-    bool replaceFile(const QByteArray &target, const QByteArray &bytes);
+    bool replace(const QByteArray &target, const QByteArray &bytes);
     void sayRefused(const Lines &file);
     void sayOnce(Trouble trouble, const QString &text);
 

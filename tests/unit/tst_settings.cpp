@@ -1,129 +1,28 @@
 // The settings file on disk and how every stored key is read.
 #include "core/settingkeys.h"
 #include "platform/settingsstore.h"
-#include "tests/stoppedholder.h"
+#include "tests/unit/settingsfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cmath>
-#include <cstdio>
-#include <ctime>
 #include <fcntl.h>
-#include <grp.h>
 #include <optional>
-#include <pwd.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tintavo;
 using platform::SettingsStore;
-using testing::StoppedHolder;
+using testing::readFile;
+using testing::SettingsMessages;
+using testing::writeFile;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-// What the store says on standard error, caught for the length of one test.
-class SettingsMessages
-{
-public:
-    SettingsMessages()
-    {
-        s_said.clear();
-        s_previous = qInstallMessageHandler(&SettingsMessages::catchOne);
-    }
-    ~SettingsMessages() { qInstallMessageHandler(s_previous); }
-    SettingsMessages(const SettingsMessages &) = delete;
-    SettingsMessages &operator=(const SettingsMessages &) = delete;
-
-    const QStringList &said() const { return s_said; }
-
-private:
-    static void catchOne(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (type == QtWarningMsg && qstrcmp(context.category, "tintavo.settings") == 0)
-            s_said.append(text);
-        else
-            s_previous(type, context, text);
-    }
-    static inline QStringList s_said;
-    static inline QtMessageHandler s_previous = nullptr;
-};
-
-QList<SettingsStore::Change> colourAndCells(int cells)
-{
-    QList<SettingsStore::Change> changes {{keys::color, QStringLiteral("7")}};
-    for (int i = 0; i < cells; ++i)
-        changes.append({cellKey(i), QString::number(100 + i)});
-    return changes;
-}
-
-// How many of the changes the settings file holds, read as a start reads it.
-int onDisk(const QString &path, const QList<SettingsStore::Change> &changes)
-{
-    const SettingsStore reading(path);
-    return int(std::count_if(changes.begin(), changes.end(),
-        [&](const SettingsStore::Change &change) { return reading.value(change.key) == change.value; }));
-}
-
-QStringList journalsBeside(const QString &path)
-{
-    const QFileInfo file(path);
-    return QDir(file.absolutePath())
-        .entryList({file.fileName() + QStringLiteral(".due-*")}, QDir::Files | QDir::Hidden);
-}
-
-// Run as "tst_settings --print-settings-path", the binary prints the settings path it finds in its
-// environment and, where it finds none, whether a write is refused.
-constexpr char kPrintPathArgument[] = "--print-settings-path";
-
-int printSettingsPath()
-{
-    const QString path = SettingsStore::defaultFilePath(QStringLiteral("Tintavo"));
-    std::printf("%s\n", qPrintable(path));
-    if (path.isEmpty())
-        std::printf("%s\n",
-            SettingsStore(path).write(keys::color, QStringLiteral("7")) == SettingsStore::WriteResult::Saved
-                ? "written"
-                : "refused");
-    return 0;
-}
-
-// A user id that the user database does not know, for a start with no home folder at all.
-uid_t userWithoutEntry()
-{
-    uid_t uid = 61000;
-    while (::getpwuid(uid))
-        ++uid;
-    return uid;
-}
-
-QString homeInUserDatabase()
-{
-    const passwd *entry = ::getpwuid(::geteuid());
-    return entry ? QString::fromLocal8Bit(entry->pw_dir) : QString();
-}
 
 // A key the program does not store, for lines of the file that are not ours.
 SettingKey foreignKey(const char *section, const char *key)
@@ -160,22 +59,9 @@ private Q_SLOTS:
     void failedWriteSaysOnce_data();
     void failedWriteSaysOnce();
     void ownWritesStayLoadable();
-    void writesGoThroughALink_data();
-    void writesGoThroughALink();
     void strangersBesideTheFile_data();
     void strangersBesideTheFile();
     void writeSurvivesImmediateEnd();
-    void heldLockHoldsNothingUp_data();
-    void heldLockHoldsNothingUp();
-    void theEndSetsAsideWhatTheLockKeepsOut();
-    void setAsideAndOwnValuesGoInAsSet_data();
-    void setAsideAndOwnValuesGoInAsSet();
-    void aDueValueYieldsToALaterOne_data();
-    void aDueValueYieldsToALaterOne();
-    void aClockSetBackLosesNoWrite();
-    void aRetryKeepsTheFileLoadable();
-    void pathFromTheEnvironment_data();
-    void pathFromTheEnvironment();
 
 private:
     QTemporaryDir m_dir;
@@ -445,54 +331,6 @@ void TestSettings::ownWritesStayLoadable()
         qPrintable(messages.said().front()));
 }
 
-void TestSettings::writesGoThroughALink_data()
-{
-    QTest::addColumn<QString>("pointsTo"); // %1 is the temporary folder
-    QTest::addColumn<bool>("viaSecondLink");
-    QTest::addColumn<QString>("target"); // "file", "nothing" or "no folder"
-    // clang-format off
-    QTest::newRow("absolute link into a dotfiles repository") << "%1/dotfiles/tintavo.conf" << false << "file";
-    QTest::newRow("relative link") << "../dotfiles/tintavo.conf" << false << "file";
-    QTest::newRow("link to a link") << "%1/dotfiles/tintavo.conf" << true << "file";
-    QTest::newRow("dangling link: the first write makes the target") << "%1/dotfiles/tintavo.conf" << false << "nothing";
-    QTest::newRow("dangling link into a missing folder") << "../dotfiles/tintavo.conf" << false << "no folder";
-    // clang-format on
-}
-
-void TestSettings::writesGoThroughALink()
-{
-    QFETCH(QString, pointsTo);
-    QFETCH(bool, viaSecondLink);
-    QFETCH(QString, target);
-    const QString repository = m_dir.filePath(QStringLiteral("dotfiles"));
-    const QString targetPath = repository + QStringLiteral("/tintavo.conf");
-    const QString secondLink = m_dir.filePath(QStringLiteral("Tintavo/second.conf"));
-    QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
-    if (target != u"no folder")
-        QVERIFY(QDir().mkpath(repository));
-    if (target == u"file")
-        writeFile(targetPath, "[Color]\nc=5\n");
-    QByteArray linkText = QFile::encodeName(pointsTo.contains(u'%') ? pointsTo.arg(m_dir.path()) : pointsTo);
-    if (viaSecondLink) {
-        QCOMPARE(::symlink(linkText.constData(), QFile::encodeName(secondLink).constData()), 0);
-        linkText = QFile::encodeName(secondLink);
-    }
-    QCOMPARE(::symlink(linkText.constData(), QFile::encodeName(m_path).constData()), 0);
-
-    SettingsStore store(m_path);
-    QCOMPARE(store.value(keys::color), target == u"file" ? std::optional(QStringLiteral("5")) : std::nullopt);
-    QCOMPARE(store.write(keys::color, QStringLiteral("7")), SettingsStore::WriteResult::Saved);
-    QCOMPARE(store.write(keys::notation, QStringLiteral("1")), SettingsStore::WriteResult::Saved);
-
-    QVERIFY(QFileInfo(m_path).isSymLink());
-    QVERIFY(!viaSecondLink || QFileInfo(secondLink).isSymLink());
-    QCOMPARE(readFile(targetPath), QByteArray("[Color]\nc=7\n\n[Exec]\nCtype=1\n"));
-    QCOMPARE(SettingsStore(m_path).value(keys::color), std::optional(QStringLiteral("7")));
-    // Nothing is left beside the target but the file itself and the lock every writer of it takes.
-    QCOMPARE(QDir(repository).entryList(QDir::Files | QDir::Hidden | QDir::System),
-        (QStringList {"tintavo.conf", "tintavo.conf.lock"}));
-}
-
 void TestSettings::strangersBesideTheFile_data()
 {
     QTest::addColumn<QString>("name"); // %1 is the settings file's own name, %2 a process that has ended
@@ -558,285 +396,5 @@ void TestSettings::writeSurvivesImmediateEnd()
     QCOMPARE(SettingsStore(m_path).value(cellKey(3)), std::optional(QStringLiteral("65280")));
 }
 
-void TestSettings::heldLockHoldsNothingUp_data()
-{
-    QTest::addColumn<int>("cells");
-    // clang-format off
-    QTest::newRow("the colour") << 0;
-    QTest::newRow("the colour and the sixteen cells of a colour dialog") << 16;
-    // clang-format on
-}
-
-void TestSettings::heldLockHoldsNothingUp()
-{
-    QFETCH(int, cells);
-    const QList<SettingsStore::Change> changes = colourAndCells(cells);
-    writeFile(m_path, "[Color]\nc=5\n");
-    SettingsStore store(m_path);
-    StoppedHolder holder(m_path + QStringLiteral(".lock"));
-    SettingsMessages messages;
-    QElapsedTimer waited;
-    waited.start();
-    QCOMPARE(store.write(changes), SettingsStore::WriteResult::Due);
-    // A frame's worth and some room for a loaded machine; it used to be 3 s for each value.
-    QVERIFY2(waited.elapsed() < 250, qPrintable(QStringLiteral("%1 ms").arg(waited.elapsed())));
-    QCOMPARE(store.value(keys::color), std::optional(QStringLiteral("7")));
-    QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=5\n"));
-    QCOMPARE(onDisk(m_path, changes), 0);
-
-    // A lock held for long is said, once, however many retries find it held.
-    QTRY_COMPARE_WITH_TIMEOUT(messages.said().size(), 1, 5000);
-    QVERIFY2(messages.said().front().startsWith(m_path + QStringLiteral(".lock is locked by another program")),
-        qPrintable(messages.said().front()));
-    QTest::qWait(1500);
-    QCOMPARE(onDisk(m_path, changes), 0);
-
-    // The lock's holder goes on: the retry saves everything due, without another write.
-    holder.resume();
-    QTRY_COMPARE_WITH_TIMEOUT(onDisk(m_path, changes), int(changes.size()), 5000);
-    QVERIFY(!store.hasDue());
-    QCOMPARE(messages.said().size(), 1);
-}
-
-void TestSettings::theEndSetsAsideWhatTheLockKeepsOut()
-{
-    const QList<SettingsStore::Change> changes = colourAndCells(16);
-    writeFile(m_path, "[Color]\nc=5\n");
-    StoppedHolder holder(m_path + QStringLiteral(".lock"));
-    QElapsedTimer ending;
-    {
-        SettingsStore store(m_path);
-        QCOMPARE(store.write(changes), SettingsStore::WriteResult::Due);
-        ending.start();
-    }
-    QVERIFY2(ending.elapsed() < 1500, qPrintable(QStringLiteral("%1 ms").arg(ending.elapsed())));
-    QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=5\n"));
-    const QStringList journals = journalsBeside(m_path);
-    QCOMPARE(journals.size(), 1);
-    QVERIFY2(QRegularExpression(QStringLiteral("^Tintavo\\.conf\\.due-%1-[0-9a-f]{1,8}$").arg(::getpid()))
-                 .match(journals.front())
-                 .hasMatch(),
-        qPrintable(journals.front()));
-
-    // A start while the lock is still held reads the journal over the file and leaves both.
-    QCOMPARE(onDisk(m_path, changes), int(changes.size()));
-    QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=5\n"));
-    QCOMPARE(journalsBeside(m_path), journals);
-
-    // The first start with the lock free folds the journal in.
-    holder.resume();
-    QCOMPARE(SettingsStore(m_path).value(keys::color), std::optional(QStringLiteral("7")));
-    QCOMPARE(journalsBeside(m_path), QStringList());
-    QVERIFY(readFile(m_path).startsWith("[Color]\nc=7\n00=100\n01=101\n"));
-}
-
-void TestSettings::setAsideAndOwnValuesGoInAsSet_data()
-{
-    QTest::addColumn<QString>("order"); // "s" our value set, "o" the other copy's set, "a" set aside
-    QTest::addColumn<int>("fileTimeShift"); // seconds the journal's file time is moved, to mislead
-    QTest::addColumn<QString>("colour");
-    // clang-format off
-    QTest::newRow("a value set after another copy set its own aside") << "oas" << 3600 << "1";
-    QTest::newRow("another copy's value set and set aside after ours") << "soa" << -3600 << "2";
-    QTest::newRow("another copy's value set before ours, set aside after it") << "osa" << 3600 << "1";
-    QTest::newRow("a journal without times, dated before our value") << "-s" << -3600 << "1";
-    QTest::newRow("a journal without times, dated after our value") << "s-" << 3600 << "2";
-    // clang-format on
-}
-
-void TestSettings::setAsideAndOwnValuesGoInAsSet()
-{
-    // The order the values were set in counts, not the journal's file time: a clock set back or a
-    // file system with times in whole seconds (two on FAT) says nothing of it. Only a journal
-    // written without times for its values ("-", as earlier versions wrote them) goes by its file.
-    QFETCH(QString, order);
-    QFETCH(int, fileTimeShift);
-    QFETCH(QString, colour);
-    writeFile(m_path, "[Color]\nc=5\n");
-    StoppedHolder holder(m_path + QStringLiteral(".lock"));
-    SettingsStore ours(m_path);
-    std::optional<SettingsStore> other;
-    for (const QChar step : std::as_const(order)) {
-        if (step == u's') {
-            QCOMPARE(ours.write(keys::color, QStringLiteral("1")), SettingsStore::WriteResult::Due);
-        } else if (step == u'o') {
-            other.emplace(m_path);
-            QCOMPARE(other->write({{keys::color, QStringLiteral("2")}, {keys::notation, QStringLiteral("3")}}),
-                SettingsStore::WriteResult::Due);
-        } else if (step == u'a') {
-            other.reset();
-        } else {
-            writeFile(
-                m_path + QStringLiteral(".due-%1-ab12").arg(::getpid()), "[Color]\nc=2\n[Exec]\nCtype=3\n; end\n");
-        }
-    }
-    const QStringList journals = journalsBeside(m_path);
-    QCOMPARE(journals.size(), 1);
-    const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + fileTimeShift, 0}};
-    const QByteArray journal = QFile::encodeName(QFileInfo(m_path).absolutePath() + u'/' + journals.front());
-    QCOMPARE(::utimensat(AT_FDCWD, journal.constData(), times, 0), 0);
-
-    // The copy that held the lock goes on; our retry takes the journal in with our value.
-    holder.resume();
-    QTRY_VERIFY_WITH_TIMEOUT(!ours.hasDue(), 5000);
-    QCOMPARE(journalsBeside(m_path), QStringList());
-    QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=") + colour.toLatin1() + "\n\n[Exec]\nCtype=3\n");
-}
-
-void TestSettings::aDueValueYieldsToALaterOne_data()
-{
-    QTest::addColumn<QString>("other"); // how the other copy's value reaches the file
-    QTest::addColumn<bool>("otherFirst"); // the other copy's value set before ours
-    // clang-format off
-    QTest::newRow("a write saved once the lock is free") << "direct" << false;
-    QTest::newRow("a later value of a running copy, saved first") << "running" << false;
-    QTest::newRow("an earlier value of a running copy, saved first") << "running" << true;
-    QTest::newRow("a later value set aside, folded in first by a start") << "set aside" << false;
-    QTest::newRow("an earlier value set aside, folded in first by a start") << "set aside" << true;
-    // clang-format on
-}
-
-void TestSettings::aDueValueYieldsToALaterOne()
-{
-    // Whichever copy gets to the file first, the value set last is the one kept, and what each
-    // store reads back is what the file holds.
-    QFETCH(QString, other);
-    QFETCH(bool, otherFirst);
-    writeFile(m_path, "[Color]\nc=5\n");
-    std::optional<StoppedHolder> holder(std::in_place, m_path + QStringLiteral(".lock"));
-    SettingsStore ours(m_path);
-    std::optional<SettingsStore> theirs;
-    const auto setTheirs = [&] {
-        theirs.emplace(m_path);
-        QCOMPARE(theirs->write(keys::color, QStringLiteral("2")), SettingsStore::WriteResult::Due);
-    };
-    if (other != u"direct" && otherFirst)
-        setTheirs();
-    QCOMPARE(ours.write(keys::color, QStringLiteral("1")), SettingsStore::WriteResult::Due);
-    if (other != u"direct" && !otherFirst)
-        setTheirs();
-    if (other == u"set aside")
-        theirs.reset();
-
-    holder->resume();
-    if (other == u"direct") {
-        theirs.emplace(m_path);
-        QCOMPARE(theirs->write(keys::color, QStringLiteral("2")), SettingsStore::WriteResult::Saved);
-    } else if (other == u"running") {
-        theirs->finish(SettingsStore::kFinishWait);
-        QVERIFY(!theirs->hasDue());
-    } else {
-        QCOMPARE(SettingsStore(m_path).value(keys::color), std::optional(QStringLiteral("2")));
-        QCOMPARE(journalsBeside(m_path), QStringList());
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(!ours.hasDue(), 5000);
-    const QString kept = otherFirst ? QStringLiteral("1") : QStringLiteral("2");
-    QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=") + kept.toLatin1() + '\n');
-    QCOMPARE(ours.value(keys::color), std::optional(kept));
-}
-
-void TestSettings::aClockSetBackLosesNoWrite()
-{
-    // The lock file keeps when the file's value was set, an hour ahead of the clock now (the clock
-    // was set back since). A value set now, with no other writer about, still goes in.
-    writeFile(m_path, "[Color]\nc=5\n");
-    const qint64 anHourAhead = (qint64(std::time(nullptr)) + 3600) * 1000000000;
-    writeFile(m_path + QStringLiteral(".lock"), QByteArray::number(anHourAhead) + "\tColor\tc=5\n");
-    SettingsStore store(m_path);
-    QCOMPARE(store.write(keys::color, QStringLiteral("7")), SettingsStore::WriteResult::Saved);
-    QCOMPARE(readFile(m_path), QByteArray("[Color]\nc=7\n"));
-    QCOMPARE(store.value(keys::color), std::optional(QStringLiteral("7")));
-}
-
-void TestSettings::aRetryKeepsTheFileLoadable()
-{
-    // A retry refuses a value that would make the file too large, as a write does, and the store
-    // stops reading it back as if it were saved.
-    const QByteArray head("[Exec]\nCtype=3\n; ");
-    const QByteArray bytes = head + QByteArray(1048576 - head.size() - 1, 'x') + '\n';
-    writeFile(m_path, bytes);
-    SettingsMessages messages;
-    SettingsStore store(m_path);
-    std::optional<StoppedHolder> holder(std::in_place, m_path + QStringLiteral(".lock"));
-    QCOMPARE(store.write({{keys::onTop, QStringLiteral("1")}, {keys::notation, QStringLiteral("2")}}),
-        SettingsStore::WriteResult::Due);
-    QCOMPARE(store.value(keys::onTop), std::optional(QStringLiteral("1")));
-    holder->resume();
-    QTRY_VERIFY_WITH_TIMEOUT(!store.hasDue(), 5000);
-    QCOMPARE(store.value(keys::onTop), std::nullopt);
-    QCOMPARE(store.value(keys::notation), std::optional(QStringLiteral("2")));
-    QCOMPARE(SettingsStore(m_path).value(keys::notation), std::optional(QStringLiteral("2")));
-    QCOMPARE(messages.said().size(), 1);
-    QVERIFY2(messages.said().front().startsWith(m_path + QStringLiteral(" would grow past 1048576 bytes")),
-        qPrintable(messages.said().front()));
-}
-
-void TestSettings::pathFromTheEnvironment_data()
-{
-    QTest::addColumn<QString>("xdgConfigHome"); // "-": unset
-    QTest::addColumn<QString>("home"); // "-": unset
-    QTest::addColumn<bool>("userWithoutHome");
-    QTest::addColumn<QString>("path"); // %1 is the home in the user database; empty: none
-    // clang-format off
-    QTest::newRow("XDG_CONFIG_HOME first") << "/x/config" << "/h" << false << "/x/config/Tintavo/Tintavo.conf";
-    QTest::newRow("HOME without XDG_CONFIG_HOME") << "-" << "/h" << false << "/h/.config/Tintavo/Tintavo.conf";
-    QTest::newRow("a relative XDG_CONFIG_HOME is ignored") << "config" << "/h" << false << "/h/.config/Tintavo/Tintavo.conf";
-    QTest::newRow("neither: the home in the user database") << "-" << "-" << false << "%1/.config/Tintavo/Tintavo.conf";
-    QTest::newRow("an empty HOME is none") << "" << "" << false << "%1/.config/Tintavo/Tintavo.conf";
-    QTest::newRow("no home anywhere: said, and nothing is saved") << "-" << "-" << true << "";
-    // clang-format on
-}
-
-void TestSettings::pathFromTheEnvironment()
-{
-    QFETCH(QString, xdgConfigHome);
-    QFETCH(QString, home);
-    QFETCH(bool, userWithoutHome);
-    QFETCH(QString, path);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
-    environment.remove(QStringLiteral("HOME"));
-    if (xdgConfigHome != u"-")
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), xdgConfigHome);
-    if (home != u"-")
-        environment.insert(QStringLiteral("HOME"), home);
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    if (userWithoutHome) {
-        // As root the child becomes a user the database does not know; otherwise a new user
-        // namespace makes it the overflow user, whose home ("/nonexistent") is not there.
-        child.setChildProcessModifier([uid = userWithoutEntry()] {
-            const bool changed = ::geteuid() == 0
-                ? ::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0
-                : ::unshare(CLONE_NEWUSER) == 0;
-            if (!changed)
-                ::_exit(77);
-        });
-    }
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPrintPathArgument)});
-    QVERIFY(child.waitForFinished(30000));
-    QVERIFY2(child.exitCode() != 77, "cannot start a process without a home: needs root or user namespaces");
-    QCOMPARE(child.exitCode(), 0);
-    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
-    const QString err = QString::fromLocal8Bit(child.readAllStandardError());
-    if (path.isEmpty()) {
-        QCOMPARE(out, QStringLiteral("\nrefused\n"));
-        QCOMPARE(err.count(u'\n'), 1);
-        QVERIFY2(err.startsWith(QStringLiteral("tintavo.settings: no home folder")), qPrintable(err));
-    } else {
-        QCOMPARE(out, QString(path).replace(QStringLiteral("%1"), homeInUserDatabase()) + u'\n');
-        QCOMPARE(err, QString());
-    }
-}
-
-int main(int argc, char **argv)
-{
-    if (argc == 2 && qstrcmp(argv[1], kPrintPathArgument) == 0)
-        return printSettingsPath();
-    QCoreApplication app(argc, argv);
-    TestSettings test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"
