@@ -57,18 +57,15 @@ void TestNotation::clipboardTexts()
     QFETCH(int, codeType);
     QFETCH(QStringList, captions);
     QFETCH(QString, text);
-    const ChannelCaptions c {captions[0], captions[1], captions[2]};
-    // The six-digit notations copy the code label exactly as SetColor wrote it.
-    const Notation notation = *notationAt(codeType);
-    const QString label = codeLabelText(notation, roundedChannels(c)).value_or(QString());
-    QCOMPARE(clipboardText(notation, c, label), std::optional(text));
+    const ColorState color(ChannelCaptions {captions[0], captions[1], captions[2]});
+    QCOMPARE(clipboardText(*notationAt(codeType), color), std::optional(text));
 }
 
 void TestNotation::unknownNotationPutsNothing()
 {
     QVERIFY(!notationAt(8));
     QVERIFY(!notationAt(-1));
-    QVERIFY(!clipboardText(Notation(8), {}, QStringLiteral("3A6EA5")).has_value());
+    QVERIFY(!clipboardText(Notation(8), ColorState(Channels {58, 110, 165})).has_value());
 }
 
 QTEST_APPLESS_MAIN(TestNotation)
