@@ -1,10 +1,8 @@
 #include "mixer/mixerwindow.h"
 
-#include "app/numtext.h"
 #include "app/settingkeys.h"
 #include "app/units.h"
 #include "core/packedcolor.h"
-#include "core/placement.h"
 #include "mixer/csscolor.h"
 #include "mixer/editing.h"
 #include "mixer/picksession.h"
@@ -154,21 +152,6 @@ QString MixerWindow::swatchToolTip() const
     return m_swatch->toolTip() + u'\n' + tr("近似色名: %1").arg(nearestNamedText(nearest));
 }
 
-QWidget *MixerWindow::preview()
-{
-    if (!m_preview && m_makePreview) {
-        m_preview = m_makePreview(this);
-        connect(m_preview, &QObject::destroyed, this, [this] { m_previewShown = false; });
-    }
-    return m_preview;
-}
-
-void MixerWindow::placeFramedPreview()
-{
-    if (m_previewShown)
-        placePreview();
-}
-
 void MixerWindow::showColor()
 {
     const ColorState &color = m_color->state();
@@ -259,67 +242,6 @@ void MixerWindow::endImmediately()
     // Nothing new is stored, but what was written and still waits for the lock is not lost.
     m_store.finish(std::chrono::milliseconds(0));
     m_immediateEnd();
-}
-
-void MixerWindow::openChart()
-{
-    if (!m_chart) {
-        if (!m_makeChart)
-            return;
-        m_chart = m_makeChart(this);
-        m_chart->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    m_chart->show();
-    m_chart->raise();
-    m_chart->activateWindow();
-}
-
-QList<QRect> MixerWindow::framesToKeepClear() const
-{
-    QList<QRect> frames {platform::outerGeometry(this)};
-    if (m_preview && m_preview->isVisible())
-        frames << platform::outerGeometry(m_preview);
-    return frames;
-}
-
-void MixerWindow::togglePreview()
-{
-    if (m_previewShown) {
-        m_previewShown = false;
-        if (QWidget *shown = preview())
-            shown->hide();
-        return;
-    }
-    m_previewShown = true;
-    placePreview();
-    showColor();
-}
-
-void MixerWindow::placePreview()
-{
-    QWidget *previewWindow = preview();
-    if (!previewWindow)
-        return;
-    const TwipsRect mixer = toTwips(platform::outerGeometry(this));
-    const TwipsRect own = toTwips(platform::outerGeometry(previewWindow));
-    // Its right edge on the mixer's left edge, its top on the mixer's top; never clamped, so it
-    // may stand partly off the screen.
-    platform::place(previewWindow, true, previewWindowPos(mixer.left, mixer.top, own.width, own.height));
-}
-
-void MixerWindow::openHelp()
-{
-    if (!m_makeHelp)
-        return;
-    // An always-on-top mixer leaves the top while the help window is open, so that it can come in
-    // front, and goes on top again afterwards.
-    m_placement.leaveTop();
-    m_help = m_makeHelp(this);
-    m_help->exec();
-    delete m_help.data();
-    // A shutdown that came while the help window was open has closed the mixer; it stays closed.
-    if (!m_closed)
-        m_placement.returnToTop();
 }
 
 void MixerWindow::activateFromHandOver()
