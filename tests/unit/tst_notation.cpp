@@ -11,6 +11,8 @@ class TestNotation : public QObject
 private Q_SLOTS:
     void clipboardTexts_data();
     void clipboardTexts();
+    void duringAPick_data();
+    void duringAPick();
     void unknownNotationPutsNothing();
 };
 
@@ -59,6 +61,32 @@ void TestNotation::clipboardTexts()
     QFETCH(QString, text);
     const ColorState color(ChannelCaptions {captions[0], captions[1], captions[2]});
     QCOMPARE(clipboardText(*notationAt(codeType), color), std::optional(text));
+}
+
+// clang-format off
+void TestNotation::duringAPick_data()
+{
+    QTest::addColumn<int>("codeType");
+    QTest::addColumn<QString>("sampled"); // while the pick samples 0,128,255 after 58,110,165
+    QTest::addColumn<QString>("ended");
+    QTest::newRow("#RRGGBB, as the code label shows it") << 0 << "#3A6EA5" << "#0080FF";
+    QTest::newRow("&HBBGGRR&, as the code label shows it") << 1 << "&HA56E3A&" << "&HFF8000&";
+    QTest::newRow("RGB() from the captions") << 2 << "RGB(0,128,255)" << "RGB(0,128,255)";
+    QTest::newRow("decimals from the captions") << 3 << "0, 128, 255" << "0, 128, 255";
+    QTest::newRow("hex list from the captions") << 4 << "0x00, 0x80, 0xFF" << "0x00, 0x80, 0xFF";
+    QTest::newRow("rgb() from the swatch") << 5 << "rgb(0 128 255)" << "rgb(0 128 255)";
+}
+// clang-format on
+
+// The code label waits for the end of a pick, and the two six-digit notations copy it as it stands.
+void TestNotation::duringAPick()
+{
+    QFETCH(int, codeType);
+    QFETCH(QString, sampled);
+    QFETCH(QString, ended);
+    const ColorState sample = ColorState(Channels {58, 110, 165}).sampled(QColor(0, 128, 255));
+    QCOMPARE(clipboardText(*notationAt(codeType), sample), std::optional(sampled));
+    QCOMPARE(clipboardText(*notationAt(codeType), sample.settled()), std::optional(ended));
 }
 
 void TestNotation::unknownNotationPutsNothing()
