@@ -13,26 +13,32 @@ ChannelCaptions captionsOf(const Channels &channels)
 
 } // namespace
 
-Channels roundedChannels(const ChannelCaptions &captions)
-{
-    const auto rounded = [](const QString &caption) { return int(roundHalfEven(leadingNumber(caption))); };
-    return {rounded(captions[0]), rounded(captions[1]), rounded(captions[2])};
-}
-
 ColorState::ColorState() : ColorState(Channels {}) { }
 
-ColorState::ColorState(const ChannelCaptions &captions) : m_captions(captions), m_codeChannels(channels()) { }
+ColorState::ColorState(const ChannelCaptions &captions) : m_captions(captions)
+{
+    int rounded[3];
+    for (size_t i = 0; i < 3; ++i) {
+        const double value = leadingNumber(captions[i]);
+        rounded[i] = int(roundHalfEven(value));
+        // A bar's width is its value in pixels, a fraction drawn as the toolkit rounds it: through
+        // a single, so 12.5000001 draws as 12.
+        m_barWidths[i] = int(roundHalfEven(double(float(value))));
+    }
+    m_channels = {rounded[0], rounded[1], rounded[2]};
+    m_codeChannels = m_channels;
+}
 
-ColorState::ColorState(const Channels &channels) : m_captions(captionsOf(channels)), m_codeChannels(channels) { }
+ColorState::ColorState(const Channels &channels)
+    : m_captions(captionsOf(channels))
+    , m_channels(channels)
+    , m_barWidths {channels.red, channels.green, channels.blue}
+    , m_codeChannels(channels)
+{ }
 
 QColor ColorState::color() const
 {
-    return colorFromPacked(packedColor(channels()));
-}
-
-int ColorState::barWidth(int channel) const
-{
-    return int(roundHalfEven(double(float(leadingNumber(m_captions[channel])))));
+    return colorFromPacked(packedColor(m_channels));
 }
 
 ColorState ColorState::withCaption(int channel, const QString &caption) const

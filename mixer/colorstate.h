@@ -13,9 +13,6 @@ namespace tintavo {
 // ("12.5"), the other edits whole numbers.
 using ChannelCaptions = std::array<QString, 3>;
 
-// The captions' values rounded as the swatch and the code count them (halves to even).
-Channels roundedChannels(const ChannelCaptions &captions);
-
 // The mixer's colour: the three captions as they stand, everything else derived from them. The
 // code label alone may lag behind: a pick's samples leave it showing the colour the pick started
 // from, and it follows when the pick ends.
@@ -29,12 +26,12 @@ public:
 
     const ChannelCaptions &captions() const { return m_captions; }
     // The captions rounded halves to even; a caption above 255 is kept so, as the code counts it.
-    Channels channels() const { return roundedChannels(m_captions); }
+    Channels channels() const { return m_channels; }
     // The colour the swatch shows: the rounded channels packed, so a channel above 255 spills
     // into the next one as the settings file would read it back.
     QColor color() const;
     // A bar's width in pixels: the caption's value, a fraction rounded as the toolkit rounds it.
-    int barWidth(int channel) const;
+    int barWidth(int channel) const { return m_barWidths[size_t(channel)]; }
     // The channels the code label shows.
     Channels codeChannels() const { return m_codeChannels; }
 
@@ -48,7 +45,10 @@ public:
     friend bool operator==(const ColorState &, const ColorState &) = default;
 
 private:
+    // Each caption is read once, when it is set: a drag sets one at every move.
     ChannelCaptions m_captions;
+    Channels m_channels;
+    std::array<int, 3> m_barWidths {};
     Channels m_codeChannels;
 };
 
