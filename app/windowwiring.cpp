@@ -11,15 +11,18 @@ namespace tintavo {
 ChartWindow *chartWindowFor(MixerWindow *mixer)
 {
     auto *chart = new ChartWindow({mixer, [mixer] { return mixer->framesToKeepClear(); }});
-    QObject::connect(chart, &ChartWindow::colorChosen, mixer, &MixerWindow::setColor);
+    QObject::connect(chart, &ChartWindow::colorChosen, mixer->colorModel(), &MixerColor::setColor);
     return chart;
 }
 
 PreviewWindow *previewWindowFor(MixerWindow *mixer)
 {
     auto *preview = new PreviewWindow;
-    QObject::connect(mixer, &MixerWindow::colorShown, preview,
-        [preview](const QColor &color) { preview->setBackColor(packedFromColor(color)); });
+    // The colour held at its loading, and every colour after it (a pick's samples too).
+    const MixerColor *color = mixer->colorModel();
+    const auto showColor = [preview, color] { preview->setBackColor(packedFromColor(color->color())); };
+    showColor();
+    QObject::connect(color, &MixerColor::changed, preview, showColor);
     // Queued: the mixer places the preview once the event that framed it has been handled.
     QObject::connect(preview, &PreviewWindow::framed, mixer, &MixerWindow::placeFramedPreview, Qt::QueuedConnection);
     return preview;

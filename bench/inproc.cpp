@@ -186,11 +186,10 @@ QLabel *channelValue(tintavo::MixerWindow &mixer, int channel)
     return mixer.findChild<QLabel *>(QStringLiteral("channelValue%1").arg(channel));
 }
 
-void setChannels(tintavo::MixerWindow &mixer, int i)
+// The captions of the i-th colour of the run, as an edit sets them.
+tintavo::ChannelCaptions captionsOf(int i)
 {
-    channelValue(mixer, 0)->setText(QString::number(i & 255));
-    channelValue(mixer, 1)->setText(QString::number((i * 7) & 255));
-    channelValue(mixer, 2)->setText(QString::number((i * 13) & 255));
+    return {QString::number(i & 255), QString::number((i * 7) & 255), QString::number((i * 13) & 255)};
 }
 
 // The system's screen reader, with the pointer's place handed in when the benchmark knows it, as a
@@ -226,9 +225,9 @@ void benchSetColor(tintavo::MixerWindow &mixer, int reps)
     std::vector<double> samples;
     samples.reserve(size_t(reps));
     for (int i = 0; i < reps; ++i) {
-        setChannels(mixer, i);
+        const tintavo::ChannelCaptions captions = captionsOf(i);
         const auto t0 = Clock::now();
-        mixer.showColor();
+        mixer.colorModel()->setCaptions(captions);
         const auto t1 = Clock::now();
         samples.push_back(microseconds(t0, t1));
         if (i % 16 == 0)
@@ -239,9 +238,9 @@ void benchSetColor(tintavo::MixerWindow &mixer, int reps)
     // The same, each followed by the repaint it causes, as a user sees it.
     samples.clear();
     for (int i = 0; i < reps / 10; ++i) {
-        setChannels(mixer, i + 1);
+        const tintavo::ChannelCaptions captions = captionsOf(i + 1);
         const auto t0 = Clock::now();
-        mixer.showColor();
+        mixer.colorModel()->setCaptions(captions);
         mixer.repaint();
         const auto t1 = Clock::now();
         samples.push_back(microseconds(t0, t1));
@@ -250,7 +249,7 @@ void benchSetColor(tintavo::MixerWindow &mixer, int reps)
 }
 
 // The swatch's tooltip names the nearest named colour. It is worked out when the tooltip shows,
-// not in showColor(); nearest_named is what each showColor() would cost if it were worked out
+// not at each change of colour; nearest_named is what each change would cost if it were worked out
 // there, swatch_tooltip a rest of the pointer on the swatch after a change of colour.
 void benchSwatchToolTip(tintavo::MixerWindow &mixer, int reps)
 {
@@ -272,8 +271,7 @@ void benchSwatchToolTip(tintavo::MixerWindow &mixer, int reps)
     QWidget *swatch = mixer.findChild<QWidget *>(QStringLiteral("swatch"));
     samples.clear();
     for (int i = 0; i < reps / 10; ++i) {
-        setChannels(mixer, i);
-        mixer.showColor();
+        mixer.colorModel()->setCaptions(captionsOf(i));
         const QPoint at(3, 3);
         QHelpEvent rest(QEvent::ToolTip, at, swatch->mapToGlobal(at));
         const auto t0 = Clock::now();

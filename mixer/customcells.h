@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
 
 #include <array>
 #include <functional>
@@ -10,32 +11,38 @@ class QWidget;
 namespace tintavo {
 
 namespace platform {
-class ColorBox;
 class SettingsStore;
 } // namespace platform
 
-// The sixteen custom colour cells below the channel bars: what they show and what the settings
-// file keeps of them ("00" to "15"), and their round trip through the colour dialog.
-class CustomCells
+// The sixteen custom colours below the channel bars, which the mixer's cells render: what the
+// settings file keeps of them ("00" to "15"), and their round trip through the colour dialog.
+class CustomCells : public QObject
 {
+    Q_OBJECT
 public:
-    using Boxes = std::array<platform::ColorBox *, 16>;
-    CustomCells(const Boxes &boxes, platform::SettingsStore &store);
+    static constexpr int kCount = 16;
+    explicit CustomCells(platform::SettingsStore &store, QObject *parent = nullptr);
 
-    // Shows the stored colours; a cell never stored is white.
+    // Takes the stored colours; a cell never stored is white.
     void restore();
-    QColor color(int index) const;
-    // Shows a colour in a cell without storing it (pictures of the window).
+    QColor color(int index) const { return m_colors[size_t(index)]; }
+    // Sets a cell's colour without storing it (pictures of the window); an index outside the
+    // sixteen is passed over.
     void show(int index, const QColor &color);
-    // Shows a colour in a cell and stores it under the cell's key.
+    // Sets a cell's colour and stores it under the cell's key.
     void store(int index, const QColor &color);
     // Runs the colour dialog from `start` with the cells as its custom colours; on OK `adopt` is
     // given the choice. Then, OK or not, the cells and all sixteen keys take the dialog's custom
     // colours.
     void runDialog(QWidget *owner, const QColor &start, const std::function<void(const QColor &)> &adopt);
 
+Q_SIGNALS:
+    void changed(int index);
+
 private:
-    const Boxes &m_boxes;
+    void set(int index, const QColor &color);
+
+    std::array<QColor, kCount> m_colors;
     platform::SettingsStore &m_store;
 };
 

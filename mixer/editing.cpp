@@ -43,6 +43,14 @@ QString stepDownText(const QString &caption)
     return v - kStep < 0 ? QStringLiteral("0") : numberText(v - kStep);
 }
 
+ChannelCaptions steppedCaptions(const ChannelCaptions &captions, int step)
+{
+    ChannelCaptions stepped;
+    for (size_t i = 0; i < captions.size(); ++i)
+        stepped[i] = step > 0 ? stepUpText(captions[i]) : stepDownText(captions[i]);
+    return stepped;
+}
+
 std::optional<int> barKeyValue(int key, int value)
 {
     int changed = value;

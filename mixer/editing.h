@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mixer/colorstate.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,6 +17,8 @@ QString barValueText(double offsetPixels);
 // 239, so the ladder 0, 16, ..., 240 closes: values on it stay on it or at 255.
 QString stepUpText(const QString &caption);
 QString stepDownText(const QString &caption);
+// All three captions stepped by the arrows' 16: up for a positive `step`, down for a negative one.
+ChannelCaptions steppedCaptions(const ChannelCaptions &captions, int step);
 
 // The value a key on a focused channel bar sets, from the bar's current value: Left and Right
 // move by 1, Page Up and Page Down by 16, Home and End go to 0 and 255; the result stays within

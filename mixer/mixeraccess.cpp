@@ -54,7 +54,7 @@ void MixerWindow::describeControls()
         m_channelFocus[i] = new platform::FocusOverlay(m_channelValue[i]);
         m_channelFocus[i]->setObjectName(QStringLiteral("channelFocus%1").arg(i));
         setAccessibleFace(m_channelFocus[i],
-            {QAccessible::Slider, [this, i] { return tr(kChannelNames[i]).arg(m_channelValue[i]->text()); }, {}});
+            {QAccessible::Slider, [this, i] { return tr(kChannelNames[i]).arg(m_color->captions()[i]); }, {}});
         m_channelFocus[i]->setAccessibleDescription(barKeys);
     }
 
@@ -62,7 +62,7 @@ void MixerWindow::describeControls()
         m_cells[i]->setFocusPolicy(Qt::TabFocus);
         setAccessibleFace(m_cells[i],
             {QAccessible::Button,
-                [this, i] { return tr("カスタム色 %1, %2").arg(i + 1).arg(hexCode(m_cells[i]->color())); },
+                [this, i] { return tr("カスタム色 %1, %2").arg(i + 1).arg(hexCode(m_customCells->color(i))); },
                 [this, i] { adoptCell(i); }});
         m_cells[i]->setAccessibleDescription(tr("Enterで選択、Shift+Enterで現在の色を記憶"));
     }
@@ -82,7 +82,7 @@ void MixerWindow::describeControls()
 
     m_swatch->setFocusPolicy(Qt::TabFocus);
     setAccessibleFace(m_swatch,
-        {QAccessible::Button, [this] { return tr("現在の色 %1: クリックでコピー").arg(hexCode(m_swatch->color())); },
+        {QAccessible::Button, [this] { return tr("現在の色 %1: クリックでコピー").arg(hexCode(m_color->color())); },
             [this] { swatchReleased(Qt::LeftButton); }});
     m_swatch->setAccessibleDescription(tr("Ctrl+Cでもコピー、右クリックで色ダイアログ"));
 
@@ -165,11 +165,11 @@ void MixerWindow::wireKeys()
 
 void MixerWindow::barKey(int channel, const QKeyEvent *key, bool *handled)
 {
-    const Channels rounded = roundedChannels(channelTexts());
+    const Channels rounded = m_color->state().channels();
     const int current = channel == 0 ? rounded.red : channel == 1 ? rounded.green : rounded.blue;
     if (const std::optional<int> value = barKeyValue(key->key(), current)) {
         *handled = true;
-        setChannelText(channel, QString::number(*value));
+        m_color->setCaption(channel, QString::number(*value));
     }
 }
 

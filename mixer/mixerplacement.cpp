@@ -24,6 +24,8 @@ void MixerPlacement::restore()
     const double top = *readSetting(keys::windowTop, m_store.value(keys::windowTop));
     m_storedPosition = QPointF(left, top);
     placeFromStored();
+    setOnTop(true);
+    settle();
 }
 
 void MixerPlacement::placeFromStored()
@@ -60,14 +62,29 @@ void MixerPlacement::setOnTop(bool onTop)
     platform::place(m_window, onTop, platform::outerGeometry(m_window));
 }
 
-void MixerPlacement::stepBack()
+void MixerPlacement::chooseOnTop(bool onTop)
 {
-    platform::place(m_window, false, platform::outerGeometry(m_window));
+    setOnTop(onTop);
+    m_store.write(keys::onTop, QString::number(onTop ? 1 : 0));
 }
 
-void MixerPlacement::stepForward()
+std::optional<bool> MixerPlacement::storedChoice() const
 {
-    platform::place(m_window, true, platform::outerGeometry(m_window));
+    if (const auto stored = readSetting(keys::onTop, m_store.value(keys::onTop)))
+        return *stored == 1;
+    return std::nullopt;
+}
+
+void MixerPlacement::leaveTop()
+{
+    if (m_onTop)
+        platform::place(m_window, false, platform::outerGeometry(m_window));
+}
+
+void MixerPlacement::returnToTop()
+{
+    if (m_onTop)
+        platform::place(m_window, true, platform::outerGeometry(m_window));
 }
 
 } // namespace tintavo

@@ -6,19 +6,22 @@
 #include <QPointF>
 #include <QRect>
 
+#include <optional>
+
 class QWidget;
 
 namespace tintavo {
 
 // Where the mixer stands and whether it stays above other windows: the place stored in the
 // settings, kept on the primary screen once the window manager has framed the window, and the
-// user's on-top choice.
+// on-top state, which every start sets and the TOP box then changes.
 class MixerPlacement
 {
 public:
     MixerPlacement(QWidget *window, platform::SettingsStore &store);
 
-    // Moves the window to the stored place (a first run: the primary screen's right edge).
+    // Moves the window to the stored place (a first run: the primary screen's right edge) and
+    // puts it on top, whatever was chosen last time.
     void restore();
     // Until the window manager has framed the window its outer size is its client size; once the
     // frame is known, the stored place is clamped again so that the whole frame stays on the screen.
@@ -27,14 +30,20 @@ public:
     QList<platform::SettingsStore::Change> positionToStore() const;
 
     bool isOnTop() const { return m_onTop; }
-    void setOnTop(bool onTop);
-    // Among the ordinary windows for a while (the help window must come in front), the choice kept.
-    void stepBack();
-    // Above all others again, at the place and size the window has then.
-    void stepForward();
+    // The user's choice in the TOP box: on top or not from now on, and stored for the box to show
+    // at the next start.
+    void chooseOnTop(bool onTop);
+    // The choice stored last time; none on a first run or for a value that cannot be read.
+    std::optional<bool> storedChoice() const;
+    // An on-top window goes among the ordinary ones for a while (the help window must come in
+    // front), its state kept; the return puts it above all others again, at the place and size it
+    // has then. Neither does anything to a window that is not on top.
+    void leaveTop();
+    void returnToTop();
 
 private:
     void placeFromStored();
+    void setOnTop(bool onTop);
 
     QWidget *m_window;
     platform::SettingsStore &m_store;

@@ -1,8 +1,6 @@
 #include "mixer/mixerwindow.h"
 
-#include "core/numtext.h"
 #include "core/packedcolor.h"
-#include "core/placement.h"
 #include "core/settingkeys.h"
 #include "core/units.h"
 #include "mixer/csscolor.h"
@@ -50,7 +48,8 @@ MixerWindow::MixerWindow(platform::SettingsStore &store, Use use, QWidget *paren
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_store(store)
-    , m_customCells(m_cells, store)
+    , m_color(new MixerColor(this))
+    , m_customCells(new CustomCells(store, this))
     , m_placement(this, store)
     , m_immediateEnd([] { std::_Exit(0); })
 {
@@ -59,11 +58,14 @@ MixerWindow::MixerWindow(platform::SettingsStore &store, Use use, QWidget *paren
     setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9));
     setFixedSize(twips(3945), twips(1770));
     buildControls();
+    connect(m_color, &MixerColor::changed, this, &MixerWindow::showColor);
+    connect(
+        m_customCells, &CustomCells::changed, this, [this](int i) { m_cells[i]->setColor(m_customCells->color(i)); });
     // A picture is only looked at: nothing in it is picked from the screen or clicked.
     if (use == Use::Picture)
         return;
     m_pick = new PickSession(m_peekLabel, m_dropperLight->pixmap(), m_dropperDark->pixmap(),
-        {[this] { return swatchColor(); }, [this] { return m_notation; }});
+        {[this] { return m_color->color(); }, [this] { return m_notation; }});
     wireControls();
 }
 
@@ -73,9 +75,9 @@ QPixmap MixerWindow::picture(const Look &look)
     platform::SettingsStore noSettings {QString()};
     MixerWindow mixer(noSettings, Use::Picture, nullptr);
     for (int i = 0; i < int(std::min<qsizetype>(look.cells.size(), 16)); ++i)
-        mixer.m_customCells.show(i, look.cells[i]);
+        mixer.m_customCells->show(i, look.cells[i]);
     mixer.setNotationIndex(look.notationIndex);
-    mixer.setChannels(look.channels);
+    mixer.m_color->setChannels(look.channels);
     return mixer.grab();
 }
 
@@ -108,16 +110,16 @@ void MixerWindow::wireControls()
     connect(m_peekLabel, &DragLabel::keyPressed, m_pick,
         [this](QKeyEvent *key, bool *handled) { *handled = m_pick->keyPressed(key); });
     connect(m_pick, &PickSession::started, m_hueStrip, &QWidget::show);
-    connect(m_pick, &PickSession::sampled, this, &MixerWindow::showSample);
+    connect(m_pick, &PickSession::sampled, m_color, &MixerColor::setSample);
     connect(m_pick, &PickSession::ended, this, [this] {
-        showColor();
+        m_color->adoptSample();
         m_hueStrip->hide();
     });
-    connect(m_pick, &PickSession::portalPicked, this, &MixerWindow::setChannels);
+    connect(m_pick, &PickSession::portalPicked, m_color, &MixerColor::setChannels);
     // A one-click pick's click copies as a click on the swatch does; a cancel puts back the colour.
     connect(m_pick, &PickSession::clickAdopted, this, &MixerWindow::copyColor);
     connect(m_pick, &PickSession::cancelled, this, [this](const QColor &before) {
-        setChannels({before.red(), before.green(), before.blue()});
+        m_color->setColor(before);
         m_hueStrip->hide();
     });
 
@@ -134,7 +136,7 @@ void MixerWindow::wireControls()
 
     // toggled is raised for a change by the user and by the program alike, never for an
     // assignment of the value the box already has.
-    connect(m_topBox, &QCheckBox::toggled, this, &MixerWindow::topBoxToggled);
+    connect(m_topBox, &QCheckBox::toggled, this, [this](bool onTop) { m_placement.chooseOnTop(onTop); });
     connect(m_chartButton, &QToolButton::clicked, this, &MixerWindow::openChart);
     connect(m_previewButton, &QToolButton::clicked, this, &MixerWindow::togglePreview);
     connect(m_dialogButton, &QToolButton::clicked, this, &MixerWindow::runColorDialog);
@@ -143,101 +145,33 @@ void MixerWindow::wireControls()
     wireKeys();
 }
 
-ChannelCaptions MixerWindow::channelTexts() const
-{
-    return {m_channelValue[0]->text(), m_channelValue[1]->text(), m_channelValue[2]->text()};
-}
-
-void MixerWindow::setChannelTexts(const Channels &channels)
-{
-    m_channelValue[0]->setText(QString::number(channels.red));
-    m_channelValue[1]->setText(QString::number(channels.green));
-    m_channelValue[2]->setText(QString::number(channels.blue));
-}
-
-QColor MixerWindow::swatchColor() const
-{
-    return m_swatch->color();
-}
-
 QString MixerWindow::swatchToolTip() const
 {
-    const QColor color = swatchColor();
+    const QColor color = m_color->color();
     const NearestNamed nearest = nearestNamedColor(color.red(), color.green(), color.blue());
     return m_swatch->toolTip() + u'\n' + tr("近似色名: %1").arg(nearestNamedText(nearest));
 }
 
-QWidget *MixerWindow::preview()
-{
-    if (!m_preview && m_makePreview) {
-        m_preview = m_makePreview(this);
-        connect(m_preview, &QObject::destroyed, this, [this] { m_previewShown = false; });
-    }
-    return m_preview;
-}
-
-void MixerWindow::showInPreview(const QColor &color)
-{
-    // Loaded by the first colour, hidden, so that it is right when it is first shown.
-    preview();
-    Q_EMIT colorShown(color);
-}
-
-void MixerWindow::placeFramedPreview()
-{
-    if (m_previewShown)
-        placePreview();
-}
-
 void MixerWindow::showColor()
 {
-    const ChannelCaptions texts = channelTexts();
+    const ColorState &color = m_color->state();
+    // While picking, the swatch goes to the screen at once, before anything else is marked for
+    // drawing: the user watches it. The bars, the values, the preview and the loupe follow in the
+    // next frame, as does the swatch outside a pick.
+    if (m_pick && m_pick->active())
+        m_swatch->showColorNow(color.color());
+    else
+        m_swatch->setColor(color.color());
     for (int i = 0; i < 3; ++i) {
-        // The bar's width is the value in pixels, a fraction drawn as the toolkit rounds it.
-        const int width = int(roundHalfEven(double(float(leadingNumber(texts[i])))));
-        if (m_channelBar[i]->width() != width)
+        if (const int width = color.barWidth(i); m_channelBar[i]->width() != width)
             m_channelBar[i]->resize(width, m_channelBar[i]->height());
+        m_channelValue[i]->setText(color.captions()[i]);
     }
-    const Channels rounded = roundedChannels(texts);
-    const QColor color = colorFromPacked(packedColor(rounded));
-    m_swatch->setColor(color);
-    showInPreview(color);
-    if (const auto code = codeLabelText(m_notation, rounded))
+    // Loaded by the first colour, hidden, so that it is right when it is first shown.
+    preview();
+    if (const auto code = codeLabelText(m_notation, color.codeChannels()))
         m_codeLabel->setText(*code);
     announceColor();
-}
-
-void MixerWindow::showSample(const QColor &color)
-{
-    const int packed = packedFromColor(color);
-    // While picking, the swatch goes to the screen at once, before anything else is marked for
-    // drawing: the user watches it. The bars, the values and the loupe follow in the next frame,
-    // as does the swatch for a sample outside a pick.
-    if (m_pick->active())
-        m_swatch->showColorNow(color);
-    else
-        m_swatch->setColor(color);
-    showInPreview(color);
-    const Channels channels = splitPacked(packed);
-    const int values[3] = {channels.red, channels.green, channels.blue};
-    for (int i = 2; i >= 0; --i) {
-        if (m_channelBar[i]->width() != values[i])
-            m_channelBar[i]->resize(values[i], m_channelBar[i]->height());
-    }
-    for (int i = 2; i >= 0; --i)
-        m_channelValue[i]->setText(QString::number(values[i]));
-    announceColor();
-}
-
-void MixerWindow::setChannels(const Channels &channels)
-{
-    setChannelTexts(channels);
-    showColor();
-}
-
-void MixerWindow::setColor(const QColor &color)
-{
-    setChannels({color.red(), color.green(), color.blue()});
 }
 
 void MixerWindow::setNotationIndex(int index)
@@ -261,20 +195,18 @@ void MixerWindow::restoreFromSettings()
 {
     m_restoring = true;
     m_placement.restore();
-    // On top from the start, whatever the box shows; a stored choice below then sets both.
-    m_placement.setOnTop(true);
-    m_placement.settle();
     m_store.write(keys::programFolder, programFolder());
     m_barDrag.reset();
-    m_customCells.restore();
+    m_customCells->restore();
     const int stored = int(*readSetting(keys::notation, m_store.value(keys::notation)));
     m_notation = notationAt(stored).value_or(Notation::HtmlHex);
-    setChannelTexts(splitPacked(int(*readSetting(keys::color, m_store.value(keys::color)))));
+    m_color->setChannels(splitPacked(int(*readSetting(keys::color, m_store.value(keys::color)))));
     QCoreApplication::processEvents();
     selectNotation(stored);
     showColor();
-    if (const auto topmost = readSetting(keys::onTop, m_store.value(keys::onTop)))
-        m_topBox->setChecked(*topmost == 1);
+    // On top from the start, whatever the box shows; a stored choice then sets both.
+    if (const std::optional<bool> onTop = m_placement.storedChoice())
+        m_topBox->setChecked(*onTop);
     m_restoring = false;
     if (std::exchange(m_closeAfterRestore, false))
         close();
@@ -305,80 +237,11 @@ void MixerWindow::notationChosen(int index)
     showColor();
 }
 
-void MixerWindow::topBoxToggled(bool onTop)
-{
-    m_placement.setOnTop(onTop);
-    m_store.write(keys::onTop, QString::number(onTop ? 1 : 0));
-}
-
 void MixerWindow::endImmediately()
 {
     // Nothing new is stored, but what was written and still waits for the lock is not lost.
     m_store.finish(std::chrono::milliseconds(0));
     m_immediateEnd();
-}
-
-void MixerWindow::openChart()
-{
-    if (!m_chart) {
-        if (!m_makeChart)
-            return;
-        m_chart = m_makeChart(this);
-        m_chart->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    m_chart->show();
-    m_chart->raise();
-    m_chart->activateWindow();
-}
-
-QList<QRect> MixerWindow::framesToKeepClear() const
-{
-    QList<QRect> frames {platform::outerGeometry(this)};
-    if (m_preview && m_preview->isVisible())
-        frames << platform::outerGeometry(m_preview);
-    return frames;
-}
-
-void MixerWindow::togglePreview()
-{
-    if (m_previewShown) {
-        m_previewShown = false;
-        if (QWidget *shown = preview())
-            shown->hide();
-        return;
-    }
-    m_previewShown = true;
-    placePreview();
-    showColor();
-}
-
-void MixerWindow::placePreview()
-{
-    QWidget *previewWindow = preview();
-    if (!previewWindow)
-        return;
-    const TwipsRect mixer = toTwips(platform::outerGeometry(this));
-    const TwipsRect own = toTwips(platform::outerGeometry(previewWindow));
-    // Its right edge on the mixer's left edge, its top on the mixer's top; never clamped, so it
-    // may stand partly off the screen.
-    platform::place(previewWindow, true, previewWindowPos(mixer.left, mixer.top, own.width, own.height));
-}
-
-void MixerWindow::openHelp()
-{
-    if (!m_makeHelp)
-        return;
-    const bool onTop = m_placement.isOnTop();
-    // An always-on-top mixer steps back while the help window is open, so that it can come in
-    // front, and goes on top again afterwards at the place and size it has then.
-    if (onTop)
-        m_placement.stepBack();
-    m_help = m_makeHelp(this);
-    m_help->exec();
-    delete m_help.data();
-    // A shutdown that came while the help window was open has closed the mixer; it stays closed.
-    if (onTop && !m_closed)
-        m_placement.stepForward();
 }
 
 void MixerWindow::activateFromHandOver()
@@ -447,7 +310,7 @@ void MixerWindow::storeOnClose()
 {
     // One rewrite for the colour and the place; a lock held by another copy does not hold up the close.
     m_store.write(
-        QList<platform::SettingsStore::Change> {{keys::color, QString::number(packedFromColor(swatchColor()))}}
+        QList<platform::SettingsStore::Change> {{keys::color, QString::number(packedFromColor(m_color->color()))}}
         + m_placement.positionToStore());
     m_pick->close();
     // The other windows go in this order; a window that is not loaded is passed over.
@@ -468,13 +331,7 @@ void MixerWindow::barMoved(int channel, double x)
 {
     if (!m_barDrag)
         return;
-    setChannelText(channel, barValueText(x));
-}
-
-void MixerWindow::setChannelText(int channel, const QString &text)
-{
-    m_channelValue[channel]->setText(text);
-    showColor();
+    m_color->setCaption(channel, barValueText(x));
 }
 
 void MixerWindow::barReleased(int channel, double x)
@@ -485,9 +342,7 @@ void MixerWindow::barReleased(int channel, double x)
 
 void MixerWindow::stepAllChannels(int step)
 {
-    for (QLabel *value : m_channelValue)
-        value->setText(step > 0 ? stepUpText(value->text()) : stepDownText(value->text()));
-    showColor();
+    m_color->setCaptions(steppedCaptions(m_color->captions(), step));
 }
 
 void MixerWindow::swatchReleased(Qt::MouseButton button)
@@ -503,7 +358,7 @@ void MixerWindow::copyColor()
     // The new text replaces every format the clipboard held: emptied and filled in one step. A
     // separate emptying first gave the selection away and took it back, and a clipboard manager
     // asking for the text in between was refused.
-    if (const auto text = clipboardText(m_notation, channelTexts(), m_codeLabel->text()))
+    if (const auto text = clipboardText(m_notation, m_color->state()))
         platform::setClipboardText(*text);
     else
         platform::clearClipboard();
@@ -520,19 +375,19 @@ void MixerWindow::cellReleased(int index, Qt::MouseButton button)
 
 void MixerWindow::adoptCell(int index)
 {
-    setChannels(splitPacked(packedFromColor(m_customCells.color(index))));
+    m_color->setColor(m_customCells->color(index));
     QCoreApplication::processEvents();
 }
 
 void MixerWindow::storeCell(int index)
 {
-    m_customCells.store(index, swatchColor());
+    m_customCells->store(index, m_color->color());
 }
 
 void MixerWindow::runColorDialog()
 {
-    m_customCells.runDialog(this, swatchColor(), [this](const QColor &chosen) {
-        setChannels({chosen.red(), chosen.green(), chosen.blue()});
+    m_customCells->runDialog(this, m_color->color(), [this](const QColor &chosen) {
+        m_color->setColor(chosen);
         QCoreApplication::processEvents();
     });
 }

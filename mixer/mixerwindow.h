@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mixer/customcells.h"
+#include "mixer/mixercolor.h"
 #include "mixer/mixerplacement.h"
 #include "mixer/notation.h"
 
@@ -33,8 +34,8 @@ class SettingsStore;
 
 class PickSession;
 
-// The mixer window. The colour state of the whole program is the text of the three channel
-// values; showColor() derives the bars, the swatch, the preview and the code from them.
+// The mixer window: it renders the colour it holds (its MixerColor) on the bars, the values, the
+// swatch and the code label, and turns the user's edits into sets of that colour.
 class MixerWindow : public QWidget
 {
     Q_OBJECT
@@ -46,12 +47,9 @@ public:
     // and colour.
     void restoreFromSettings();
 
-    // Derives the bars, the swatch, the preview and the code text from the three channel values.
-    void showColor();
-    // Makes these channel values the current colour, as a chosen colour is adopted.
-    void setChannels(const Channels &channels);
-    // The same for a colour chosen elsewhere (a cell of the chart).
-    void setColor(const QColor &color);
+    // The colour the mixer holds: a set shows it on the mixer, in the preview and to a screen
+    // reader, and it is what the close stores.
+    MixerColor *colorModel() const { return m_color; }
     // Shows notation `index` in the list and the code text without storing it.
     void setNotationIndex(int index);
 
@@ -100,7 +98,7 @@ public:
     // The chart, preview and help windows are made by whoever wires the program together, so that
     // the mixer knows them only as windows: the chart is loaded on its first opening and kept until
     // it is closed; the preview is loaded hidden by the first colour shown and kept until it is
-    // closed, showing what colorShown tells it; the help window is made for each opening and shown
+    // closed, showing the colour the model holds; the help window is made for each opening and shown
     // modally.
     void setChartFactory(std::function<QWidget *(MixerWindow *)> make) { m_makeChart = std::move(make); }
     void setPreviewFactory(std::function<QWidget *(MixerWindow *)> make) { m_makePreview = std::move(make); }
@@ -118,10 +116,6 @@ public:
     void togglePreview();
     void openHelp();
     void runColorDialog();
-
-Q_SIGNALS:
-    // The colour the swatch shows, at each change (a pick's samples too), for the preview.
-    void colorShown(const QColor &color);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -142,25 +136,20 @@ private:
     void describeControls();
     void announceColor();
 
-    // The colour state: the three channel values' texts.
-    ChannelCaptions channelTexts() const;
-    void setChannelTexts(const Channels &channels);
-    QColor swatchColor() const;
+    // Shows the colour held on the bars, the values, the swatch and the code label (which a pick's
+    // samples leave until the pick ends), loading the preview with the first.
+    void showColor();
     // The swatch's tooltip: what a click does, and the nearest named colour.
     QString swatchToolTip() const;
 
     void storeOnClose();
-    void showInPreview(const QColor &color);
     void placePreview();
     void selectNotation(int index);
     void notationChosen(int index);
-    void topBoxToggled(bool onTop);
     void endImmediately();
     void barPressed(int channel, double x);
     void barMoved(int channel, double x);
     void barReleased(int channel, double x);
-    // What a bar drag and a bar key both end in: the channel's new value text, shown.
-    void setChannelText(int channel, const QString &text);
     void barKey(int channel, const QKeyEvent *key, bool *handled);
     void cellKey(int index, const QKeyEvent *key, bool *handled);
     void stepAllChannels(int step);
@@ -169,7 +158,6 @@ private:
     void cellReleased(int index, Qt::MouseButton button);
     void adoptCell(int index);
     void storeCell(int index);
-    void showSample(const QColor &color);
 
     platform::SettingsStore &m_store;
 
@@ -210,7 +198,8 @@ private:
     bool m_restoring = false;
     bool m_closeAfterRestore = false;
 
-    CustomCells m_customCells;
+    MixerColor *m_color;
+    CustomCells *m_customCells;
     MixerPlacement m_placement;
     PickSession *m_pick = nullptr;
     QPointer<QWidget> m_preview;

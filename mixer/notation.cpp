@@ -23,12 +23,6 @@ std::optional<Notation> notationAt(int index)
     return Notation(index);
 }
 
-Channels roundedChannels(const ChannelCaptions &captions)
-{
-    const auto rounded = [](const QString &caption) { return int(roundHalfEven(leadingNumber(caption))); };
-    return {rounded(captions[0]), rounded(captions[1]), rounded(captions[2])};
-}
-
 std::optional<QString> codeLabelText(Notation notation, const Channels &ch)
 {
     switch (notation) {
@@ -55,15 +49,16 @@ std::optional<QString> codeLabelText(Notation notation, const Channels &ch)
     }
 }
 
-std::optional<QString> clipboardText(Notation notation, const ChannelCaptions &captions, const QString &codeLabel)
+std::optional<QString> clipboardText(Notation notation, const ColorState &color)
 {
     const auto hex2 = [](const QString &caption) { return hexDigits(roundHalfEven(leadingNumber(caption)), 2); };
-    const Channels rounded = roundedChannels(captions);
+    const ChannelCaptions &captions = color.captions();
+    const Channels rounded = color.channels();
     switch (notation) {
     case Notation::HtmlHex:
-        return u'#' + codeLabel;
+        return u'#' + *codeLabelText(notation, color.codeChannels());
     case Notation::BasicHex:
-        return QStringLiteral("&H") + codeLabel + u'&';
+        return QStringLiteral("&H") + *codeLabelText(notation, color.codeChannels()) + u'&';
     case Notation::RgbFunction:
         return QStringLiteral("RGB(%1,%2,%3)").arg(captions[0], captions[1], captions[2]);
     case Notation::Decimals:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/packedcolor.h"
+#include "mixer/colorstate.h"
 
 #include <QString>
 
@@ -29,20 +30,15 @@ std::optional<Notation> notationAt(int index);
 // The list items of the notation choice, in list order.
 std::array<QString, kNotationCount> notationItems();
 
-// The channel captions as the labels hold them, red, green, blue.
-using ChannelCaptions = std::array<QString, 3>;
-
-// The captions' values rounded as the swatch and the code count them (halves to even).
-Channels roundedChannels(const ChannelCaptions &captions);
-
 // Text of the code label for a notation; nullopt (a number outside the eight) leaves the label
 // unchanged.
 std::optional<QString> codeLabelText(Notation notation, const Channels &channels);
 
-// The clipboard text of a notation: the two six-digit ones from the code label as showColor() last
-// wrote it, the others from the channel captions as they stand ("12.5" stays "12.5"; the hex list
-// rounds it for its two digits, the CSS notations take the colour the swatch shows, rounded
-// halves to even). nullopt for a number outside the eight: nothing is put.
-std::optional<QString> clipboardText(Notation notation, const ChannelCaptions &captions, const QString &codeLabel);
+// The clipboard text of a notation: the two six-digit ones as the code label shows them (during a
+// pick, the colour the pick started from), the others from the channel captions as they stand
+// ("12.5" stays "12.5"; the hex list rounds it for its two digits, the CSS notations take the
+// colour the swatch shows, rounded halves to even). nullopt for a number outside the eight:
+// nothing is put.
+std::optional<QString> clipboardText(Notation notation, const ColorState &color);
 
 } // namespace tintavo

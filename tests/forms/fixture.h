@@ -101,10 +101,10 @@ public:
     QWidget *peekFocus() const { return control(QStringLiteral("peekFocus")); }
     QWidget *hueStrip() const { return control(QStringLiteral("hueStrip")); }
     QStringList values() const { return {value(0)->text(), value(1)->text(), value(2)->text()}; }
+    // Sets the channel captions as an edit sets them; the mixer shows them.
     void setValues(const QStringList &texts) const
     {
-        for (int i = 0; i < 3; ++i)
-            value(i)->setText(texts.value(i));
+        m_mixer->colorModel()->setCaptions({texts.value(0), texts.value(1), texts.value(2)});
     }
     // A colour box's colour as the settings file keeps it.
     static int packed(const platform::ColorBox *box) { return packedFromColor(box->color()); }

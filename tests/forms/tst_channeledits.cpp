@@ -101,9 +101,7 @@ void TestChannelEdits::moveWithoutButtonChangesNothing()
 void TestChannelEdits::stepArrows()
 {
     m_f.loadedMixer();
-    const QStringList start {"250", "10", "128"};
-    for (int i = 0; i < 3; ++i)
-        m_f.value(i)->setText(start[i]);
+    m_f.setValues({"250", "10", "128"});
     QTest::mouseClick(m_f.control(QStringLiteral("stepUp")), Qt::LeftButton);
     QCOMPARE(m_f.value(0)->text(), QStringLiteral("255"));
     QCOMPARE(m_f.value(1)->text(), QStringLiteral("26"));
@@ -137,9 +135,7 @@ void TestChannelEdits::doubleClickStepsTwice()
     MixerWindow *form = m_f.loadedMixer();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    const QStringList start {"100", "50", "128"};
-    for (int i = 0; i < 3; ++i)
-        m_f.value(i)->setText(start[i]);
+    m_f.setValues({"100", "50", "128"});
     QWidget *control = m_f.control(arrow);
     // Through the window, so that Qt itself makes the second click a double-click, as it does for
     // the pointer on a screen.

@@ -201,7 +201,7 @@ void TestHelpWindow::mixerPicture()
 
     // The client area is the real mixer in the pictured state, pixel for pixel.
     MixerWindow *pictured = mixer;
-    pictured->setChannels({169, 91, 156});
+    pictured->colorModel()->setChannels({169, 91, 156});
     const QImage client = pictured->grab().toImage();
     const QPoint origin(4, 27);
     for (const char *name : {"channelTrack0", "channelTrack1", "channelTrack2", "swatch", "codeLabel"}) {

@@ -92,7 +92,6 @@ void TestKeyboard::barKeys()
     QFETCH(int, expected);
     shownMixer("[Color]\nc=10841658\n");
     m_f.setValues({start, QStringLiteral("110"), QStringLiteral("165")});
-    m_f.mixer()->showColor();
     // Reached from the tool bar with Tab, as a user without a mouse gets there.
     m_f.control(QStringLiteral("helpButton"))->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -155,9 +155,7 @@ void TestMixerLayout::setColor()
     QFETCH(QString, code);
     MixerWindow *form = m_f.loadedMixer();
     form->setNotationIndex(codeType);
-    for (int i = 0; i < 3; ++i)
-        m_f.value(i)->setText(captions[i]);
-    form->showColor();
+    m_f.setValues(captions);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(m_f.bar(i)->width(), bars[i]);
     QCOMPARE(m_f.bar(0)->height(), 16);
@@ -257,7 +255,7 @@ void TestMixerLayout::swatchTipFollowsEveryChange()
         QCOMPARE(shownToolTip(m_f.swatch()), exact);
         QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
     } else {
-        form->setChannels({70, 130, 180});
+        form->colorModel()->setChannels({70, 130, 180});
     }
     QCOMPARE(m_f.packed(m_f.swatch()), steelblue);
     QCOMPARE(shownToolTip(m_f.swatch()), exact);
@@ -344,10 +342,7 @@ void TestMixerLayout::storedNotation()
 void TestMixerLayout::closeStoresColourAndPosition()
 {
     MixerWindow *form = m_f.loadedMixer();
-    m_f.value(0)->setText(QStringLiteral("86"));
-    m_f.value(1)->setText(QStringLiteral("52"));
-    m_f.value(2)->setText(QStringLiteral("18"));
-    form->showColor();
+    m_f.setValues({QStringLiteral("86"), QStringLiteral("52"), QStringLiteral("18")});
     form->close();
     QVERIFY(!form->isPreviewLoaded());
     const QString text = m_f.settingsText();
@@ -363,7 +358,6 @@ void TestMixerLayout::closeWithTheLockHeld()
     const QString before = m_f.settingsText();
     testing::StoppedHolder holder(m_f.settingsPath() + QStringLiteral(".lock"));
     m_f.setValues({QStringLiteral("86"), QStringLiteral("52"), QStringLiteral("18")});
-    form->showColor();
     QElapsedTimer closing;
     closing.start();
     form->close();

@@ -170,7 +170,7 @@ void TestPortal::init()
     m_store = std::make_unique<platform::SettingsStore>(m_home.filePath(QStringLiteral("Tintavo/Tintavo.conf")));
     m_form = std::make_unique<MixerWindow>(*m_store);
     m_form->restoreFromSettings();
-    m_form->setChannels({58, 110, 165});
+    m_form->colorModel()->setChannels({58, 110, 165});
 }
 
 void TestPortal::cleanup()

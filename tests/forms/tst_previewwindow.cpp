@@ -73,16 +73,10 @@ bool previewShown(MixerWindow *mixer)
     return mixer->isPreviewLoaded() && mixer->preview()->isVisible();
 }
 
-// Writes the channel values as a user's edit does, and shows the colour.
+// Sets the channel captions as a user's edit does; the mixer shows the colour.
 void showChannels(MixerWindow *mixer, const QStringList &values)
 {
-    for (int i = 0; i < 3; ++i) {
-        auto *value = mixer->findChild<QLabel *>(QStringLiteral("channelValue%1").arg(i));
-        if (!value)
-            qFatal("no channelValue%d", i);
-        value->setText(values[i]);
-    }
-    mixer->showColor();
+    mixer->colorModel()->setCaptions({values.value(0), values.value(1), values.value(2)});
 }
 
 // Unloading by the close box goes through a deferred delete; let it happen.

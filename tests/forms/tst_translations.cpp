@@ -111,9 +111,9 @@ void TestTranslations::englishReachesTheWindows()
                 ->toolTip()
                 .startsWith(QStringLiteral("Double-click to show or hide\n")));
     // What goes to the clipboard is code, the same in every language.
-    const ChannelCaptions captions {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("255")};
-    QCOMPARE(clipboardText(Notation::Decimals, captions, {}), QStringLiteral("1, 2, 255"));
-    QCOMPARE(clipboardText(Notation::HexList, captions, {}), QStringLiteral("0x01, 0x02, 0xFF"));
+    const ColorState color(Channels {1, 2, 255});
+    QCOMPARE(clipboardText(Notation::Decimals, color), QStringLiteral("1, 2, 255"));
+    QCOMPARE(clipboardText(Notation::HexList, color), QStringLiteral("0x01, 0x02, 0xFF"));
 }
 
 // Qt's own texts (the colour dialog's among them) follow: Japanese ones for Japanese, and

@@ -11,6 +11,8 @@ class TestNotation : public QObject
 private Q_SLOTS:
     void clipboardTexts_data();
     void clipboardTexts();
+    void duringAPick_data();
+    void duringAPick();
     void unknownNotationPutsNothing();
 };
 
@@ -57,18 +59,41 @@ void TestNotation::clipboardTexts()
     QFETCH(int, codeType);
     QFETCH(QStringList, captions);
     QFETCH(QString, text);
-    const ChannelCaptions c {captions[0], captions[1], captions[2]};
-    // The six-digit notations copy the code label exactly as SetColor wrote it.
-    const Notation notation = *notationAt(codeType);
-    const QString label = codeLabelText(notation, roundedChannels(c)).value_or(QString());
-    QCOMPARE(clipboardText(notation, c, label), std::optional(text));
+    const ColorState color(ChannelCaptions {captions[0], captions[1], captions[2]});
+    QCOMPARE(clipboardText(*notationAt(codeType), color), std::optional(text));
+}
+
+// clang-format off
+void TestNotation::duringAPick_data()
+{
+    QTest::addColumn<int>("codeType");
+    QTest::addColumn<QString>("sampled"); // while the pick samples 0,128,255 after 58,110,165
+    QTest::addColumn<QString>("ended");
+    QTest::newRow("#RRGGBB, as the code label shows it") << 0 << "#3A6EA5" << "#0080FF";
+    QTest::newRow("&HBBGGRR&, as the code label shows it") << 1 << "&HA56E3A&" << "&HFF8000&";
+    QTest::newRow("RGB() from the captions") << 2 << "RGB(0,128,255)" << "RGB(0,128,255)";
+    QTest::newRow("decimals from the captions") << 3 << "0, 128, 255" << "0, 128, 255";
+    QTest::newRow("hex list from the captions") << 4 << "0x00, 0x80, 0xFF" << "0x00, 0x80, 0xFF";
+    QTest::newRow("rgb() from the swatch") << 5 << "rgb(0 128 255)" << "rgb(0 128 255)";
+}
+// clang-format on
+
+// The code label waits for the end of a pick, and the two six-digit notations copy it as it stands.
+void TestNotation::duringAPick()
+{
+    QFETCH(int, codeType);
+    QFETCH(QString, sampled);
+    QFETCH(QString, ended);
+    const ColorState sample = ColorState(Channels {58, 110, 165}).sampled(QColor(0, 128, 255));
+    QCOMPARE(clipboardText(*notationAt(codeType), sample), std::optional(sampled));
+    QCOMPARE(clipboardText(*notationAt(codeType), sample.settled()), std::optional(ended));
 }
 
 void TestNotation::unknownNotationPutsNothing()
 {
     QVERIFY(!notationAt(8));
     QVERIFY(!notationAt(-1));
-    QVERIFY(!clipboardText(Notation(8), {}, QStringLiteral("3A6EA5")).has_value());
+    QVERIFY(!clipboardText(Notation(8), ColorState(Channels {58, 110, 165})).has_value());
 }
 
 QTEST_APPLESS_MAIN(TestNotation)

@@ -160,7 +160,8 @@ void TestNumText::codeLabel()
     QFETCH(int, codeType);
     QFETCH(QStringList, captions);
     QFETCH(QString, label);
-    const auto text = codeLabelText(Notation(codeType), roundedChannels({captions[0], captions[1], captions[2]}));
+    const auto text = codeLabelText(
+        Notation(codeType), ColorState(ChannelCaptions {captions[0], captions[1], captions[2]}).channels());
     QVERIFY(text.has_value());
     QCOMPARE(*text, label);
     QVERIFY(!codeLabelText(Notation(8), {}).has_value());

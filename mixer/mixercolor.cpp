@@ -1,0 +1,43 @@
+#include "mixer/mixercolor.h"
+
+namespace tintavo {
+
+MixerColor::MixerColor(QObject *parent) : QObject(parent) { }
+
+void MixerColor::setCaptions(const ChannelCaptions &captions)
+{
+    set(ColorState(captions));
+}
+
+void MixerColor::setCaption(int channel, const QString &caption)
+{
+    set(m_state.withCaption(channel, caption));
+}
+
+void MixerColor::setChannels(const Channels &channels)
+{
+    set(ColorState(channels));
+}
+
+void MixerColor::setColor(const QColor &color)
+{
+    setChannels({color.red(), color.green(), color.blue()});
+}
+
+void MixerColor::setSample(const QColor &color)
+{
+    set(m_state.sampled(color));
+}
+
+void MixerColor::adoptSample()
+{
+    set(m_state.settled());
+}
+
+void MixerColor::set(const ColorState &state)
+{
+    m_state = state;
+    Q_EMIT changed();
+}
+
+} // namespace tintavo
