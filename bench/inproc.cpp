@@ -10,7 +10,7 @@
 #include "mixer/mixerwindow.h"
 #include "platform/screenreader.h"
 #include "platform/settingsstore.h"
-#include "platform/xcbscreenreader.h"
+#include "platform/x11/xcbscreenreader.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -588,7 +588,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_inproc: the windows were not exposed within 5 s\n");
         return 1;
     }
-    const auto screen = tintavo::platform::XcbScreenReader::create();
+    const auto screen = tintavo::platform::x11::XcbScreenReader::create();
     if (!screen) {
         std::fprintf(stderr, "bench_inproc: the mixer found no X11 screen to read\n");
         return 1;

@@ -50,7 +50,7 @@ void LoupeWindow::moveNow(const QPoint &topLeft)
         Q_EMIT aboutToMove();
     m_place = topLeft;
     m_placed = true;
-    platform::moveUnmanaged(this, topLeft);
+    platform::moveUnknownToToolkit(this, topLeft);
 }
 
 void LoupeWindow::moveWithNextPicture(const QPoint &topLeft)

@@ -1,5 +1,7 @@
 #include "platform/displaycheck.h"
 
+#include "platform/x11/displayprobe.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
@@ -11,10 +13,6 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#ifdef TINTAVO_HAVE_XCB
-#include <xcb/xcb.h>
-#endif
 
 namespace tintavo::platform {
 
@@ -135,13 +133,8 @@ std::optional<std::string> unreachableDisplay(int argc, char **argv)
         return std::nullopt;
     if (display.name.isEmpty())
         return "cannot open an X display: DISPLAY is unset";
-#ifdef TINTAVO_HAVE_XCB
-    xcb_connection_t *connection = xcb_connect(display.name.constData(), nullptr);
-    const bool failed = xcb_connection_has_error(connection) != 0;
-    xcb_disconnect(connection);
-    if (failed)
+    if (!x11::displayOpens(display.name))
         return "cannot open the X display \"" + display.name.toStdString() + "\"";
-#endif
     return std::nullopt;
 }
 

@@ -1,9 +1,7 @@
 #include "platform/screenreader.h"
 
 #include "platform/qtscreenreader.h"
-#ifdef TINTAVO_HAVE_XCB
-#include "platform/xcbscreenreader.h"
-#endif
+#include "platform/x11/xcbscreenreader.h"
 
 namespace tintavo::platform {
 
@@ -34,10 +32,8 @@ bool ScreenReader::readBlock(const QRect &deviceRect, QImage *pixels)
 
 std::unique_ptr<ScreenReader> createSystemScreenReader()
 {
-#ifdef TINTAVO_HAVE_XCB
-    if (auto x11 = XcbScreenReader::create())
+    if (auto x11 = x11::XcbScreenReader::create())
         return x11;
-#endif
     return std::make_unique<QtScreenReader>();
 }
 

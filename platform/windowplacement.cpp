@@ -1,99 +1,12 @@
 #include "platform/windowplacement.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QGuiApplication>
-#include <QHash>
-#include <QPointer>
-#include <QSet>
 #include <QWidget>
 #include <QWindow>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <optional>
-#include <xcb/xcb.h>
 
 namespace tintavo::platform {
 
 namespace {
 constexpr const char *kOnTopProperty = "tintavoOnTop";
-
-// The server's answer to a move of ours reaches the toolkit as a ConfigureNotify, on which it asks
-// the server again for the window's place and walks the window tree for its frame: five round
-// trips at every move of the loupe, carried out before the server answers anyone else. The answer
-// to a move is dropped here when the size is the one the toolkit knows: nothing but the place
-// changed, and the place is ours. The toolkit's own idea of the place stays where it last moved
-// the window, which is why moveUnmanaged() also moves a hidden window itself.
-//
-// The same windows are watched for a destroy by another program: the server tells every client
-// that watches a window's structure, as the toolkit does for its own windows.
-class MoveAnswerFilter : public QAbstractNativeEventFilter
-{
-public:
-    void add(QWidget *window) { m_windows.insert(xcb_window_t(window->winId()), window); }
-
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
-    {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
-            const auto *destroy = static_cast<const xcb_destroy_notify_event_t *>(message);
-            const auto found = m_windows.find(destroy->window);
-            // A window the toolkit still holds was destroyed by someone else; ours are gone already.
-            if (found != m_windows.end() && found.value() && found.value()->internalWinId() == destroy->window)
-                m_lost.insert(destroy->window);
-            return false;
-        }
-        if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY)
-            return false;
-        const auto *configure = static_cast<const xcb_configure_notify_event_t *>(message);
-        const auto found = m_windows.find(configure->window);
-        if (found == m_windows.end())
-            return false;
-        const QWidget *window = found.value();
-        if (!window) {
-            m_windows.erase(found);
-            return false;
-        }
-        return configure->width == window->width() && configure->height == window->height();
-    }
-
-    bool lost(xcb_window_t window) const { return m_lost.contains(window); }
-
-private:
-    QHash<xcb_window_t, QPointer<QWidget>> m_windows;
-    QSet<xcb_window_t> m_lost;
-};
-
-MoveAnswerFilter *moveAnswerFilter = nullptr;
-
-xcb_connection_t *x11Connection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, quint16(std::strlen(name)), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-// A CARDINAL property of one value, such as a desktop's number.
-std::optional<quint32> cardinal(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
-{
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 1), nullptr),
-        &std::free);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
-        return std::nullopt;
-    return *static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
-}
 } // namespace
 
 QRect outerGeometry(const QWidget *window)
@@ -115,25 +28,6 @@ void setOnTop(QWidget *window, bool onTop)
         handle->setFlag(Qt::WindowStaysOnTopHint, onTop);
     else
         window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-}
-
-void moveUnmanaged(QWidget *window, const QPoint &topLeft)
-{
-    // The toolkit's own move asks the server for the window's frame and sets its size hints, round
-    // trips and requests that the server then carries out before anything that follows.
-    xcb_connection_t *connection = x11Connection();
-    if (!connection || !window->windowHandle() || window->devicePixelRatio() != 1.0) {
-        window->move(topLeft);
-        return;
-    }
-    if (!moveAnswerFilter) {
-        moveAnswerFilter = new MoveAnswerFilter;
-        qGuiApp->installNativeEventFilter(moveAnswerFilter);
-    }
-    moveAnswerFilter->add(window);
-    const quint32 values[2] = {quint32(qint32(topLeft.x())), quint32(qint32(topLeft.y()))};
-    xcb_configure_window(connection, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    xcb_flush(connection);
 }
 
 void place(QWidget *window, bool onTop, const QRect &outer)
@@ -177,66 +71,6 @@ void restoreAndActivate(QWindow *window)
 bool bringToCurrentDesktop(QWidget *window)
 {
     return window->isVisible() && window->windowHandle() && bringToCurrentDesktop(window->windowHandle());
-}
-
-bool bringToCurrentDesktop(QWindow *window)
-{
-    xcb_connection_t *connection = x11Connection();
-    if (!connection || !window->handle() || !window->isVisible())
-        return false;
-    const xcb_window_t id = xcb_window_t(window->winId());
-    // The root of the window's own screen, which need not be the first.
-    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
-    if (!geometry)
-        return false;
-    const xcb_window_t root = geometry->root;
-    const xcb_atom_t windowDesktop = atom(connection, "_NET_WM_DESKTOP");
-    const std::optional<quint32> current = cardinal(connection, root, atom(connection, "_NET_CURRENT_DESKTOP"));
-    const std::optional<quint32> own = cardinal(connection, id, windowDesktop);
-    constexpr quint32 kEveryDesktop = 0xFFFFFFFF;
-    if (!current || !own || *own == *current || *own == kEveryDesktop)
-        return false;
-    // The request goes to the window manager through the root, as its desktop pager sends it;
-    // source 2: the user asked for it.
-    xcb_client_message_event_t move {};
-    move.response_type = XCB_CLIENT_MESSAGE;
-    move.format = 32;
-    move.window = id;
-    move.type = windowDesktop;
-    move.data.data32[0] = *current;
-    move.data.data32[1] = 2;
-    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-        reinterpret_cast<const char *>(&move));
-    xcb_flush(connection);
-    return true;
-}
-
-bool pointerFreeFor(QWindow *window)
-{
-    xcb_connection_t *connection = x11Connection();
-    if (!connection)
-        return true;
-    if (!window->handle())
-        return false;
-    // A grab of our own that selects nothing, let go at once: the server answers whether the
-    // window is viewable and whether any program, this one included, holds the pointer. Sent on
-    // the toolkit's connection, the release reaches the server ahead of the toolkit's grab.
-    const std::unique_ptr<xcb_grab_pointer_reply_t, decltype(&std::free)> grab(
-        xcb_grab_pointer_reply(connection,
-            xcb_grab_pointer(connection, 0, xcb_window_t(window->winId()), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-            nullptr),
-        &std::free);
-    if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS)
-        return false;
-    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
-    return true;
-}
-
-bool nativeWindowLost(const QWidget *window)
-{
-    return moveAnswerFilter && window->internalWinId() && moveAnswerFilter->lost(xcb_window_t(window->internalWinId()));
 }
 
 } // namespace tintavo::platform

@@ -27,7 +27,7 @@ void place(QWidget *window, bool onTop, const QRect &outer);
 // toolkit is not told of the new place: once moved here, the window is moved here from then on,
 // shown or hidden, and its pos() is not where it is. Elsewhere, or before the window was first
 // shown, it is moved through the toolkit.
-void moveUnmanaged(QWidget *window, const QPoint &topLeft);
+void moveUnknownToToolkit(QWidget *window, const QPoint &topLeft);
 
 // Brings a window of ours forward for the user: un-minimised, raised and given the focus. The
 // QWindow forms serve a window that no widget of ours shows (a native dialog's).
@@ -47,7 +47,7 @@ bool bringToCurrentDesktop(QWindow *window);
 bool pointerFreeFor(QWindow *window);
 
 // Whether another program has destroyed the native window of a window of ours moved through
-// moveUnmanaged(): the toolkit does not notice, and every later show of it fails without a word.
+// moveUnknownToToolkit(): the toolkit does not notice, and every later show of it fails without a word.
 bool nativeWindowLost(const QWidget *window);
 
 } // namespace tintavo::platform

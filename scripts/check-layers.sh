@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that the code keeps its one direction of dependence: no window's folder (mixer/, chart/,
-# help/, preview/) includes a header of another window's folder, and nothing in core/ or platform/
-# includes a window's folder or app/, which only puts the program together. Prints every offending
-# line and fails if there is one.
+# help/, preview/) includes a header of another window's folder, nothing in core/ or platform/
+# includes a window's folder or app/, which only puts the program together, and no source of the
+# program outside platform/x11/ includes an xcb or Xlib header. Prints every offending line and
+# fails if there is one.
 #   scripts/check-layers.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,4 +38,17 @@ if [ "$offences" -ne 0 ]; then
     echo "check-layers: the lines above reach into a window's folder or app/; a window is wired to another in app/" >&2
     exit 1
 fi
-echo "check-layers: no window's folder includes another's, core/ and platform/ include none and no app/"
+
+# The program's own folders; tests/ and bench/ keep connections of their own to the X server.
+program=(app core mixer chart help preview platform widgets resources)
+present=()
+for folder in "${program[@]}"; do
+    [ -d "$folder" ] && present+=("$folder")
+done
+if grep -rnE --include='*.cpp' --include='*.h' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<](xcb|X11)/" \
+    "${present[@]}" | grep -v '^platform/x11/'; then
+    echo "check-layers: the lines above speak to the X server outside platform/x11/, which holds every raw call" >&2
+    exit 1
+fi
+echo "check-layers: no window's folder includes another's, core/ and platform/ include none and no app/," \
+    "X headers only in platform/x11/"

@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
+#include "platform/x11/connection.h"
 #include "preview/previewwindow.h"
 
 #include <QApplication>
@@ -22,9 +23,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <cstdlib>
 #include <optional>
-#include <xcb/xcb.h>
 
 using namespace tintavo;
 
@@ -34,16 +33,13 @@ namespace {
 // which the toolkit is not told of: there the server is asked.
 QPoint placeOnScreen(QWidget *window)
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = platform::x11::connection();
     if (!connection)
         return window->pos();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_translate_coordinates_reply_t *place = xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, xcb_window_t(window->winId()), root, 0, 0), nullptr);
-    const QPoint at = place ? QPoint(place->dst_x, place->dst_y) : QPoint(-1, -1);
-    std::free(place);
-    return at;
+    const platform::x11::Reply<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, xcb_window_t(window->winId()), root, 0, 0), nullptr));
+    return place ? QPoint(place->dst_x, place->dst_y) : QPoint(-1, -1);
 }
 
 } // namespace

@@ -3,19 +3,12 @@
 #include "platform/pixellayout.h"
 #include "platform/screenreader.h"
 
-#include <cstdlib>
 #include <memory>
 
+// Declared rather than included, so that the code choosing a reader needs no xcb header.
 struct xcb_connection_t;
 
-namespace tintavo::platform {
-
-// An XCB reply or error, freed with free() as XCB asks, whichever way the function is left.
-struct XcbFree
-{
-    void operator()(void *p) const { std::free(p); }
-};
-template<typename T> using XcbReply = std::unique_ptr<T, XcbFree>;
+namespace tintavo::platform::x11 {
 
 // The screen read straight from the X server: raw get-image requests on the root window of the
 // X screen the program runs on, through the toolkit's own connection, one round trip a block.
@@ -49,4 +42,4 @@ private:
     QImage m_spare;
 };
 
-} // namespace tintavo::platform
+} // namespace tintavo::platform::x11

@@ -1,26 +1,22 @@
-#include "platform/xcbscreenreader.h"
+#include "platform/x11/xcbscreenreader.h"
+
+#include "platform/x11/connection.h"
 
 #include <QGuiApplication>
 
-#include <xcb/xcb.h>
 // Last, for its macros: only DefaultScreen is used, which reads the display's structure.
 #include <X11/Xlib.h>
 
-namespace tintavo::platform {
+namespace tintavo::platform::x11 {
 
 namespace {
-
-QNativeInterface::QX11Application *x11Application()
-{
-    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-}
 
 // The number of the X screen the toolkit opened its windows on: the default screen of its display
 // name (-display or DISPLAY), which Xlib has parsed; without Xlib, DISPLAY read as xcb_connect reads it.
 int ownScreenNumber()
 {
-    auto *x11 = x11Application();
-    if (Display *display = x11 ? x11->display() : nullptr)
+    auto *native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (Display *display = native ? native->display() : nullptr)
         return DefaultScreen(display);
     int screen = 0;
     char *host = nullptr;
@@ -70,8 +66,7 @@ XcbScreenReader::XcbScreenReader(
 
 std::unique_ptr<XcbScreenReader> XcbScreenReader::create()
 {
-    auto *x11 = x11Application();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = x11::connection();
     const xcb_screen_t *screen = connection ? ownScreen(connection) : nullptr;
     if (!screen)
         return nullptr;
@@ -93,11 +88,11 @@ bool XcbScreenReader::readBlock(const QRect &deviceRect, QImage *pixels)
         return false;
     // A point off the screen answers with an error, taken here so that it is not logged.
     xcb_generic_error_t *error = nullptr;
-    const XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(m_connection,
+    const Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(m_connection,
         xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, qint16(deviceRect.x()), qint16(deviceRect.y()),
             quint16(deviceRect.width()), quint16(deviceRect.height()), ~0u),
         &error));
-    const XcbReply<xcb_generic_error_t> ownedError(error);
+    const Reply<xcb_generic_error_t> ownedError(error);
     if (!reply)
         return false;
     // Converted into a spare image first: a reply too short for the block leaves `pixels` as it was.
@@ -117,9 +112,9 @@ QPoint XcbScreenReader::pointerPosition()
     if (m_tracked)
         return *m_tracked;
     xcb_generic_error_t *error = nullptr;
-    const XcbReply<xcb_query_pointer_reply_t> reply(
+    const Reply<xcb_query_pointer_reply_t> reply(
         xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), &error));
-    const XcbReply<xcb_generic_error_t> ownedError(error);
+    const Reply<xcb_generic_error_t> ownedError(error);
     if (!reply)
         return {};
     // On another X screen of the server the place is on that screen's root, not ours; it is read
@@ -136,4 +131,4 @@ bool XcbScreenReader::nudgePointer(const QPoint &delta)
     return true;
 }
 
-} // namespace tintavo::platform
+} // namespace tintavo::platform::x11

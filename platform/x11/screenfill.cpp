@@ -1,14 +1,12 @@
 #include "platform/screenfill.h"
 
+#include "platform/x11/connection.h"
+
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
-#include <cstdlib>
-#include <memory>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace tintavo::platform {
 
@@ -60,10 +58,8 @@ FillTarget &targetFor(xcb_connection_t *connection, xcb_window_t window)
     if (target.connection == connection && target.context != XCB_NONE)
         xcb_free_gc(connection, target.context);
     target = FillTarget {connection, window};
-    using Reply = std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)>;
-    const Reply attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
-        &std::free);
+    const x11::Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
     if (!attributes || !findLayout(connection, attributes->visual, &target.opaqueBits))
         return target;
     target.context = xcb_generate_id(connection);
@@ -77,8 +73,7 @@ FillTarget &targetFor(xcb_connection_t *connection, xcb_window_t window)
 
 bool fillAhead(QWidget *widget, const QRegion &area, const QColor &color)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = x11::connection();
     QWidget *top = widget->window();
     const QWindow *handle = top->windowHandle();
     // Only a window of our own holding the widget's pixels, and only a colour the paint draws
