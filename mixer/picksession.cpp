@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <QWindow>
 
 namespace tintavo {
@@ -402,17 +403,11 @@ void PickSession::showLoupe(const QPoint &devicePointer, bool now)
         connect(m_loupe.get(), &LoupeWindow::aboutToMove, this, &PickSession::leaveLoupePlace);
     }
     // The pointer is in device pixels; the loupe is placed in the toolkit's units on the screen
-    // the pointer is on.
-    QScreen *screen = QGuiApplication::primaryScreen();
-    for (QScreen *s : QGuiApplication::screens()) {
-        const QRect g = s->geometry();
-        const qreal dpr = s->devicePixelRatio();
-        if (QRectF(g.topLeft() * dpr, g.size() * dpr).contains(devicePointer))
-            screen = s;
-    }
-    const qreal dpr = screen->devicePixelRatio();
-    const QPoint logical = (QPointF(devicePointer) / dpr).toPoint();
-    const QPoint place = loupePlacement(logical, m_loupe->size(), screen->geometry(), 24).topLeft();
+    // the pointer is on. The toolkit lists the primary screen first.
+    QVarLengthArray<LoupeScreen, 4> screens;
+    for (QScreen *s : QGuiApplication::screens())
+        screens.append({s->geometry(), s->devicePixelRatio()});
+    const QPoint place = loupePlace(devicePointer, m_loupe->size(), screens);
     if (!m_loupe->isVisible()) {
         m_loupe->moveNow(place);
         m_loupe->show();
@@ -425,9 +420,7 @@ void PickSession::showLoupe(const QPoint &devicePointer, bool now)
 
 QRect PickSession::loupeDevicePlace() const
 {
-    const QRect g(m_loupe->place(), m_loupe->size());
-    const qreal dpr = m_loupe->devicePixelRatioF();
-    return QRectF(QPointF(g.topLeft()) * dpr, QSizeF(g.size()) * dpr).toAlignedRect();
+    return devicePlace(QRect(m_loupe->place(), m_loupe->size()), m_loupe->devicePixelRatioF());
 }
 
 void PickSession::leaveLoupePlace()
