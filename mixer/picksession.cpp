@@ -1,6 +1,7 @@
 #include "mixer/picksession.h"
 
 #include "mixer/loupewindow.h"
+#include "mixer/oneclickgrab.h"
 #include "mixer/picker.h"
 #include "platform/colorportal.h"
 #include "platform/screenreader.h"
@@ -44,6 +45,24 @@ bool holdsPointer(PickMode mode)
         || mode == PickMode::OneClickReleasePending;
 }
 
+// The pointer's step for an arrow key: one device pixel, ten with Shift.
+std::optional<QPoint> nudgeStep(const QKeyEvent *key)
+{
+    const int step = (key->modifiers() & Qt::ShiftModifier) ? 10 : 1;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        return QPoint(-step, 0);
+    case Qt::Key_Right:
+        return QPoint(step, 0);
+    case Qt::Key_Up:
+        return QPoint(0, -step);
+    case Qt::Key_Down:
+        return QPoint(0, step);
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 PickSession::PickSession(QLabel *peek, const QPixmap &overLight, const QPixmap &overDark, Mixer mixer)
@@ -54,7 +73,22 @@ PickSession::PickSession(QLabel *peek, const QPixmap &overLight, const QPixmap &
     , m_mixer(std::move(mixer))
     , m_reader(platform::createScreenReader())
     , m_pointerPicture(pointerPictureOf(overLight))
-{ }
+    , m_redrawWait(new QTimer(this))
+    , m_mixerLeaving(new ScreenLeaveWatch(this))
+{
+    m_redrawWait->setSingleShot(true);
+    m_redrawWait->setTimerType(Qt::PreciseTimer);
+    connect(m_redrawWait, &QTimer::timeout, this, [this] {
+        if (active())
+            sample();
+    });
+    // The mixer unmapped loses the grab with it: the pick ends then, instead of a loupe that no
+    // pointer moves and a pick that keeps later ones out.
+    connect(m_mixerLeaving, &ScreenLeaveWatch::leftScreen, this, [this] {
+        if (oneClickActive())
+            cancelOneClick(PickMode::Idle);
+    });
+}
 
 PickSession::~PickSession() = default;
 
@@ -79,8 +113,7 @@ void PickSession::changeMode(PickMode next)
     if (holdsPointer(was) && !holdsPointer(next)) {
         m_peek->releaseMouse();
         m_peek->setMouseTracking(false);
-        if (QWindow *window = m_peek->window()->windowHandle())
-            window->removeEventFilter(this);
+        m_mixerLeaving->stop();
     }
     // The pick stops taking the keys and showing the loupe and its pointer, however it ends.
     if (showsPick(was) && !showsPick(next)) {
@@ -100,15 +133,7 @@ void PickSession::changeMode(PickMode next)
         // Moves without a button held come to "peek" only while it tracks the mouse.
         m_peek->setMouseTracking(true);
         m_peek->setCursor(m_pointerPicture);
-        // The mixer unmapped (minimised, sent to another desktop) loses the grab with it: the pick
-        // ends then, instead of a loupe that no pointer moves and a pick that keeps later ones out.
-        // A mixer that is still coming to the screen (restored, brought from another desktop) is
-        // not shown yet: its unmapping counts once it has been shown.
-        m_mixerShown = false;
-        if (QWindow *window = m_peek->window()->windowHandle()) {
-            m_mixerShown = window->isExposed();
-            window->installEventFilter(this);
-        }
+        m_mixerLeaving->watch(m_peek->window()->windowHandle());
     }
 }
 
@@ -244,20 +269,13 @@ void PickSession::grabForOneClick()
     // taken again until the server says that it holds, for a moment: a pick that cannot take the
     // pointer (the mixer on no screen, another program's menu open) ends as a cancel. One that
     // holds the pointer waits for the user, the mouse held still or not.
-    QWindow *window = m_peek->window()->windowHandle();
-    if (m_mode == PickMode::OneClickTakingPointer && window && platform::pointerFreeFor(window)) {
-        if (QWidget::mouseGrabber() != m_peek)
-            m_peek->grabMouse();
-        if (window->setMouseGrabEnabled(true)) {
-            changeMode(PickMode::OneClick);
-            reportPointerThroughGrab();
-        }
+    if (m_mode == PickMode::OneClickTakingPointer && takePointerFor(m_peek)) {
+        changeMode(PickMode::OneClick);
+        if (m_reader)
+            reportPointerThroughGrab(*m_reader);
     }
-    if (!m_keyboardHeld) {
-        if (QWidget::keyboardGrabber() != m_peek)
-            m_peek->grabKeyboard();
-        m_keyboardHeld = window && window->setKeyboardGrabEnabled(true);
-    }
+    if (!m_keyboardHeld)
+        m_keyboardHeld = takeKeyboardFor(m_peek);
     if (m_mode == PickMode::OneClick && m_keyboardHeld)
         return;
     if (monotonicMs() >= m_grabDeadline) {
@@ -267,33 +285,6 @@ void PickSession::grabForOneClick()
         return;
     }
     QTimer::singleShot(50, this, [this] { grabForOneClick(); });
-}
-
-void PickSession::reportPointerThroughGrab()
-{
-    // The toolkit drops a move to the place where it last saw the pointer, taking it for no move
-    // at all. Between picks the pointer goes where we see nothing, so that place is stale: back
-    // there, the first move of this pick would be lost and the swatch would not follow. A step of
-    // one pixel and back, inward from the screen's edge, brings moves through the grab that tell
-    // the real place. They may come as one, to where the toolkit last saw the pointer, and be
-    // dropped: the grab holds all the same.
-    if (!m_reader)
-        return;
-    const int step = m_reader->pointerPosition().x() > 0 ? -1 : 1;
-    m_reader->nudgePointer({step, 0});
-    m_reader->nudgePointer({-step, 0});
-}
-
-bool PickSession::eventFilter(QObject *watched, QEvent *event)
-{
-    // Unmapped, the window is told it shows nothing; covered by others, it is not.
-    if (event->type() == QEvent::Expose && oneClickActive()) {
-        if (static_cast<QWindow *>(watched)->isExposed())
-            m_mixerShown = true;
-        else if (m_mixerShown)
-            cancelOneClick(PickMode::Idle);
-    }
-    return false;
 }
 
 void PickSession::renewLostLoupe()
@@ -315,25 +306,10 @@ bool PickSession::nudge(const QKeyEvent *key)
 {
     if (!active())
         return false;
-    const int step = (key->modifiers() & Qt::ShiftModifier) ? 10 : 1;
-    QPoint delta;
-    switch (key->key()) {
-    case Qt::Key_Left:
-        delta = {-step, 0};
-        break;
-    case Qt::Key_Right:
-        delta = {step, 0};
-        break;
-    case Qt::Key_Up:
-        delta = {0, -step};
-        break;
-    case Qt::Key_Down:
-        delta = {0, step};
-        break;
-    default:
+    const std::optional<QPoint> delta = nudgeStep(key);
+    if (!delta)
         return false;
-    }
-    if (m_reader && m_reader->nudgePointer(delta))
+    if (m_reader && m_reader->nudgePointer(*delta))
         sample();
     return true;
 }
@@ -389,21 +365,7 @@ void PickSession::sample()
     // Where the loupe has just left a window that its program draws, the block may still hold
     // the loupe's pixels until that program has drawn again: it is read again after that.
     if (const qint64 wait = m_loupeTrail.waitBeforeReading(block->rect, monotonicMs()))
-        readAgainAfter(wait);
-}
-
-void PickSession::readAgainAfter(qint64 milliseconds)
-{
-    if (!m_redrawWait) {
-        m_redrawWait = new QTimer(this);
-        m_redrawWait->setSingleShot(true);
-        m_redrawWait->setTimerType(Qt::PreciseTimer);
-        connect(m_redrawWait, &QTimer::timeout, this, [this] {
-            if (active())
-                sample();
-        });
-    }
-    m_redrawWait->start(int(milliseconds));
+        m_redrawWait->start(int(wait));
 }
 
 void PickSession::showLoupe(const QPoint &devicePointer, bool now)

@@ -19,6 +19,7 @@ class QTimer;
 namespace tintavo {
 
 class LoupeWindow;
+class ScreenLeaveWatch;
 
 // What a pick is doing. A one-click pick first takes the pointer, then waits for the click; the
 // press that ends it keeps the pointer taken until its release, which ends nothing else.
@@ -105,9 +106,6 @@ Q_SIGNALS:
     // A one-click pick ended without adopting: `before` is the colour the swatch had at its start.
     void cancelled(const QColor &before);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     std::optional<QPoint> devicePointer(const QPointF &global) const;
     // Every change of mode, and what leaving one mode and entering the next ask of the label,
@@ -116,7 +114,6 @@ private:
     // The loupe, made at its first showing, beside the pointer (see LoupeWindow::standBeside()).
     void showLoupe(const QPoint &devicePointer, bool now);
     void leaveLoupePlace();
-    void readAgainAfter(qint64 milliseconds);
     void askPortal();
     bool canRead() const;
     // The end of a pick in `next`: the loupe goes, the pixel under the pointer is sampled a last
@@ -125,8 +122,6 @@ private:
     // Takes the pointer and the keyboard for a one-click pick, trying again while the mixer is
     // not yet on the screen.
     void grabForOneClick();
-    // Makes the pointer tell its place through a grab just taken.
-    void reportPointerThroughGrab();
     // A one-click pick ends without adopting, in `next`.
     void cancelOneClick(PickMode next);
     // The loupe of the last pick, made again when another program has destroyed its window.
@@ -139,11 +134,9 @@ private:
     std::unique_ptr<platform::ScreenReader> m_reader;
     PickMode m_mode = PickMode::Idle;
     // The one-click pick's grab of the keyboard holds, as the server said. It is taken beside the
-    // pointer's, before or after it, and the pick goes on without it: no mode of its own.
+    // pointer's, before or after it, and the pick goes on without it: no mode of its own. Whether
+    // the mixer has been on the screen is the watch's, learnt apart from either grab.
     bool m_keyboardHeld = false;
-    // The mixer has been on the screen during the one-click pick: from then on, its leaving the
-    // screen ends the pick. The pointer's grab may hold before the mixer is told that it shows.
-    bool m_mixerShown = false;
     // When a one-click pick that has not taken the pointer by then gives up, monotonic ms.
     qint64 m_grabDeadline = 0;
     QColor m_colorBeforeOneClick;
@@ -155,7 +148,10 @@ private:
     QImage m_blockPixels;
     // The places the loupe has just left; a read there waits until they are drawn again.
     LoupeTrail m_loupeTrail;
-    QTimer *m_redrawWait = nullptr;
+    // Reads the loupe's block again once the windows it has just left are drawn again.
+    QTimer *m_redrawWait;
+    // A one-click pick ends when the mixer leaves the screen.
+    ScreenLeaveWatch *m_mixerLeaving;
     platform::ColorPortal *m_portal = nullptr;
 };
 
