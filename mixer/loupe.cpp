@@ -15,6 +15,28 @@ QRect loupePlacement(const QPoint &hotSpot, const QSize &loupe, const QRect &scr
     return {QPoint(x, y), loupe};
 }
 
+QPoint loupePlace(const QPoint &devicePointer, const QSize &loupe, std::span<const LoupeScreen> screens)
+{
+    if (screens.empty())
+        return devicePointer + QPoint(kLoupeGap, kLoupeGap);
+    // The screens' places are scaled to device pixels and rounded to whole ones first, as the
+    // toolkit scales them. A pointer on the edge two screens share belongs to the later one.
+    const LoupeScreen *on = &screens.front();
+    for (const LoupeScreen &screen : screens) {
+        const qreal dpr = screen.devicePixelRatio;
+        if (QRectF(screen.geometry.topLeft() * dpr, screen.geometry.size() * dpr).contains(devicePointer))
+            on = &screen;
+    }
+    const QPoint logical = (QPointF(devicePointer) / on->devicePixelRatio).toPoint();
+    return loupePlacement(logical, loupe, on->geometry, kLoupeGap).topLeft();
+}
+
+QRect devicePlace(const QRect &logical, qreal devicePixelRatio)
+{
+    return QRectF(QPointF(logical.topLeft()) * devicePixelRatio, QSizeF(logical.size()) * devicePixelRatio)
+        .toAlignedRect();
+}
+
 LoupeBlock loupeBlock(const QPoint &hotSpot, const QRect &screen)
 {
     const int half = kLoupePixels / 2;

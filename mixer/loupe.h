@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <span>
 #include <vector>
 
 namespace tintavo {
@@ -17,6 +18,25 @@ inline constexpr int kLoupeZoom = 8;
 // and to the right by `gap`, flipped to the other side where it would leave the screen, so that
 // the hot spot never lies over it and it stays on the screen wherever it fits.
 QRect loupePlacement(const QPoint &hotSpot, const QSize &loupe, const QRect &screen, int gap);
+
+// How far the loupe stands from the pointer, in the toolkit's units.
+inline constexpr int kLoupeGap = 24;
+
+// A screen as the toolkit gives it: its place in the toolkit's units and how many device pixels
+// make one of them.
+struct LoupeScreen
+{
+    QRect geometry;
+    qreal devicePixelRatio = 1.0;
+};
+
+// Where the loupe's top left goes, in the toolkit's units, beside a pointer at `devicePointer`
+// (device pixels, as the screen reader tells it): placed by loupePlacement() on the last of
+// `screens` whose device pixels hold the pointer, or on the first (the primary) where none does.
+QPoint loupePlace(const QPoint &devicePointer, const QSize &loupe, std::span<const LoupeScreen> screens);
+
+// A place in the toolkit's units as device pixels at `devicePixelRatio`, widened to whole pixels.
+QRect devicePlace(const QRect &logical, qreal devicePixelRatio);
 
 // The block of screen pixels read for one sample: kLoupePixels on a side centred on the hot spot,
 // moved inside `screen` at its edges. `centre` is where the hot spot's own pixel lies in it.

@@ -4,7 +4,10 @@
 #include "platform/windowplacement.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
+#include <QVarLengthArray>
 
 #include <cstring>
 
@@ -39,6 +42,29 @@ void LoupeWindow::showBlock(const QImage &block, const QPoint &centre, const QSt
     m_centre = centre;
     m_code = code;
     update();
+}
+
+void LoupeWindow::standBeside(const QPoint &devicePointer, bool now)
+{
+    // The toolkit lists the primary screen first. A small array on the stack: a move takes no new
+    // memory for it.
+    QVarLengthArray<LoupeScreen, 4> screens;
+    for (QScreen *s : QGuiApplication::screens())
+        screens.append({s->geometry(), s->devicePixelRatio()});
+    const QPoint topLeft = loupePlace(devicePointer, size(), screens);
+    if (!isVisible()) {
+        moveNow(topLeft);
+        show();
+    } else if (now) {
+        moveNow(topLeft);
+    } else {
+        moveWithNextPicture(topLeft);
+    }
+}
+
+QRect LoupeWindow::devicePlace() const
+{
+    return tintavo::devicePlace(QRect(m_place, size()), devicePixelRatioF());
 }
 
 void LoupeWindow::moveNow(const QPoint &topLeft)

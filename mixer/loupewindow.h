@@ -19,8 +19,15 @@ public:
     // The block of screen pixels (kLoupePixels on a side), where the sample lies in it, and the code.
     void showBlock(const QImage &block, const QPoint &centre, const QString &code);
 
+    // Stands beside a pointer at `devicePointer` (device pixels) on the screen the pointer is on,
+    // shown where it was hidden. `now`: the move goes to the server at once; otherwise it goes with
+    // the next picture.
+    void standBeside(const QPoint &devicePointer, bool now);
+
     // Where the loupe stands on the screen, in the toolkit's units; it has no frame.
     QPoint place() const { return m_place; }
+    // The same place in device pixels.
+    QRect devicePlace() const;
     // Puts the loupe at `topLeft` at once, shown or hidden.
     void moveNow(const QPoint &topLeft);
     // Puts a shown loupe at `topLeft` together with its next picture, in the same frame: the

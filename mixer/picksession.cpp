@@ -1,6 +1,7 @@
 #include "mixer/picksession.h"
 
 #include "mixer/loupewindow.h"
+#include "mixer/oneclickgrab.h"
 #include "mixer/picker.h"
 #include "platform/colorportal.h"
 #include "platform/screenreader.h"
@@ -31,6 +32,37 @@ QCursor pointerPictureOf(const QPixmap &picture)
     return QCursor(picture, pictures::eyedropperHotSpot().x(), pictures::eyedropperHotSpot().y());
 }
 
+// The modes in which the pointer samples, the loupe shows and the arrow keys nudge.
+bool showsPick(PickMode mode)
+{
+    return mode == PickMode::Held || mode == PickMode::OneClickTakingPointer || mode == PickMode::OneClick;
+}
+
+// The modes in which "peek" keeps the pointer and follows it without a button held.
+bool holdsPointer(PickMode mode)
+{
+    return mode == PickMode::OneClickTakingPointer || mode == PickMode::OneClick
+        || mode == PickMode::OneClickReleasePending;
+}
+
+// The pointer's step for an arrow key: one device pixel, ten with Shift.
+std::optional<QPoint> nudgeStep(const QKeyEvent *key)
+{
+    const int step = (key->modifiers() & Qt::ShiftModifier) ? 10 : 1;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        return QPoint(-step, 0);
+    case Qt::Key_Right:
+        return QPoint(step, 0);
+    case Qt::Key_Up:
+        return QPoint(0, -step);
+    case Qt::Key_Down:
+        return QPoint(0, step);
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 PickSession::PickSession(QLabel *peek, const QPixmap &overLight, const QPixmap &overDark, Mixer mixer)
@@ -41,7 +73,22 @@ PickSession::PickSession(QLabel *peek, const QPixmap &overLight, const QPixmap &
     , m_mixer(std::move(mixer))
     , m_reader(platform::createScreenReader())
     , m_pointerPicture(pointerPictureOf(overLight))
-{ }
+    , m_redrawWait(new QTimer(this))
+    , m_mixerLeaving(new ScreenLeaveWatch(this))
+{
+    m_redrawWait->setSingleShot(true);
+    m_redrawWait->setTimerType(Qt::PreciseTimer);
+    connect(m_redrawWait, &QTimer::timeout, this, [this] {
+        if (active())
+            sample();
+    });
+    // The mixer unmapped loses the grab with it: the pick ends then, instead of a loupe that no
+    // pointer moves and a pick that keeps later ones out.
+    connect(m_mixerLeaving, &ScreenLeaveWatch::leftScreen, this, [this] {
+        if (oneClickActive())
+            cancelOneClick(PickMode::Idle);
+    });
+}
 
 PickSession::~PickSession() = default;
 
@@ -52,8 +99,42 @@ bool PickSession::canRead() const
 
 void PickSession::close()
 {
-    m_oneClick = false;
+    // A one-click pick stops taking the pointer again and no longer ends when the mixer leaves the
+    // screen; without the reader, no release ends it either. Its grabs go with the window.
+    if (oneClickActive())
+        m_mode = PickMode::Held;
     m_reader.reset();
+}
+
+void PickSession::changeMode(PickMode next)
+{
+    const PickMode was = m_mode;
+    m_mode = next;
+    if (holdsPointer(was) && !holdsPointer(next)) {
+        m_peek->releaseMouse();
+        m_peek->setMouseTracking(false);
+        m_mixerLeaving->stop();
+    }
+    // The pick stops taking the keys and showing the loupe and its pointer, however it ends.
+    if (showsPick(was) && !showsPick(next)) {
+        m_peek->releaseKeyboard();
+        if (m_loupe && m_loupe->isVisible()) {
+            leaveLoupePlace();
+            m_loupe->hide();
+        }
+        m_peek->unsetCursor();
+    }
+    if (next == PickMode::Held) {
+        m_peek->setCursor(m_pointerPicture);
+        // The arrow keys nudge the pointer while the button is held, whichever window has the focus.
+        m_peek->grabKeyboard();
+    }
+    if (next == PickMode::OneClickTakingPointer) {
+        // Moves without a button held come to "peek" only while it tracks the mouse.
+        m_peek->setMouseTracking(true);
+        m_peek->setCursor(m_pointerPicture);
+        m_mixerLeaving->watch(m_peek->window()->windowHandle());
+    }
 }
 
 std::optional<QPoint> PickSession::devicePointer(const QPointF &global) const
@@ -74,29 +155,24 @@ void PickSession::press(const QPointF &globalPosition, Qt::MouseButton button)
 {
     if (m_reader)
         m_reader->trackPointer(devicePointer(globalPosition));
-    if (m_oneClick) {
+    if (oneClickActive()) {
         // The pointer stays taken until the button's release, which then comes here too.
-        m_swallowRelease = true;
         if (button != Qt::LeftButton) {
-            cancelOneClick();
+            cancelOneClick(PickMode::OneClickReleasePending);
             return;
         }
-        m_oneClick = false;
-        if (endWithLastSample())
+        if (endWithLastSample(PickMode::OneClickReleasePending))
             Q_EMIT clickAdopted();
         return;
     }
-    if (m_swallowRelease)
-        leaveOneClick();
+    if (m_mode == PickMode::OneClickReleasePending)
+        changeMode(PickMode::Idle);
     if (!canRead()) {
         askPortal();
         return;
     }
     renewLostLoupe();
-    m_active = true;
-    m_peek->setCursor(m_pointerPicture);
-    // The arrow keys nudge the pointer while the button is held, whichever window has the focus.
-    m_peek->grabKeyboard();
+    changeMode(PickMode::Held);
     Q_EMIT started();
     sample();
 }
@@ -105,17 +181,17 @@ void PickSession::move(const QPointF &globalPosition)
 {
     if (m_reader)
         m_reader->trackPointer(devicePointer(globalPosition));
-    if (m_active)
+    if (active())
         sample();
 }
 
 void PickSession::release(const QPointF &globalPosition)
 {
-    if (m_swallowRelease) {
-        leaveOneClick();
+    if (m_mode == PickMode::OneClickReleasePending) {
+        changeMode(PickMode::Idle);
         return;
     }
-    if (m_oneClick)
+    if (oneClickActive())
         return;
     if (m_reader)
         m_reader->trackPointer(devicePointer(globalPosition));
@@ -124,26 +200,14 @@ void PickSession::release(const QPointF &globalPosition)
             m_reader->trackPointer(std::nullopt);
         return; // the portal's pick, which ends in the portal's answer
     }
-    endWithLastSample();
+    endWithLastSample(PickMode::Idle);
 }
 
-// The pick stops taking the keys and showing the loupe and its pointer, however it ends.
-void PickSession::stopShowingPick()
-{
-    m_active = false;
-    m_peek->releaseKeyboard();
-    if (m_loupe && m_loupe->isVisible()) {
-        leaveLoupePlace();
-        m_loupe->hide();
-    }
-    m_peek->unsetCursor();
-}
-
-bool PickSession::endWithLastSample()
+bool PickSession::endWithLastSample(PickMode next)
 {
     // Every release ends a pick, as every press starts one: with two buttons held, the second
     // release samples and adopts again where it is.
-    stopShowingPick();
+    changeMode(next);
     const QPoint pointer = m_reader->pointerPosition();
     // Released where the loupe has just been, the windows there get the time to draw again before
     // the last sample, so that the colour adopted is theirs and not the loupe's. The user's input
@@ -163,14 +227,13 @@ bool PickSession::endWithLastSample()
 
 bool PickSession::keyPressed(const QKeyEvent *key)
 {
-    if (m_oneClick && key->key() == Qt::Key_Escape) {
-        cancelOneClick();
+    if (oneClickActive() && key->key() == Qt::Key_Escape) {
+        cancelOneClick(PickMode::Idle);
         return true;
     }
     // Enter takes the pixel under the pointer as the left click does; no release follows it.
-    if (m_oneClick && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !m_swallowRelease) {
-        leaveOneClick();
-        if (endWithLastSample())
+    if (oneClickActive() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if (endWithLastSample(PickMode::Idle))
             Q_EMIT clickAdopted();
         return true;
     }
@@ -179,7 +242,8 @@ bool PickSession::keyPressed(const QKeyEvent *key)
 
 void PickSession::startOneClick()
 {
-    if (m_active || m_oneClick || !m_reader)
+    // One asked for between a click that ended the last and its release takes the pointer on.
+    if (active() || !m_reader)
         return;
     if (!canRead()) {
         askPortal();
@@ -187,24 +251,9 @@ void PickSession::startOneClick()
     }
     renewLostLoupe();
     m_colorBeforeOneClick = m_mixer.swatchColor();
-    m_oneClick = true;
-    m_active = true;
-    m_swallowRelease = false;
-    // Moves without a button held come to "peek" only while it tracks the mouse.
-    m_peek->setMouseTracking(true);
-    m_peek->setCursor(m_pointerPicture);
-    m_grabHeld = false;
     m_keyboardHeld = false;
     m_grabDeadline = monotonicMs() + kGrabWaitMs;
-    // The mixer unmapped (minimised, sent to another desktop) loses the grab with it: the pick
-    // ends then, instead of a loupe that no pointer moves and a pick that keeps later ones out.
-    // A mixer that is still coming to the screen (restored, brought from another desktop) is not
-    // shown yet: its unmapping counts once it has been shown.
-    m_mixerShown = false;
-    if (QWindow *window = m_peek->window()->windowHandle()) {
-        m_mixerShown = window->isExposed();
-        window->installEventFilter(this);
-    }
+    changeMode(PickMode::OneClickTakingPointer);
     grabForOneClick();
     Q_EMIT started();
     sample();
@@ -212,7 +261,7 @@ void PickSession::startOneClick()
 
 void PickSession::grabForOneClick()
 {
-    if (!m_oneClick)
+    if (!oneClickActive())
         return;
     // A grab can fail: while the mixer is not yet on the screen (just started, just restored, or
     // coming from another desktop), or while another program holds the pointer or the keyboard
@@ -220,65 +269,22 @@ void PickSession::grabForOneClick()
     // taken again until the server says that it holds, for a moment: a pick that cannot take the
     // pointer (the mixer on no screen, another program's menu open) ends as a cancel. One that
     // holds the pointer waits for the user, the mouse held still or not.
-    QWindow *window = m_peek->window()->windowHandle();
-    if (!m_grabHeld && window && platform::pointerFreeFor(window)) {
-        if (QWidget::mouseGrabber() != m_peek)
-            m_peek->grabMouse();
-        m_grabHeld = window->setMouseGrabEnabled(true);
-        if (m_grabHeld)
-            reportPointerThroughGrab();
+    if (m_mode == PickMode::OneClickTakingPointer && takePointerFor(m_peek)) {
+        changeMode(PickMode::OneClick);
+        if (m_reader)
+            reportPointerThroughGrab(*m_reader);
     }
-    if (!m_keyboardHeld) {
-        if (QWidget::keyboardGrabber() != m_peek)
-            m_peek->grabKeyboard();
-        m_keyboardHeld = window && window->setKeyboardGrabEnabled(true);
-    }
-    if (m_grabHeld && m_keyboardHeld)
+    if (!m_keyboardHeld)
+        m_keyboardHeld = takeKeyboardFor(m_peek);
+    if (m_mode == PickMode::OneClick && m_keyboardHeld)
         return;
     if (monotonicMs() >= m_grabDeadline) {
         // Without the keyboard, the buttons still end the pick.
-        if (!m_grabHeld)
-            cancelOneClick();
+        if (m_mode == PickMode::OneClickTakingPointer)
+            cancelOneClick(PickMode::Idle);
         return;
     }
     QTimer::singleShot(50, this, [this] { grabForOneClick(); });
-}
-
-void PickSession::reportPointerThroughGrab()
-{
-    // The toolkit drops a move to the place where it last saw the pointer, taking it for no move
-    // at all. Between picks the pointer goes where we see nothing, so that place is stale: back
-    // there, the first move of this pick would be lost and the swatch would not follow. A step of
-    // one pixel and back, inward from the screen's edge, brings moves through the grab that tell
-    // the real place. They may come as one, to where the toolkit last saw the pointer, and be
-    // dropped: the grab holds all the same.
-    if (!m_reader)
-        return;
-    const int step = m_reader->pointerPosition().x() > 0 ? -1 : 1;
-    m_reader->nudgePointer({step, 0});
-    m_reader->nudgePointer({-step, 0});
-}
-
-bool PickSession::eventFilter(QObject *watched, QEvent *event)
-{
-    // Unmapped, the window is told it shows nothing; covered by others, it is not.
-    if (event->type() == QEvent::Expose && m_oneClick) {
-        if (static_cast<QWindow *>(watched)->isExposed())
-            m_mixerShown = true;
-        else if (m_mixerShown)
-            cancelOneClick();
-    }
-    return false;
-}
-
-void PickSession::leaveOneClick()
-{
-    m_oneClick = false;
-    m_swallowRelease = false;
-    m_peek->releaseMouse();
-    m_peek->setMouseTracking(false);
-    if (QWindow *window = m_peek->window()->windowHandle())
-        window->removeEventFilter(this);
 }
 
 void PickSession::renewLostLoupe()
@@ -287,14 +293,10 @@ void PickSession::renewLostLoupe()
         m_loupe.reset();
 }
 
-void PickSession::cancelOneClick()
+void PickSession::cancelOneClick(PickMode next)
 {
     // Cancelled by a button, the pointer is let go at its release.
-    if (m_swallowRelease)
-        m_oneClick = false;
-    else
-        leaveOneClick();
-    stopShowingPick();
+    changeMode(next);
     if (m_reader)
         m_reader->trackPointer(std::nullopt);
     Q_EMIT cancelled(m_colorBeforeOneClick);
@@ -302,27 +304,12 @@ void PickSession::cancelOneClick()
 
 bool PickSession::nudge(const QKeyEvent *key)
 {
-    if (!m_active)
+    if (!active())
         return false;
-    const int step = (key->modifiers() & Qt::ShiftModifier) ? 10 : 1;
-    QPoint delta;
-    switch (key->key()) {
-    case Qt::Key_Left:
-        delta = {-step, 0};
-        break;
-    case Qt::Key_Right:
-        delta = {step, 0};
-        break;
-    case Qt::Key_Up:
-        delta = {0, -step};
-        break;
-    case Qt::Key_Down:
-        delta = {0, step};
-        break;
-    default:
+    const std::optional<QPoint> delta = nudgeStep(key);
+    if (!delta)
         return false;
-    }
-    if (m_reader && m_reader->nudgePointer(delta))
+    if (m_reader && m_reader->nudgePointer(*delta))
         sample();
     return true;
 }
@@ -337,14 +324,14 @@ void PickSession::sample()
     const std::optional<QRect> screen = m_reader->screenRect();
     bool readBlock = false;
     std::optional<LoupeBlock> block;
-    if (m_active && screen) {
+    if (active() && screen) {
         // While picking, the loupe's block is read in the same single request as the sample:
         // the sample is its middle pixel. A flick can bring the pointer onto the place where the
         // loupe stands, so there the loupe goes beside the new place first: the server carries
         // out our requests in order, and the read sees the screen without it. Anywhere else it
         // moves after the swatch has been drawn.
         block = loupeBlock(pointer, *screen);
-        if (m_loupe && m_loupe->isVisible() && loupeDevicePlace().intersects(block->rect))
+        if (m_loupe && m_loupe->isVisible() && m_loupe->devicePlace().intersects(block->rect))
             showLoupe(pointer, true);
         readBlock = m_reader->readBlock(block->rect, &m_blockPixels);
         if (readBlock)
@@ -357,7 +344,7 @@ void PickSession::sample()
     if (dark != m_pointerOverDark) {
         m_pointerOverDark = dark;
         m_pointerPicture = pointerPictureOf(dark ? m_overDark : m_overLight);
-        if (m_active)
+        if (active())
             m_peek->setCursor(m_pointerPicture);
     }
     // The swatch is what the user watches: the mixer draws it at once, and the loupe follows.
@@ -378,21 +365,7 @@ void PickSession::sample()
     // Where the loupe has just left a window that its program draws, the block may still hold
     // the loupe's pixels until that program has drawn again: it is read again after that.
     if (const qint64 wait = m_loupeTrail.waitBeforeReading(block->rect, monotonicMs()))
-        readAgainAfter(wait);
-}
-
-void PickSession::readAgainAfter(qint64 milliseconds)
-{
-    if (!m_redrawWait) {
-        m_redrawWait = new QTimer(this);
-        m_redrawWait->setSingleShot(true);
-        m_redrawWait->setTimerType(Qt::PreciseTimer);
-        connect(m_redrawWait, &QTimer::timeout, this, [this] {
-            if (m_active)
-                sample();
-        });
-    }
-    m_redrawWait->start(int(milliseconds));
+        m_redrawWait->start(int(wait));
 }
 
 void PickSession::showLoupe(const QPoint &devicePointer, bool now)
@@ -401,38 +374,12 @@ void PickSession::showLoupe(const QPoint &devicePointer, bool now)
         m_loupe = std::make_unique<LoupeWindow>();
         connect(m_loupe.get(), &LoupeWindow::aboutToMove, this, &PickSession::leaveLoupePlace);
     }
-    // The pointer is in device pixels; the loupe is placed in the toolkit's units on the screen
-    // the pointer is on.
-    QScreen *screen = QGuiApplication::primaryScreen();
-    for (QScreen *s : QGuiApplication::screens()) {
-        const QRect g = s->geometry();
-        const qreal dpr = s->devicePixelRatio();
-        if (QRectF(g.topLeft() * dpr, g.size() * dpr).contains(devicePointer))
-            screen = s;
-    }
-    const qreal dpr = screen->devicePixelRatio();
-    const QPoint logical = (QPointF(devicePointer) / dpr).toPoint();
-    const QPoint place = loupePlacement(logical, m_loupe->size(), screen->geometry(), 24).topLeft();
-    if (!m_loupe->isVisible()) {
-        m_loupe->moveNow(place);
-        m_loupe->show();
-    } else if (now) {
-        m_loupe->moveNow(place);
-    } else {
-        m_loupe->moveWithNextPicture(place);
-    }
-}
-
-QRect PickSession::loupeDevicePlace() const
-{
-    const QRect g(m_loupe->place(), m_loupe->size());
-    const qreal dpr = m_loupe->devicePixelRatioF();
-    return QRectF(QPointF(g.topLeft()) * dpr, QSizeF(g.size()) * dpr).toAlignedRect();
+    m_loupe->standBeside(devicePointer, now);
 }
 
 void PickSession::leaveLoupePlace()
 {
-    m_loupeTrail.left(loupeDevicePlace(), monotonicMs());
+    m_loupeTrail.left(m_loupe->devicePlace(), monotonicMs());
 }
 
 void PickSession::askPortal()

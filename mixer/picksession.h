@@ -19,6 +19,19 @@ class QTimer;
 namespace tintavo {
 
 class LoupeWindow;
+class ScreenLeaveWatch;
+
+// What a pick is doing. A one-click pick first takes the pointer, then waits for the click; the
+// press that ends it keeps the pointer taken until its release, which ends nothing else.
+enum class PickMode {
+    Idle,
+    // A button is held on "peek": the next release ends the pick.
+    Held,
+    OneClickTakingPointer,
+    OneClick,
+    // A one-click pick ended at a press whose release is still to come.
+    OneClickReleasePending,
+};
 
 namespace platform {
 class ColorPortal;
@@ -46,7 +59,12 @@ public:
     PickSession(QLabel *peek, const QPixmap &overLight, const QPixmap &overDark, Mixer mixer);
     ~PickSession() override;
 
-    bool active() const { return m_active; }
+    PickMode mode() const { return m_mode; }
+    // The pointer samples, the loupe shows and the arrow keys nudge.
+    bool active() const
+    {
+        return m_mode == PickMode::Held || m_mode == PickMode::OneClickTakingPointer || m_mode == PickMode::OneClick;
+    }
 
     // The mouse on "peek", with the event's place on the screen in the toolkit's units.
     void press(const QPointF &globalPosition, Qt::MouseButton button = Qt::LeftButton);
@@ -66,7 +84,7 @@ public:
     // the screen, ends as a cancel; one that has taken it waits for the user however long.
     void startOneClick();
     static constexpr int kGrabWaitMs = 1500;
-    bool oneClickActive() const { return m_oneClick; }
+    bool oneClickActive() const { return m_mode == PickMode::OneClickTakingPointer || m_mode == PickMode::OneClick; }
 
     // Samples the pixel under the pointer and tells it through sampled().
     void sample();
@@ -88,31 +106,24 @@ Q_SIGNALS:
     // A one-click pick ended without adopting: `before` is the colour the swatch had at its start.
     void cancelled(const QColor &before);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     std::optional<QPoint> devicePointer(const QPointF &global) const;
-    // Places the loupe beside the pointer, showing it where it is hidden. `now`: the move goes to
-    // the server at once; otherwise it goes with the loupe's next picture.
+    // Every change of mode, and what leaving one mode and entering the next ask of the label,
+    // the grabs and the loupe.
+    void changeMode(PickMode next);
+    // The loupe, made at its first showing, beside the pointer (see LoupeWindow::standBeside()).
     void showLoupe(const QPoint &devicePointer, bool now);
     void leaveLoupePlace();
-    void stopShowingPick();
-    // Where the loupe stands, in device pixels.
-    QRect loupeDevicePlace() const;
-    void readAgainAfter(qint64 milliseconds);
     void askPortal();
     bool canRead() const;
-    // The end of a pick: the loupe goes, the pixel under the pointer is sampled a last time and
-    // ended() is raised. False when the mixer closed meanwhile.
-    bool endWithLastSample();
+    // The end of a pick in `next`: the loupe goes, the pixel under the pointer is sampled a last
+    // time and ended() is raised. False when the mixer closed meanwhile.
+    bool endWithLastSample(PickMode next);
     // Takes the pointer and the keyboard for a one-click pick, trying again while the mixer is
     // not yet on the screen.
     void grabForOneClick();
-    // Makes the pointer tell its place through a grab just taken.
-    void reportPointerThroughGrab();
-    void leaveOneClick();
-    void cancelOneClick();
+    // A one-click pick ends without adopting, in `next`.
+    void cancelOneClick(PickMode next);
     // The loupe of the last pick, made again when another program has destroyed its window.
     void renewLostLoupe();
 
@@ -121,16 +132,11 @@ private:
     QPixmap m_overDark;
     Mixer m_mixer;
     std::unique_ptr<platform::ScreenReader> m_reader;
-    bool m_active = false;
-    bool m_oneClick = false;
-    // The release of the click that ended a one-click pick, which must not end another.
-    bool m_swallowRelease = false;
-    // The one-click pick's grabs of the pointer and the keyboard hold, as the server said.
-    bool m_grabHeld = false;
+    PickMode m_mode = PickMode::Idle;
+    // The one-click pick's grab of the keyboard holds, as the server said. It is taken beside the
+    // pointer's, before or after it, and the pick goes on without it: no mode of its own. Whether
+    // the mixer has been on the screen is the watch's, learnt apart from either grab.
     bool m_keyboardHeld = false;
-    // The mixer has been on the screen during the one-click pick: from then on, its leaving the
-    // screen ends the pick.
-    bool m_mixerShown = false;
     // When a one-click pick that has not taken the pointer by then gives up, monotonic ms.
     qint64 m_grabDeadline = 0;
     QColor m_colorBeforeOneClick;
@@ -142,7 +148,10 @@ private:
     QImage m_blockPixels;
     // The places the loupe has just left; a read there waits until they are drawn again.
     LoupeTrail m_loupeTrail;
-    QTimer *m_redrawWait = nullptr;
+    // Reads the loupe's block again once the windows it has just left are drawn again.
+    QTimer *m_redrawWait;
+    // A one-click pick ends when the mixer leaves the screen.
+    ScreenLeaveWatch *m_mixerLeaving;
     platform::ColorPortal *m_portal = nullptr;
 };
 

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void sampleReachesTheScreen();
     void sampleOutsideAPickIsDrawnWithTheFrame();
     void moveIsDrawnInOneFrame();
+    void oneClickEndsAtThePress_data();
+    void oneClickEndsAtThePress();
     void handedOverPickWhileAWindowIsOpen_data();
     void handedOverPickWhileAWindowIsOpen();
 
@@ -294,6 +296,41 @@ void TestPicking::moveIsDrawnInOneFrame()
     // Only the red value changed (92 to 193): it alone is drawn, and once.
     QCOMPARE(counter.paints, 1);
     QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(6, 6));
+}
+
+// clang-format off
+void TestPicking::oneClickEndsAtThePress_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("left button: adopts at the press") << Qt::LeftButton << QStringLiteral("A95B9C");
+    QTest::newRow("right button: cancels at the press") << Qt::RightButton << QStringLiteral("3A6EA5");
+}
+// clang-format on
+
+// A one-click pick ends at the click's press; the pointer stays taken until its release, which
+// ends nothing more.
+void TestPicking::oneClickEndsAtThePress()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QString, code);
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    // Left of x 500 the screen is (169,91,156), right of it black.
+    m_f.screen().setPointer(QPoint(10, 10));
+    m_f.screen().setPixels([](QPoint p) -> std::optional<int> { return p.x() < 500 ? packedColor(169, 91, 156) : 0; });
+    form->startOneClickPick();
+    QVERIFY(form->isPicking());
+    QTest::mousePress(m_f.peek(), button, {}, QPoint(5, 5));
+    QVERIFY(!form->isPicking());
+    QCOMPARE(m_f.code()->text(), code);
+    m_f.screen().setPointer(QPoint(900, 10));
+    QTest::mouseRelease(m_f.peek(), button, {}, QPoint(6, 6));
+    QCOMPARE(m_f.code()->text(), code);
+    QCOMPARE(m_f.value(0)->text(), code == QLatin1String("A95B9C") ? QStringLiteral("169") : QStringLiteral("58"));
+    QVERIFY(!form->isPicking());
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
 }
 
 // clang-format off

@@ -1,11 +1,13 @@
-// The picker's dark test, its six-digit sample text, the loupe's place, block and trail, and the reading
-// of screen pixels stored in any TrueColor layout.
+// The picker's dark test, its six-digit sample text, the loupe's place (by screen and device pixel
+// ratio), block and trail, and the reading of screen pixels stored in any TrueColor layout.
 #include "mixer/loupe.h"
 #include "mixer/picker.h"
 #include "platform/pixellayout.h"
 
 #include <QColor>
 #include <QTest>
+
+#include <vector>
 
 using namespace tintavo;
 
@@ -17,6 +19,10 @@ private Q_SLOTS:
     void dark();
     void loupePlacement_data();
     void loupePlacement();
+    void loupePlace_data();
+    void loupePlace();
+    void devicePlace_data();
+    void devicePlace();
     void loupeBlock_data();
     void loupeBlock();
     void loupeTrail_data();
@@ -70,6 +76,69 @@ void TestPicker::loupePlacement()
     QCOMPARE(placed.topLeft(), topLeft);
     QVERIFY(!placed.contains(hotSpot));
     QVERIFY(screen.contains(placed));
+}
+
+void TestPicker::loupePlace_data()
+{
+    // The 122 x 138 loupe beside a pointer given in device pixels, on one or two screens whose
+    // places are in the toolkit's units; an empty second screen is none.
+    QTest::addColumn<QRect>("first");
+    QTest::addColumn<qreal>("firstRatio");
+    QTest::addColumn<QRect>("second");
+    QTest::addColumn<qreal>("secondRatio");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QPoint>("topLeft");
+    const QRect wide(0, 0, 1280, 1024);
+    const QRect halved(0, 0, 640, 512);
+    const QRect right(1280, 0, 1280, 1024);
+    const QRect rightHalved(1280, 0, 640, 512);
+    const QRect none;
+    // clang-format off
+    QTest::newRow("scale 1: below right in the open") << wide << 1.0 << none << 1.0 << QPoint(300, 300) << QPoint(324, 324);
+    QTest::newRow("scale 1: flips both in the bottom right corner") << wide << 1.0 << none << 1.0 << QPoint(1279, 1023) << QPoint(1133, 861);
+    QTest::newRow("scale 2: the device pointer is halved") << halved << 2.0 << none << 1.0 << QPoint(600, 600) << QPoint(324, 324);
+    QTest::newRow("scale 2: an odd device pixel rounds up") << halved << 2.0 << none << 1.0 << QPoint(601, 601) << QPoint(325, 325);
+    QTest::newRow("scale 2: flips at the right edge in the toolkit's units") << halved << 2.0 << none << 1.0 << QPoint(1200, 600) << QPoint(454, 324);
+    QTest::newRow("scale 2: flips up at the bottom edge") << halved << 2.0 << none << 1.0 << QPoint(600, 1000) << QPoint(324, 500 - 24 - 138);
+    QTest::newRow("two screens: flips at the edge between them") << wide << 1.0 << right << 1.0 << QPoint(1200, 300) << QPoint(1054, 324);
+    QTest::newRow("two screens: their shared edge belongs to the second") << wide << 1.0 << right << 1.0 << QPoint(1280, 300) << QPoint(1304, 324);
+    QTest::newRow("two screens: flips at the second's right edge") << wide << 1.0 << right << 1.0 << QPoint(2500, 300) << QPoint(2354, 324);
+    QTest::newRow("second screen at scale 2: halved there") << wide << 1.0 << rightHalved << 2.0 << QPoint(2600, 100) << QPoint(1324, 74);
+    QTest::newRow("second screen at scale 2: flips at its right edge") << wide << 1.0 << rightHalved << 2.0 << QPoint(3800, 100) << QPoint(1900 - 146, 74);
+    QTest::newRow("between the screens' device pixels: on the first") << wide << 1.0 << rightHalved << 2.0 << QPoint(1500, 100) << QPoint(1354, 124);
+    // clang-format on
+}
+
+void TestPicker::loupePlace()
+{
+    QFETCH(QRect, first);
+    QFETCH(qreal, firstRatio);
+    QFETCH(QRect, second);
+    QFETCH(qreal, secondRatio);
+    QFETCH(QPoint, pointer);
+    QFETCH(QPoint, topLeft);
+    std::vector<LoupeScreen> screens {{first, firstRatio}};
+    if (!second.isEmpty())
+        screens.push_back({second, secondRatio});
+    QCOMPARE(tintavo::loupePlace(pointer, QSize(122, 138), screens), topLeft);
+}
+
+void TestPicker::devicePlace_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QRect>("device");
+    // clang-format off
+    QTest::newRow("scale 1: the same pixels") << 1.0 << QRect(325, 325, 122, 138);
+    QTest::newRow("scale 2: doubled") << 2.0 << QRect(650, 650, 244, 276);
+    QTest::newRow("scale 1.5: half pixels widened to whole ones") << 1.5 << QRect(487, 487, 184, 208);
+    // clang-format on
+}
+
+void TestPicker::devicePlace()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QRect, device);
+    QCOMPARE(tintavo::devicePlace(QRect(325, 325, 122, 138), ratio), device);
 }
 
 void TestPicker::loupeBlock_data()
