@@ -1,6 +1,6 @@
 #include "chart/chartcell.h"
 
-#include "platform/controls.h"
+#include "widgets/focusoverlay.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -174,7 +174,7 @@ void ChartCell::paintEvent(QPaintEvent *)
     p.setPen(textColor());
     p.drawStaticText(origin, layout());
     if (hasFocus())
-        platform::paintFocusFrame(p, area);
+        paintFocusFrame(p, area);
     if (!hasSelectedText())
         return;
     const int start = std::min(m_anchor, m_cursor);
@@ -185,7 +185,7 @@ void ChartCell::paintEvent(QPaintEvent *)
     p.setPen(pal.color(QPalette::HighlightedText));
     p.drawStaticText(origin, layout());
     if (hasFocus())
-        platform::paintFocusFrame(p, area);
+        paintFocusFrame(p, area);
 }
 
 void ChartCell::mousePressEvent(QMouseEvent *event)

@@ -7,6 +7,7 @@
 #include "platform/accessiblecontrol.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
+#include "widgets/twipsplace.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,10 +22,6 @@
 #include <utility>
 
 namespace tintavo {
-
-using platform::moveTwips;
-using platform::PictureBox;
-using platform::placeTwips;
 
 namespace {
 
@@ -50,11 +47,6 @@ const char *const kSortCaptions[3] = {QT_TRANSLATE_NOOP("tintavo::ChartWindow", 
 const char *const kSortTips[3] = {QT_TRANSLATE_NOOP("tintavo::ChartWindow", "色の名前順に表示"),
     QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HSV順に表示"),
     QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HSVを元に見た目も加えた順に表示")};
-
-int packed(const QColor &color)
-{
-    return packedFromColor(color);
-}
 
 // The frame the window manager put around a window; none before it has framed it.
 QMargins frameMargins(const QWidget *window)
@@ -108,20 +100,20 @@ void ChartWindow::buildControls()
     for (QPushButton *button : {m_sortButtons[0], m_sortButtons[1], m_sortButtons[2], m_gridSwitch, m_closeButton})
         button->setAutoDefault(true);
 
-    const int face = packed(palette().color(QPalette::Button));
-    m_viewport = new PictureBox(this);
+    const QColor face = palette().color(QPalette::Button);
+    m_viewport = new ColorBox(this, ColorBox::Border::None, ColorBox::Role::Container);
     m_viewport->setObjectName(QStringLiteral("viewport"));
-    m_viewport->setBackColor(face);
+    m_viewport->setColor(face);
     // The cells' font, inherited by all 356 of them.
     m_viewport->setFont(platform::designFont(QStringLiteral("Times New Roman"), 9.75));
     placeTwips(m_viewport, 0, 330, 7755, kViewportHeight);
-    m_namedGrid = new PictureBox(m_viewport);
+    m_namedGrid = new ColorBox(m_viewport, ColorBox::Border::None, ColorBox::Role::Container);
     m_namedGrid->setObjectName(QStringLiteral("namedGrid"));
-    m_namedGrid->setBackColor(face);
+    m_namedGrid->setColor(face);
     placeTwips(m_namedGrid, 0, 0, 7695, kNamedGridHeight);
-    m_webSafeGrid = new PictureBox(m_viewport);
+    m_webSafeGrid = new ColorBox(m_viewport, ColorBox::Border::None, ColorBox::Role::Container);
     m_webSafeGrid->setObjectName(QStringLiteral("webSafeGrid"));
-    m_webSafeGrid->setBackColor(face);
+    m_webSafeGrid->setColor(face);
     placeTwips(m_webSafeGrid, 0, 0, 7695, kWebSafeGridHeight);
     m_webSafeGrid->hide();
 

@@ -4,9 +4,11 @@
 #include "core/packedcolor.h"
 #include "core/settingkeys.h"
 #include "mixer/mixerwindow.h"
-#include "platform/controls.h"
 #include "platform/fonts.h"
 #include "resources/pictures.h"
+#include "widgets/colorbox.h"
+#include "widgets/draglabel.h"
+#include "widgets/twipsplace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,10 +17,6 @@
 #include <QToolButton>
 
 namespace tintavo {
-
-using platform::ColorBox;
-using platform::DragLabel;
-using platform::placeTwips;
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include "mixer/editing.h"
 #include "mixer/picksession.h"
 #include "platform/clipboard.h"
-#include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/settingsstore.h"
 #include "platform/windowplacement.h"
+#include "widgets/colorbox.h"
+#include "widgets/draglabel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,8 +91,6 @@ MixerWindow::~MixerWindow()
 
 void MixerWindow::wireControls()
 {
-    using platform::ColorBox;
-    using platform::DragLabel;
     for (int i = 0; i < 3; ++i) {
         // The press grabs the pointer for this label: moves and the release keep coming here
         // while any button is held, wherever the pointer goes.

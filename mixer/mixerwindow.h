@@ -26,11 +26,12 @@ class QToolButton;
 namespace tintavo {
 
 namespace platform {
+class SettingsStore;
+} // namespace platform
+
 class ColorBox;
 class DragLabel;
 class FocusOverlay;
-class SettingsStore;
-} // namespace platform
 
 class PickSession;
 
@@ -161,23 +162,23 @@ private:
 
     platform::SettingsStore &m_store;
 
-    std::array<platform::ColorBox *, 3> m_channelTrack {};
+    std::array<ColorBox *, 3> m_channelTrack {};
     std::array<QLabel *, 3> m_channelBar {};
-    std::array<platform::DragLabel *, 3> m_channelValue {};
+    std::array<DragLabel *, 3> m_channelValue {};
     // What takes the keyboard focus for each bar, over its value.
-    std::array<platform::FocusOverlay *, 3> m_channelFocus {};
+    std::array<FocusOverlay *, 3> m_channelFocus {};
     QLabel *m_dropperLight = nullptr; // the black-ringed pointer picture, used over light pixels
     QLabel *m_dropperDark = nullptr;
-    platform::ColorBox *m_bottomStrip = nullptr;
-    platform::DragLabel *m_peekLabel = nullptr;
-    platform::FocusOverlay *m_peekFocus = nullptr;
-    platform::DragLabel *m_stepUp = nullptr;
-    platform::DragLabel *m_stepDown = nullptr;
+    ColorBox *m_bottomStrip = nullptr;
+    DragLabel *m_peekLabel = nullptr;
+    FocusOverlay *m_peekFocus = nullptr;
+    DragLabel *m_stepUp = nullptr;
+    DragLabel *m_stepDown = nullptr;
     QLabel *m_codeLabel = nullptr;
-    std::array<platform::ColorBox *, 16> m_cells {};
-    platform::ColorBox *m_swatch = nullptr;
-    platform::DragLabel *m_copyLabel = nullptr;
-    platform::ColorBox *m_hueStrip = nullptr;
+    std::array<ColorBox *, 16> m_cells {};
+    ColorBox *m_swatch = nullptr;
+    DragLabel *m_copyLabel = nullptr;
+    ColorBox *m_hueStrip = nullptr;
     QToolButton *m_chartButton = nullptr;
     QToolButton *m_previewButton = nullptr;
     QToolButton *m_dialogButton = nullptr;

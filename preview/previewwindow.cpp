@@ -3,10 +3,10 @@
 #include "core/contrast.h"
 #include "core/packedcolor.h"
 #include "core/units.h"
-#include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
 #include "preview/layout.h"
+#include "widgets/twipsplace.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -76,7 +76,7 @@ PreviewWindow::PreviewWindow(QWidget *parent)
         p.setColor(QPalette::WindowText, kSamples[i].color);
         label->setPalette(p);
         label->adjustSize();
-        platform::moveTwips(label, kSamples[i].left, kSamples[i].top);
+        moveTwips(label, kSamples[i].left, kSamples[i].top);
         label->installEventFilter(this);
         m_samples[i] = label;
     }
@@ -152,7 +152,7 @@ void PreviewWindow::layOutSamples()
     const PreviewLayout layout = previewLayout(outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel);
     for (int i = 0; i < 18; ++i) {
         const QPoint place = layout.labelPlace(i);
-        platform::moveTwips(m_samples[i], place.x(), place.y());
+        moveTwips(m_samples[i], place.x(), place.y());
         QFont font = m_samples[i]->font();
         font.setPointSize(layout.fontSize);
         m_samples[i]->setFont(font);
