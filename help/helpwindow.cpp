@@ -106,7 +106,7 @@ QImage mixerWindowPicture(const QPixmap &client)
     sweep.setColorAt(1, QColor(166, 202, 240));
     p.fillRect(title, sweep);
     p.drawImage(title.left() + 3, title.top() + (title.height() - 16) / 2, pictures::appIcon(16));
-    QFont font = platform::designFont(QStringLiteral("MS UI Gothic"), 9);
+    QFont font = platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9);
     font.setPixelSize(12);
     font.setBold(true);
     p.setFont(font);
@@ -164,7 +164,7 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(tr("Tintavo - Help"));
     setFixedSize(twips(4185), twips(4620));
-    const QFont gothic = platform::designFont(QStringLiteral("ＭＳ Ｐゴシック"), 9);
+    const QFont gothic = platform::fontInPoints(QStringLiteral("ＭＳ Ｐゴシック"), 9);
     setFont(gothic);
 
     // Made bottom to top of the stacking: the tip areas over the mixer picture, the eyedropper
@@ -174,7 +174,7 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
 
     m_versionLabel
         = makeLabel(this, QStringLiteral("versionLabel"), QStringLiteral("Ver ") + QString::fromLatin1(kVersion),
-            platform::designFont(QStringLiteral("MS UI Gothic"), 9), Qt::black);
+            platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9), Qt::black);
     m_versionLabel->adjustSize();
     moveTwips(m_versionLabel, 1620, 480);
 
@@ -206,7 +206,7 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
     placeTwips(m_dropper, kStartLeft, kStartTop, 480, 480);
 
     m_copyrightLabel = makeLabel(this, QStringLiteral("copyrightLabel"), QStringLiteral("© Tintavo developers"),
-        platform::designFont(QStringLiteral("MS UI Gothic"), 11.25), QColor(0, 64, 0));
+        platform::fontInPoints(QStringLiteral("MS UI Gothic"), 11.25), QColor(0, 64, 0));
     m_copyrightLabel->adjustSize();
     moveTwips(m_copyrightLabel, 480, 4320);
 

@@ -78,12 +78,12 @@ public:
 
     bool isOnTop() const { return m_placement.isOnTop(); }
 
-    // Names the preview window, loading it hidden if it is not loaded; none without a preview
+    // Names the preview window, making it hidden if there is none yet; none without a preview
     // factory.
     QWidget *preview();
-    bool isPreviewLoaded() const { return !m_preview.isNull(); }
+    bool hasPreview() const { return !m_preview.isNull(); }
     // Whether the preview is meant to be shown: set by the preview button, cleared when the
-    // preview is hidden or unloaded.
+    // preview is hidden or not made yet.
     bool isPreviewShown() const { return m_previewShown; }
 
     // What the double-click on the swatch does: end the process at once, storing nothing.
@@ -97,8 +97,8 @@ public:
     void setVisible(bool visible) override;
 
     // The chart, preview and help windows are made by whoever wires the program together, so that
-    // the mixer knows them only as windows: the chart is loaded on its first opening and kept until
-    // it is closed; the preview is loaded hidden by the first colour shown and kept until it is
+    // the mixer knows them only as windows: the chart is made at its first opening and kept until
+    // it is closed; the preview is made hidden by the first colour shown and kept until it is
     // closed, showing the colour the model holds; the help window is made for each opening and shown
     // modally.
     void setChartFactory(std::function<QWidget *(MixerWindow *)> make) { m_makeChart = std::move(make); }

@@ -1,7 +1,6 @@
 #include "preview/previewwindow.h"
 
 #include "core/contrast.h"
-#include "core/packedcolor.h"
 #include "core/units.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
@@ -66,7 +65,7 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     // shown without the focus, which stays with the mixer.
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
-    const QFont font = platform::designFont(QStringLiteral("MS UI Gothic"), 9.75);
+    const QFont font = platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9.75);
     for (int i = 0; i < 18; ++i) {
         auto *label = new QLabel(tr("Color"), this);
         label->setObjectName(QStringLiteral("sample%1").arg(i));
@@ -83,11 +82,13 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     updateContrastTips();
 }
 
-void PreviewWindow::setBackColor(int packed)
+void PreviewWindow::setColor(const QColor &color)
 {
-    if (packed == m_backColor)
+    // Kept as the 8-bit channels the screen shows, whatever spec the colour was given in.
+    const QColor rgb = QColor::fromRgb(color.rgb());
+    if (rgb == m_color)
         return;
-    m_backColor = packed;
+    m_color = rgb;
     update();
     updateContrastTips();
 }
@@ -103,7 +104,7 @@ void PreviewWindow::updateContrastTips()
             l[i] = relativeLuminance(kSamples[i].color);
         return l;
     }();
-    const double background = relativeLuminance(colorFromPacked(m_backColor));
+    const double background = relativeLuminance(m_color);
     for (int i = 0; i < 18; ++i) {
         if (m_samples[i])
             m_samples[i]->setToolTip(
@@ -113,7 +114,7 @@ void PreviewWindow::updateContrastTips()
 
 void PreviewWindow::paintEvent(QPaintEvent *event)
 {
-    QPainter(this).fillRect(event->rect(), colorFromPacked(m_backColor));
+    QPainter(this).fillRect(event->rect(), m_color);
 }
 
 bool PreviewWindow::event(QEvent *e)

@@ -73,7 +73,7 @@ public:
     // what it shows.
     platform::FakeScreen &screen() { return *m_screen; }
     MixerWindow *mixer() const { return m_mixer.get(); }
-    // The mixer's preview window, loaded hidden as the first colour loads it.
+    // The mixer's preview window, made hidden as the first colour makes it.
     PreviewWindow *preview() const { return qobject_cast<PreviewWindow *>(m_mixer->preview()); }
 
     // A control of the mixer by its object name.
