@@ -20,7 +20,7 @@ PreviewWindow *previewWindowFor(MixerWindow *mixer)
     auto *preview = new PreviewWindow;
     // The colour held at its loading, and every colour after it (a pick's samples too).
     const MixerColor *color = mixer->colorModel();
-    const auto showColor = [preview, color] { preview->setBackColor(packedFromColor(color->color())); };
+    const auto showColor = [preview, color] { preview->setColor(color->color()); };
     showColor();
     QObject::connect(color, &MixerColor::changed, preview, showColor);
     // Queued: the mixer places the preview once the event that framed it has been handled.

@@ -1,6 +1,6 @@
 #include "chart/chartcell.h"
 
-#include "platform/controls.h"
+#include "widgets/focusoverlay.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,11 +38,11 @@ void ChartCell::setText(const QString &text)
     updateInContainer();
 }
 
-void ChartCell::setBackColor(const QColor &color)
+void ChartCell::setColor(const QColor &color)
 {
-    if (color == m_backColor)
+    if (color == m_color)
         return;
-    m_backColor = color;
+    m_color = color;
     updateInContainer();
 }
 
@@ -168,13 +168,13 @@ void ChartCell::paintEvent(QPaintEvent *)
     p.fillRect(w - 2, 1, 1, h - 2, pal.midlight());
 
     const QRect area = textArea();
-    p.fillRect(area, m_backColor);
+    p.fillRect(area, m_color);
     p.setClipRect(area);
     const QPointF origin = textOrigin();
     p.setPen(textColor());
     p.drawStaticText(origin, layout());
     if (hasFocus())
-        platform::paintFocusFrame(p, area);
+        paintFocusFrame(p, area);
     if (!hasSelectedText())
         return;
     const int start = std::min(m_anchor, m_cursor);
@@ -185,7 +185,7 @@ void ChartCell::paintEvent(QPaintEvent *)
     p.setPen(pal.color(QPalette::HighlightedText));
     p.drawStaticText(origin, layout());
     if (hasFocus())
-        platform::paintFocusFrame(p, area);
+        paintFocusFrame(p, area);
 }
 
 void ChartCell::mousePressEvent(QMouseEvent *event)

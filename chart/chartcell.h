@@ -21,8 +21,8 @@ public:
     QString text() const { return m_text; }
     void setText(const QString &text);
 
-    QColor backColor() const { return m_backColor; }
-    void setBackColor(const QColor &color);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
     // Until a text colour is set, the cell uses the palette's, as a text box does.
     QColor textColor() const;
     void setTextColor(const QColor &color);
@@ -66,7 +66,7 @@ private:
 
     QString m_text;
     mutable std::optional<QStaticText> m_layout;
-    QColor m_backColor = Qt::white;
+    QColor m_color = Qt::white;
     QColor m_textColor;
     int m_anchor = 0;
     int m_cursor = 0;

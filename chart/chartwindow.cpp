@@ -7,6 +7,7 @@
 #include "platform/accessiblecontrol.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
+#include "widgets/twipsplace.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,10 +22,6 @@
 #include <utility>
 
 namespace tintavo {
-
-using platform::moveTwips;
-using platform::PictureBox;
-using platform::placeTwips;
 
 namespace {
 
@@ -51,11 +48,6 @@ const char *const kSortTips[3] = {QT_TRANSLATE_NOOP("tintavo::ChartWindow", "色
     QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HSV順に表示"),
     QT_TRANSLATE_NOOP("tintavo::ChartWindow", "HSVを元に見た目も加えた順に表示")};
 
-int packed(const QColor &color)
-{
-    return packedFromColor(color);
-}
-
 // The frame the window manager put around a window; none before it has framed it.
 QMargins frameMargins(const QWidget *window)
 {
@@ -74,7 +66,7 @@ ChartWindow::ChartWindow(Beside beside, QWidget *parent)
     setObjectName(QStringLiteral("ChartWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("HTML Color （クリックで色を設定、テキストをドラッグしてコピーも可）"));
-    setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9));
+    setFont(platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9));
     // The layout's outer size, taken as the client size: the frame is the window manager's.
     setFixedSize(twips(kWindowWidth), twips(kWindowHeight));
     buildControls();
@@ -108,20 +100,20 @@ void ChartWindow::buildControls()
     for (QPushButton *button : {m_sortButtons[0], m_sortButtons[1], m_sortButtons[2], m_gridSwitch, m_closeButton})
         button->setAutoDefault(true);
 
-    const int face = packed(palette().color(QPalette::Button));
-    m_viewport = new PictureBox(this);
+    const QColor face = palette().color(QPalette::Button);
+    m_viewport = new ColorBox(this, ColorBox::Border::None, ColorBox::Role::Container);
     m_viewport->setObjectName(QStringLiteral("viewport"));
-    m_viewport->setBackColor(face);
+    m_viewport->setColor(face);
     // The cells' font, inherited by all 356 of them.
-    m_viewport->setFont(platform::designFont(QStringLiteral("Times New Roman"), 9.75));
+    m_viewport->setFont(platform::fontInPoints(QStringLiteral("Times New Roman"), 9.75));
     placeTwips(m_viewport, 0, 330, 7755, kViewportHeight);
-    m_namedGrid = new PictureBox(m_viewport);
+    m_namedGrid = new ColorBox(m_viewport, ColorBox::Border::None, ColorBox::Role::Container);
     m_namedGrid->setObjectName(QStringLiteral("namedGrid"));
-    m_namedGrid->setBackColor(face);
+    m_namedGrid->setColor(face);
     placeTwips(m_namedGrid, 0, 0, 7695, kNamedGridHeight);
-    m_webSafeGrid = new PictureBox(m_viewport);
+    m_webSafeGrid = new ColorBox(m_viewport, ColorBox::Border::None, ColorBox::Role::Container);
     m_webSafeGrid->setObjectName(QStringLiteral("webSafeGrid"));
-    m_webSafeGrid->setBackColor(face);
+    m_webSafeGrid->setColor(face);
     placeTwips(m_webSafeGrid, 0, 0, 7695, kWebSafeGridHeight);
     m_webSafeGrid->hide();
 
@@ -164,7 +156,7 @@ ChartCell *ChartWindow::makeCell(QWidget *grid, const QString &name, int index, 
     platform::setAccessibleFace(cell,
         {QAccessible::Cell,
             [cell, named] {
-                return named ? cell->text() + QStringLiteral(", ") + hexColorText(cell->backColor()) : cell->text();
+                return named ? cell->text() + QStringLiteral(", ") + hexColorText(cell->color()) : cell->text();
             },
             [cell] { Q_EMIT cell->clicked(); }});
     return cell;
@@ -213,7 +205,7 @@ void ChartWindow::buildCells()
     }
     for (int k = 0; k < kWebSafeCount; ++k) {
         const QColor color = webSafeColor(k);
-        m_webSafeCells[k]->setBackColor(color);
+        m_webSafeCells[k]->setColor(color);
         m_webSafeCells[k]->setText(webSafeCellText(k));
         // Black where not white, as a text box writes on the light theme: the cell's colour is its
         // own, so its text cannot follow a dark theme's white.
@@ -229,7 +221,7 @@ void ChartWindow::showOrder(SortOrder order)
     m_table.sort(order);
     for (int k = 0; k < NamedColorTable::kCount; ++k) {
         const ColorRecord &record = m_table[k];
-        m_namedCells[k]->setBackColor(QColor(record.red, record.green, record.blue));
+        m_namedCells[k]->setColor(QColor(record.red, record.green, record.blue));
         m_namedCells[k]->setTextColor(namedCellWhiteText(record.average) ? Qt::white : Qt::black);
         m_namedCells[k]->setText(record.colorName);
     }

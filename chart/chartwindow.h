@@ -2,7 +2,7 @@
 
 #include "chart/chartcell.h"
 #include "core/namedcolortable.h"
-#include "platform/controls.h"
+#include "widgets/colorbox.h"
 
 #include <QList>
 #include <QRect>
@@ -74,9 +74,9 @@ private:
     QPushButton *m_gridSwitch = nullptr;
     QPushButton *m_closeButton = nullptr;
     // The viewport's two grids stand in it at the same place, one of them hidden.
-    platform::PictureBox *m_viewport = nullptr;
-    platform::PictureBox *m_namedGrid = nullptr;
-    platform::PictureBox *m_webSafeGrid = nullptr;
+    ColorBox *m_viewport = nullptr;
+    ColorBox *m_namedGrid = nullptr;
+    ColorBox *m_webSafeGrid = nullptr;
     std::vector<ChartCell *> m_namedCells;
     std::vector<ChartCell *> m_webSafeCells;
     QScrollBar *m_scrollBar = nullptr;

@@ -13,7 +13,7 @@ constexpr const char *kCellKeyNames[16]
 
 constexpr SettingKey makeCellKey(int index)
 {
-    return SettingKey {kSectionColor, kCellKeyNames[index], SettingKey::Form::Whole, 0, kWhite,
+    return SettingKey {kSectionColor, kCellKeyNames[index], SettingKey::Form::Integer, 0, kWhite,
         SettingKey::Bad::Default, double(kWhite)};
 }
 
@@ -66,7 +66,7 @@ std::optional<double> readSetting(
     std::optional<double> value = parseStoredNumber(*stored);
     if (!value)
         return bad();
-    if (key.form == SettingKey::Form::Whole)
+    if (key.form == SettingKey::Form::Integer)
         value = double(roundHalfEven(*value));
     if (*value < key.minimum || *value > key.maximum) {
         // A position beyond any screen is still a position: the placement clamps it.

@@ -20,12 +20,12 @@ struct SettingKey
 {
     enum class Form {
         Number, // any finite number (a window position in twips)
-        Whole, // rounded to a whole number, halves to even
+        Integer, // rounded to a whole number, halves to even
         Text, // stored for the user's information, never read back
     };
     enum class Bad {
         Default, // a text not of the form, or a value outside the range, reads as the default
-        Nothing, // ... reads as nothing stored
+        Absent, // ... reads as nothing stored
     };
     const char *section;
     const char *key;
@@ -48,16 +48,16 @@ inline constexpr SettingKey windowTop {
     kSectionExec, "nTop", SettingKey::Form::Number, -kFarTwips, kFarTwips, SettingKey::Bad::Default, 0.0};
 // The notation of the code text, 0..7 in the order of the notation list.
 inline constexpr SettingKey notation {
-    kSectionExec, "Ctype", SettingKey::Form::Whole, 0, 7, SettingKey::Bad::Default, 0.0};
+    kSectionExec, "Ctype", SettingKey::Form::Integer, 0, 7, SettingKey::Bad::Default, 0.0};
 // Whether the mixer stays above other windows (1) or not (0); nothing readable leaves the choice as it starts.
 inline constexpr SettingKey onTop {
-    kSectionExec, "TOPMOST", SettingKey::Form::Whole, 0, 1, SettingKey::Bad::Nothing, std::nullopt};
+    kSectionExec, "TOPMOST", SettingKey::Form::Integer, 0, 1, SettingKey::Bad::Absent, std::nullopt};
 // The mixer's colour, packed as R + 256 G + 65536 B.
 inline constexpr SettingKey color {
-    kSectionColor, "c", SettingKey::Form::Whole, 0, kWhite, SettingKey::Bad::Default, 0.0};
+    kSectionColor, "c", SettingKey::Form::Integer, 0, kWhite, SettingKey::Bad::Default, 0.0};
 // The folder the program runs from, stored for the user's information.
 inline constexpr SettingKey programFolder {
-    kSectionPath, "App", SettingKey::Form::Text, 0, 0, SettingKey::Bad::Nothing, std::nullopt};
+    kSectionPath, "App", SettingKey::Form::Text, 0, 0, SettingKey::Bad::Absent, std::nullopt};
 } // namespace keys
 
 // The key of custom cell `index` (0..15): two decimal digits, "00" to "15"; stored colours, default white.

@@ -5,10 +5,10 @@
 #include "core/placement.h"
 #include "core/units.h"
 #include "help/bounce.h"
-#include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
 #include "resources/pictures.h"
+#include "widgets/twipsplace.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -20,8 +20,6 @@
 #include <QTimer>
 
 namespace tintavo {
-
-using platform::placeTwips;
 
 namespace {
 
@@ -108,7 +106,7 @@ QImage mixerWindowPicture(const QPixmap &client)
     sweep.setColorAt(1, QColor(166, 202, 240));
     p.fillRect(title, sweep);
     p.drawImage(title.left() + 3, title.top() + (title.height() - 16) / 2, pictures::appIcon(16));
-    QFont font = platform::designFont(QStringLiteral("MS UI Gothic"), 9);
+    QFont font = platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9);
     font.setPixelSize(12);
     font.setBold(true);
     p.setFont(font);
@@ -166,7 +164,7 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(tr("Tintavo - Help"));
     setFixedSize(twips(4185), twips(4620));
-    const QFont gothic = platform::designFont(QStringLiteral("ＭＳ Ｐゴシック"), 9);
+    const QFont gothic = platform::fontInPoints(QStringLiteral("ＭＳ Ｐゴシック"), 9);
     setFont(gothic);
 
     // Made bottom to top of the stacking: the tip areas over the mixer picture, the eyedropper
@@ -176,9 +174,9 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
 
     m_versionLabel
         = makeLabel(this, QStringLiteral("versionLabel"), QStringLiteral("Ver ") + QString::fromLatin1(kVersion),
-            platform::designFont(QStringLiteral("MS UI Gothic"), 9), Qt::black);
+            platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9), Qt::black);
     m_versionLabel->adjustSize();
-    platform::moveTwips(m_versionLabel, 1620, 480);
+    moveTwips(m_versionLabel, 1620, 480);
 
     m_hintLabel = makeLabel(this, QStringLiteral("hintLabel"),
         tr("下図の各パーツにカーソルを合わせるとツールチップで説明文が表示されます。"), gothic, QColor(0, 0, 192));
@@ -208,9 +206,9 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
     placeTwips(m_dropper, kStartLeft, kStartTop, 480, 480);
 
     m_copyrightLabel = makeLabel(this, QStringLiteral("copyrightLabel"), QStringLiteral("© Tintavo developers"),
-        platform::designFont(QStringLiteral("MS UI Gothic"), 11.25), QColor(0, 64, 0));
+        platform::fontInPoints(QStringLiteral("MS UI Gothic"), 11.25), QColor(0, 64, 0));
     m_copyrightLabel->adjustSize();
-    platform::moveTwips(m_copyrightLabel, 480, 4320);
+    moveTwips(m_copyrightLabel, 480, 4320);
 
     // Below the client area, so never seen; it carries the Esc key.
     m_closeButton = new QPushButton(tr("CLOSE"), this);
@@ -285,7 +283,7 @@ void HelpWindow::glideOneStep()
     const Bounce next = bounceTick({m_dropperPlace.x(), m_dropperPlace.y(), m_glideStep});
     m_glideStep = next.step;
     m_dropperPlace = QPoint(next.left, next.top);
-    platform::moveTwips(m_dropper, next.left, next.top);
+    moveTwips(m_dropper, next.left, next.top);
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent *event)

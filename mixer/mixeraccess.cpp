@@ -7,7 +7,9 @@
 #include "mixer/notation.h"
 #include "mixer/picksession.h"
 #include "platform/accessiblecontrol.h"
-#include "platform/controls.h"
+#include "widgets/colorbox.h"
+#include "widgets/draglabel.h"
+#include "widgets/focusoverlay.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -51,7 +53,7 @@ void MixerWindow::describeControls()
     static const char *const kChannelNames[3] = {QT_TR_NOOP("赤 %1"), QT_TR_NOOP("緑 %1"), QT_TR_NOOP("青 %1")};
     const QString barKeys = tr("←→で1、PageUp/PageDownで16、Home/Endで0/255");
     for (int i = 0; i < 3; ++i) {
-        m_channelFocus[i] = new platform::FocusOverlay(m_channelValue[i]);
+        m_channelFocus[i] = new FocusOverlay(m_channelValue[i]);
         m_channelFocus[i]->setObjectName(QStringLiteral("channelFocus%1").arg(i));
         setAccessibleFace(m_channelFocus[i],
             {QAccessible::Slider, [this, i] { return tr(kChannelNames[i]).arg(m_color->captions()[i]); }, {}});
@@ -67,14 +69,14 @@ void MixerWindow::describeControls()
         m_cells[i]->setAccessibleDescription(tr("Enterで選択、Shift+Enterで現在の色を記憶"));
     }
 
-    for (platform::DragLabel *step : {m_stepDown, m_stepUp}) {
+    for (DragLabel *step : {m_stepDown, m_stepUp}) {
         step->setFocusPolicy(Qt::TabFocus);
         const int amount = step == m_stepUp ? +16 : -16;
         setAccessibleFace(step,
             {QAccessible::Button, [step] { return step->toolTip(); }, [this, amount] { stepAllChannels(amount); }});
     }
 
-    m_peekFocus = new platform::FocusOverlay(m_peekLabel);
+    m_peekFocus = new FocusOverlay(m_peekLabel);
     m_peekFocus->setObjectName(QStringLiteral("peekFocus"));
     setAccessibleFace(m_peekFocus,
         {QAccessible::Button, [] { return tr("peek: 画面から色を取得"); }, [this] { startOneClickPick(); }});
@@ -97,7 +99,7 @@ void MixerWindow::describeControls()
     // order they lie over each other, and the toolkit's chain follows that order.
     m_tabOrder = {m_chartButton, m_previewButton, m_dialogButton, m_topBox, m_notationList, m_helpButton,
         m_channelFocus[0], m_channelFocus[1], m_channelFocus[2]};
-    for (platform::ColorBox *cell : m_cells)
+    for (ColorBox *cell : m_cells)
         m_tabOrder.append(cell);
     m_tabOrder << m_stepDown << m_stepUp << m_peekFocus << m_swatch;
     m_chartButton->setFocus();
@@ -127,14 +129,12 @@ void MixerWindow::announceColor()
 
 void MixerWindow::wireKeys()
 {
-    using platform::ColorBox;
-    using platform::DragLabel;
     // Copies as a click on the swatch does, wherever the focus is in the window.
     auto *copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, [this] { swatchReleased(Qt::LeftButton); });
 
     for (int i = 0; i < 3; ++i) {
-        connect(m_channelFocus[i], &platform::FocusOverlay::keyPressed, this,
+        connect(m_channelFocus[i], &FocusOverlay::keyPressed, this,
             [this, i](QKeyEvent *key, bool *handled) { barKey(i, key, handled); });
     }
     for (int i = 0; i < 16; ++i) {
@@ -155,7 +155,7 @@ void MixerWindow::wireKeys()
     });
     // Space starts a pick without a button held; from then on the pick has the keys (the arrows
     // nudge the pointer, Enter adopts, Esc cancels).
-    connect(m_peekFocus, &platform::FocusOverlay::keyPressed, this, [this](QKeyEvent *key, bool *handled) {
+    connect(m_peekFocus, &FocusOverlay::keyPressed, this, [this](QKeyEvent *key, bool *handled) {
         if (*handled || isPicking() || key->key() != Qt::Key_Space)
             return;
         *handled = true;

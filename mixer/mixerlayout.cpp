@@ -4,9 +4,11 @@
 #include "core/packedcolor.h"
 #include "core/settingkeys.h"
 #include "mixer/mixerwindow.h"
-#include "platform/controls.h"
 #include "platform/fonts.h"
 #include "resources/pictures.h"
+#include "widgets/colorbox.h"
+#include "widgets/draglabel.h"
+#include "widgets/twipsplace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,10 +17,6 @@
 #include <QToolButton>
 
 namespace tintavo {
-
-using platform::ColorBox;
-using platform::DragLabel;
-using platform::placeTwips;
 
 namespace {
 
@@ -109,7 +107,7 @@ void MixerWindow::buildControls()
         m_channelValue[i]
             = makeLabel<DragLabel>(m_channelTrack[i], QStringLiteral("channelValue%1").arg(i), QStringLiteral("0"));
         m_channelValue[i]->setAlignment(Qt::AlignCenter);
-        m_channelValue[i]->setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9.75));
+        m_channelValue[i]->setFont(platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9.75));
         m_channelValue[i]->setToolTip(tr(kChannelTips[i]));
         // Black on every track: the track is white whatever the theme, and a dark theme's text
         // colour would be white on white.
@@ -135,7 +133,7 @@ void MixerWindow::buildBottomStrip()
     const QColor menu = QApplication::palette().color(QPalette::Window);
     m_bottomStrip = makeBox(
         this, QStringLiteral("bottomStrip"), ColorBox::Border::None, QColor(menu.red(), menu.green(), menu.blue()));
-    m_bottomStrip->setFont(platform::designFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    m_bottomStrip->setFont(platform::fontInPoints(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     placeTwips(m_bottomStrip, 0, 1260, 3945, 510);
 
     m_peekLabel = makeLabel<DragLabel>(m_bottomStrip, QStringLiteral("peekLabel"), QStringLiteral("peek"));
@@ -157,7 +155,7 @@ void MixerWindow::buildBottomStrip()
     placeTwips(m_stepUp, 2010, 240, 300, 195);
 
     m_codeLabel = makeLabel(m_bottomStrip, QStringLiteral("codeLabel"), QStringLiteral("000000"));
-    m_codeLabel->setFont(platform::designFont(QStringLiteral("ＭＳ ゴシック"), 11.25));
+    m_codeLabel->setFont(platform::fontInPoints(QStringLiteral("ＭＳ ゴシック"), 11.25));
     // The strip takes the theme's window colour; on a dark one the dark grey code is lightened.
     setTextColor(m_codeLabel, readableOn(kCodeLabelColor, m_bottomStrip->color()));
     placeTwips(m_codeLabel, 2340, 0, 840, 225);

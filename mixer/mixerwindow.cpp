@@ -7,10 +7,11 @@
 #include "mixer/editing.h"
 #include "mixer/picksession.h"
 #include "platform/clipboard.h"
-#include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/settingsstore.h"
 #include "platform/windowplacement.h"
+#include "widgets/colorbox.h"
+#include "widgets/draglabel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,7 +56,7 @@ MixerWindow::MixerWindow(platform::SettingsStore &store, Use use, QWidget *paren
 {
     setObjectName(QStringLiteral("MixerWindow"));
     setWindowTitle(QStringLiteral("Tintavo"));
-    setFont(platform::designFont(QStringLiteral("MS UI Gothic"), 9));
+    setFont(platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9));
     setFixedSize(twips(3945), twips(1770));
     buildControls();
     connect(m_color, &MixerColor::changed, this, &MixerWindow::showColor);
@@ -90,8 +91,6 @@ MixerWindow::~MixerWindow()
 
 void MixerWindow::wireControls()
 {
-    using platform::ColorBox;
-    using platform::DragLabel;
     for (int i = 0; i < 3; ++i) {
         // The press grabs the pointer for this label: moves and the release keep coming here
         // while any button is held, wherever the pointer goes.
@@ -167,7 +166,7 @@ void MixerWindow::showColor()
             m_channelBar[i]->resize(width, m_channelBar[i]->height());
         m_channelValue[i]->setText(color.captions()[i]);
     }
-    // Loaded by the first colour, hidden, so that it is right when it is first shown.
+    // Made by the first colour, hidden, so that it is right when it is first shown.
     preview();
     if (const auto code = codeLabelText(m_notation, color.codeChannels()))
         m_codeLabel->setText(*code);
@@ -313,7 +312,7 @@ void MixerWindow::storeOnClose()
         QList<platform::SettingsStore::Change> {{keys::color, QString::number(packedFromColor(m_color->color()))}}
         + m_placement.positionToStore());
     m_pick->close();
-    // The other windows go in this order; a window that is not loaded is passed over.
+    // The other windows go in this order; a window that is not made yet is passed over.
     if (m_help)
         m_help->reject();
     delete m_preview.data();

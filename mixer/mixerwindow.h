@@ -26,11 +26,12 @@ class QToolButton;
 namespace tintavo {
 
 namespace platform {
+class SettingsStore;
+} // namespace platform
+
 class ColorBox;
 class DragLabel;
 class FocusOverlay;
-class SettingsStore;
-} // namespace platform
 
 class PickSession;
 
@@ -77,12 +78,12 @@ public:
 
     bool isOnTop() const { return m_placement.isOnTop(); }
 
-    // Names the preview window, loading it hidden if it is not loaded; none without a preview
+    // Names the preview window, making it hidden if there is none yet; none without a preview
     // factory.
     QWidget *preview();
-    bool isPreviewLoaded() const { return !m_preview.isNull(); }
+    bool hasPreview() const { return !m_preview.isNull(); }
     // Whether the preview is meant to be shown: set by the preview button, cleared when the
-    // preview is hidden or unloaded.
+    // preview is hidden or not made yet.
     bool isPreviewShown() const { return m_previewShown; }
 
     // What the double-click on the swatch does: end the process at once, storing nothing.
@@ -96,8 +97,8 @@ public:
     void setVisible(bool visible) override;
 
     // The chart, preview and help windows are made by whoever wires the program together, so that
-    // the mixer knows them only as windows: the chart is loaded on its first opening and kept until
-    // it is closed; the preview is loaded hidden by the first colour shown and kept until it is
+    // the mixer knows them only as windows: the chart is made at its first opening and kept until
+    // it is closed; the preview is made hidden by the first colour shown and kept until it is
     // closed, showing the colour the model holds; the help window is made for each opening and shown
     // modally.
     void setChartFactory(std::function<QWidget *(MixerWindow *)> make) { m_makeChart = std::move(make); }
@@ -161,23 +162,23 @@ private:
 
     platform::SettingsStore &m_store;
 
-    std::array<platform::ColorBox *, 3> m_channelTrack {};
+    std::array<ColorBox *, 3> m_channelTrack {};
     std::array<QLabel *, 3> m_channelBar {};
-    std::array<platform::DragLabel *, 3> m_channelValue {};
+    std::array<DragLabel *, 3> m_channelValue {};
     // What takes the keyboard focus for each bar, over its value.
-    std::array<platform::FocusOverlay *, 3> m_channelFocus {};
+    std::array<FocusOverlay *, 3> m_channelFocus {};
     QLabel *m_dropperLight = nullptr; // the black-ringed pointer picture, used over light pixels
     QLabel *m_dropperDark = nullptr;
-    platform::ColorBox *m_bottomStrip = nullptr;
-    platform::DragLabel *m_peekLabel = nullptr;
-    platform::FocusOverlay *m_peekFocus = nullptr;
-    platform::DragLabel *m_stepUp = nullptr;
-    platform::DragLabel *m_stepDown = nullptr;
+    ColorBox *m_bottomStrip = nullptr;
+    DragLabel *m_peekLabel = nullptr;
+    FocusOverlay *m_peekFocus = nullptr;
+    DragLabel *m_stepUp = nullptr;
+    DragLabel *m_stepDown = nullptr;
     QLabel *m_codeLabel = nullptr;
-    std::array<platform::ColorBox *, 16> m_cells {};
-    platform::ColorBox *m_swatch = nullptr;
-    platform::DragLabel *m_copyLabel = nullptr;
-    platform::ColorBox *m_hueStrip = nullptr;
+    std::array<ColorBox *, 16> m_cells {};
+    ColorBox *m_swatch = nullptr;
+    DragLabel *m_copyLabel = nullptr;
+    ColorBox *m_hueStrip = nullptr;
     QToolButton *m_chartButton = nullptr;
     QToolButton *m_previewButton = nullptr;
     QToolButton *m_dialogButton = nullptr;

@@ -20,7 +20,7 @@ void installFontSubstitutes()
         QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
 }
 
-QFont designFont(const QString &family, double pointSize)
+QFont fontInPoints(const QString &family, double pointSize)
 {
     // Each design family is looked up once and named by the installed font that stands in for
     // it, so the toolkit does not search the fallbacks again for every control.

@@ -11,6 +11,6 @@ namespace tintavo::platform {
 void installFontSubstitutes();
 
 // A font of the design: family and size in points.
-QFont designFont(const QString &family, double pointSize);
+QFont fontInPoints(const QString &family, double pointSize);
 
 } // namespace tintavo::platform

@@ -31,17 +31,17 @@ QRgb colourOfPixel(quint32 value, const PixelLayout &layout)
     return qRgb(channel(value, layout.redMask), channel(value, layout.greenMask), channel(value, layout.blueMask));
 }
 
-bool convertScreenPixels(const uchar *data, qsizetype length, qsizetype stride, int cx, int cy,
+bool convertScreenPixels(const uchar *data, qsizetype length, qsizetype stride, int width, int height,
     const PixelLayout &layout, QImage *dest, int x, int y)
 {
-    if (!data || !dest || !readableLayout(layout) || cx <= 0 || cy <= 0)
+    if (!data || !dest || !readableLayout(layout) || width <= 0 || height <= 0)
         return false;
     const int bytes = layout.bitsPerPixel / 8;
-    if (stride < qsizetype(cx) * bytes || length < stride * (cy - 1) + qsizetype(cx) * bytes)
+    if (stride < qsizetype(width) * bytes || length < stride * (height - 1) + qsizetype(width) * bytes)
         return false;
-    for (int row = 0; row < cy; ++row) {
+    for (int row = 0; row < height; ++row) {
         const uchar *line = data + qsizetype(row) * stride;
-        for (int col = 0; col < cx; ++col) {
+        for (int col = 0; col < width; ++col) {
             const uchar *p = line + qsizetype(col) * bytes;
             quint32 value = 0;
             for (int i = 0; i < bytes; ++i)

@@ -26,10 +26,10 @@ bool readableLayout(const PixelLayout &layout);
 // rounding, so that a full channel reads 255 and an empty one 0 (5 bits v read round(v * 255 / 31)).
 QRgb colourOfPixel(quint32 value, const PixelLayout &layout);
 
-// Converts cx x cy pixels of a screen image in `layout`, rows `stride` bytes apart, into `dest` at
+// Converts width x height pixels of a screen image in `layout`, rows `stride` bytes apart, into `dest` at
 // (x, y). Returns false, leaving `dest` as it was, when the layout cannot be read or `length`
 // bytes hold fewer pixels.
-bool convertScreenPixels(const uchar *data, qsizetype length, qsizetype stride, int cx, int cy,
+bool convertScreenPixels(const uchar *data, qsizetype length, qsizetype stride, int width, int height,
     const PixelLayout &layout, QImage *dest, int x, int y);
 
 } // namespace tintavo::platform

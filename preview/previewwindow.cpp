@@ -1,12 +1,11 @@
 #include "preview/previewwindow.h"
 
 #include "core/contrast.h"
-#include "core/packedcolor.h"
 #include "core/units.h"
-#include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
 #include "preview/layout.h"
+#include "widgets/twipsplace.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -66,7 +65,7 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     // shown without the focus, which stays with the mixer.
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
-    const QFont font = platform::designFont(QStringLiteral("MS UI Gothic"), 9.75);
+    const QFont font = platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9.75);
     for (int i = 0; i < 18; ++i) {
         auto *label = new QLabel(tr("Color"), this);
         label->setObjectName(QStringLiteral("sample%1").arg(i));
@@ -76,18 +75,20 @@ PreviewWindow::PreviewWindow(QWidget *parent)
         p.setColor(QPalette::WindowText, kSamples[i].color);
         label->setPalette(p);
         label->adjustSize();
-        platform::moveTwips(label, kSamples[i].left, kSamples[i].top);
+        moveTwips(label, kSamples[i].left, kSamples[i].top);
         label->installEventFilter(this);
         m_samples[i] = label;
     }
     updateContrastTips();
 }
 
-void PreviewWindow::setBackColor(int packed)
+void PreviewWindow::setColor(const QColor &color)
 {
-    if (packed == m_backColor)
+    // Kept as the 8-bit channels the screen shows, whatever spec the colour was given in.
+    const QColor rgb = QColor::fromRgb(color.rgb());
+    if (rgb == m_color)
         return;
-    m_backColor = packed;
+    m_color = rgb;
     update();
     updateContrastTips();
 }
@@ -103,7 +104,7 @@ void PreviewWindow::updateContrastTips()
             l[i] = relativeLuminance(kSamples[i].color);
         return l;
     }();
-    const double background = relativeLuminance(colorFromPacked(m_backColor));
+    const double background = relativeLuminance(m_color);
     for (int i = 0; i < 18; ++i) {
         if (m_samples[i])
             m_samples[i]->setToolTip(
@@ -113,7 +114,7 @@ void PreviewWindow::updateContrastTips()
 
 void PreviewWindow::paintEvent(QPaintEvent *event)
 {
-    QPainter(this).fillRect(event->rect(), colorFromPacked(m_backColor));
+    QPainter(this).fillRect(event->rect(), m_color);
 }
 
 bool PreviewWindow::event(QEvent *e)
@@ -152,7 +153,7 @@ void PreviewWindow::layOutSamples()
     const PreviewLayout layout = previewLayout(outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel);
     for (int i = 0; i < 18; ++i) {
         const QPoint place = layout.labelPlace(i);
-        platform::moveTwips(m_samples[i], place.x(), place.y());
+        moveTwips(m_samples[i], place.x(), place.y());
         QFont font = m_samples[i]->font();
         font.setPointSize(layout.fontSize);
         m_samples[i]->setFont(font);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 #include <array>
@@ -9,7 +10,7 @@ class QLabel;
 namespace tintavo {
 
 // The preview window: the current colour as a background, with eighteen sample words in fixed
-// colours over it. Loaded hidden by the first colour assignment and kept loaded until it is
+// colours over it. Made hidden by the first colour assignment and kept until it is
 // closed; the mixer shows and hides it.
 class PreviewWindow : public QWidget
 {
@@ -17,8 +18,8 @@ class PreviewWindow : public QWidget
 public:
     explicit PreviewWindow(QWidget *parent = nullptr);
 
-    int backColor() const { return m_backColor; }
-    void setBackColor(int packed);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
 
 Q_SIGNALS:
     // Raised once per showing, when the window manager has put its frame around the window: from
@@ -42,7 +43,7 @@ private:
 
     // The samples, each the word "Color" in its own colour.
     std::array<QLabel *, 18> m_samples {};
-    int m_backColor = 0x0040C0; // (192,64,0), replaced by the assignment that loads the window
+    QColor m_color = QColor(192, 64, 0); // replaced by the first colour, which makes the window
     // The client size the samples were last placed for; their first places stand until it changes.
     QSize m_laidOutSize;
     bool m_framed = false;

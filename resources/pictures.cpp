@@ -182,9 +182,9 @@ double roundedSquareCoverage(int x, int y, int size, double radius)
         for (int sx = 0; sx < 4; ++sx) {
             const double px = x + (sx + 0.5) / 4.0;
             const double py = y + (sy + 0.5) / 4.0;
-            const double cx = std::clamp(px, radius, size - radius);
-            const double cy = std::clamp(py, radius, size - radius);
-            if ((px - cx) * (px - cx) + (py - cy) * (py - cy) <= radius * radius)
+            const double nearestX = std::clamp(px, radius, size - radius);
+            const double nearestY = std::clamp(py, radius, size - radius);
+            if ((px - nearestX) * (px - nearestX) + (py - nearestY) * (py - nearestY) <= radius * radius)
                 ++inside;
         }
     }

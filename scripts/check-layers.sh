@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the code keeps its one direction of dependence: no window's folder (mixer/, chart/,
-# help/, preview/) includes a header of another window's folder, nothing in core/ or platform/
-# includes a window's folder or app/, which only puts the program together, and no source of the
+# help/, preview/) includes a header of another window's folder, nothing in core/, platform/ or
+# widgets/ includes a window's folder or app/, which only puts the program together, and no source of the
 # program outside platform/x11/ includes an xcb or Xlib header. Prints every offending line and
 # fails if there is one.
 #   scripts/check-layers.sh
@@ -33,6 +33,7 @@ for window in "${windows[@]}"; do
 done
 forbid core "${windows[@]}" app
 forbid platform "${windows[@]}" app
+forbid widgets "${windows[@]}" app
 
 if [ "$offences" -ne 0 ]; then
     echo "check-layers: the lines above reach into a window's folder or app/; a window is wired to another in app/" >&2
@@ -50,5 +51,5 @@ if grep -rnE --include='*.cpp' --include='*.h' "^[[:space:]]*#[[:space:]]*includ
     echo "check-layers: the lines above speak to the X server outside platform/x11/, which holds every raw call" >&2
     exit 1
 fi
-echo "check-layers: no window's folder includes another's, core/ and platform/ include none and no app/," \
+echo "check-layers: no window's folder includes another's, core/, platform/ and widgets/ include none and no app/," \
     "X headers only in platform/x11/"

@@ -6,10 +6,10 @@
 #include "app/windowwiring.h"
 #include "core/packedcolor.h"
 #include "mixer/mixerwindow.h"
-#include "platform/controls.h"
 #include "platform/fakescreenreader.h"
 #include "platform/settingsstore.h"
 #include "preview/previewwindow.h"
+#include "widgets/colorbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +73,7 @@ public:
     // what it shows.
     platform::FakeScreen &screen() { return *m_screen; }
     MixerWindow *mixer() const { return m_mixer.get(); }
-    // The mixer's preview window, loaded hidden as the first colour loads it.
+    // The mixer's preview window, made hidden as the first colour makes it.
     PreviewWindow *preview() const { return qobject_cast<PreviewWindow *>(m_mixer->preview()); }
 
     // A control of the mixer by its object name.
@@ -90,11 +90,8 @@ public:
     // What takes the keyboard focus for a bar.
     QWidget *barFocus(int channel) const { return control(QStringLiteral("channelFocus%1").arg(channel)); }
     QLabel *bar(int channel) const { return control<QLabel>(QStringLiteral("channelBar%1").arg(channel)); }
-    platform::ColorBox *cell(int index) const
-    {
-        return control<platform::ColorBox>(QStringLiteral("cell%1").arg(index));
-    }
-    platform::ColorBox *swatch() const { return control<platform::ColorBox>(QStringLiteral("swatch")); }
+    ColorBox *cell(int index) const { return control<ColorBox>(QStringLiteral("cell%1").arg(index)); }
+    ColorBox *swatch() const { return control<ColorBox>(QStringLiteral("swatch")); }
     QLabel *code() const { return control<QLabel>(QStringLiteral("codeLabel")); }
     QLabel *peek() const { return control<QLabel>(QStringLiteral("peekLabel")); }
     // What takes the keyboard focus for "peek".
@@ -107,7 +104,7 @@ public:
         m_mixer->colorModel()->setCaptions({texts.value(0), texts.value(1), texts.value(2)});
     }
     // A colour box's colour as the settings file keeps it.
-    static int packed(const platform::ColorBox *box) { return packedFromColor(box->color()); }
+    static int packed(const ColorBox *box) { return packedFromColor(box->color()); }
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;

@@ -4,8 +4,8 @@
 #include "core/settingkeys.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
-#include "platform/controls.h"
 #include "platform/settingsstore.h"
+#include "widgets/colorbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -192,7 +192,7 @@ void TestBadSettings::startsSoundly()
     for (int i = 0; i < 16; ++i) {
         const QString id = QStringLiteral("Color/%1").arg(i, 2, 10, QLatin1Char('0'));
         if (wellFormed.contains(id))
-            QCOMPARE(packedFromColor(form.findChild<platform::ColorBox *>(QStringLiteral("cell%1").arg(i))->color()),
+            QCOMPARE(packedFromColor(form.findChild<ColorBox *>(QStringLiteral("cell%1").arg(i))->color()),
                 wellFormed.value(id).toInt());
     }
     if (wellFormed.contains(QStringLiteral("Exec/Ctype")))

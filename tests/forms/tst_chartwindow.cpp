@@ -374,7 +374,7 @@ void TestChartWindow::sortButtons()
     for (int k = 0; k < 140; ++k) {
         const ColorRecord &r = chart.window->colorTable()[k];
         QCOMPARE(chart.namedCells[k]->text(), r.colorName);
-        QCOMPARE(chart.namedCells[k]->backColor(), QColor(r.red, r.green, r.blue));
+        QCOMPARE(chart.namedCells[k]->color(), QColor(r.red, r.green, r.blue));
     }
 }
 
@@ -441,7 +441,7 @@ void TestChartWindow::textColours()
     QCOMPARE(white, darkest);
     const ChartCell *sienna = cellShowing(chart.namedCells, QStringLiteral("sienna"));
     QVERIFY(sienna);
-    QCOMPARE(sienna->backColor(), QColor(160, 82, 45));
+    QCOMPARE(sienna->color(), QColor(160, 82, 45));
     QCOMPARE(sienna->textColor(), QColor(Qt::white));
     const ChartCell *crimson = cellShowing(chart.namedCells, QStringLiteral("crimson"));
     QVERIFY(crimson);
@@ -456,11 +456,11 @@ void TestChartWindow::webSafeGrid()
     QCOMPARE(
         shown.mid(0, 7), (QStringList {"#000000", "#000033", "#000066", "#000099", "#0000CC", "#0000FF", "#003300"}));
     QCOMPARE(shown.last(), QStringLiteral("#FFFFFF"));
-    QCOMPARE(chart.webSafeCells[44]->backColor(), QColor(51, 51, 102));
+    QCOMPARE(chart.webSafeCells[44]->color(), QColor(51, 51, 102));
     const QColor boxText = chart.webSafeCells[0]->palette().color(QPalette::Text);
     int white = 0;
     for (const ChartCell *cell : chart.webSafeCells) {
-        const QColor c = cell->backColor();
+        const QColor c = cell->color();
         const bool dark = c.red() + c.green() + c.blue() <= 204;
         QCOMPARE(cell->textColor(), dark ? QColor(Qt::white) : boxText);
         white += dark;
@@ -701,7 +701,7 @@ void TestChartWindow::wheelScrollsTheCells()
     const QPoint firstCell = chart.viewport->mapTo(chart.window, QPoint(10, 10));
     const ChartCell *expected = chart.namedCells[size_t(4 * ((value / 15 + 10) / 21))];
     const QColor seen = shown.pixelColor(firstCell * shown.devicePixelRatio());
-    QVERIFY2(seen == expected->backColor() || seen == expected->textColor(), qPrintable(expected->text()));
+    QVERIFY2(seen == expected->color() || seen == expected->textColor(), qPrintable(expected->text()));
 }
 
 void TestChartWindow::focusScrollsTheCellIntoView_data()

@@ -9,6 +9,7 @@
 #include "help/helpwindow.h"
 #include "mixer/loupe.h"
 #include "mixer/loupewindow.h"
+#include "widgets/focusoverlay.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -61,7 +62,7 @@ TextPlace placeOf(QWidget *control, int inset)
     QRegion area = control->contentsRect().adjusted(inset, inset, -inset, -inset).translated(control->pos());
     for (QObject *child : container->children()) {
         const auto *other = qobject_cast<QWidget *>(child);
-        if (other && other != control && !other->isHidden() && !qobject_cast<const platform::FocusOverlay *>(other))
+        if (other && other != control && !other->isHidden() && !qobject_cast<const FocusOverlay *>(other))
             area -= other->geometry();
     }
     // The part of a control beyond its container's edge is not seen.

@@ -160,9 +160,9 @@ void TestMixerLayout::setColor()
         QCOMPARE(m_f.bar(i)->width(), bars[i]);
     QCOMPARE(m_f.bar(0)->height(), 16);
     QCOMPARE(m_f.packed(m_f.swatch()), swatch);
-    QVERIFY(form->isPreviewLoaded());
+    QVERIFY(form->hasPreview());
     QVERIFY(!form->preview()->isVisible());
-    QCOMPARE(m_f.preview()->backColor(), swatch);
+    QCOMPARE(packedFromColor(m_f.preview()->color()), swatch);
     QCOMPARE(m_f.code()->text(), code);
 }
 
@@ -274,7 +274,7 @@ void TestMixerLayout::firstStart()
         QCOMPARE(m_f.packed(m_f.cell(i)), 16777215);
     QVERIFY(!m_f.control<QCheckBox>(QStringLiteral("topBox"))->isChecked());
     QVERIFY(form->isOnTop());
-    QVERIFY(form->isPreviewLoaded());
+    QVERIFY(form->hasPreview());
     const QString text = m_f.settingsText();
     QVERIFY2(text.contains(QStringLiteral("[Exec]\nCtype=0\n")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("[Path]\nApp=")), qPrintable(text));
@@ -344,7 +344,7 @@ void TestMixerLayout::closeStoresColourAndPosition()
     MixerWindow *form = m_f.loadedMixer();
     m_f.setValues({QStringLiteral("86"), QStringLiteral("52"), QStringLiteral("18")});
     form->close();
-    QVERIFY(!form->isPreviewLoaded());
+    QVERIFY(!form->hasPreview());
     const QString text = m_f.settingsText();
     QVERIFY2(text.contains(QStringLiteral("c=1193046")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("nLeft=")));

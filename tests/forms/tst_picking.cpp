@@ -92,7 +92,7 @@ void TestPicking::pick()
     QCOMPARE(m_f.bar(0)->width(), 169);
     QCOMPARE(m_f.bar(2)->width(), 156);
     QCOMPARE(m_f.packed(m_f.swatch()), packedColor(169, 91, 156));
-    QCOMPARE(m_f.preview()->backColor(), packedColor(169, 91, 156));
+    QCOMPARE(packedFromColor(m_f.preview()->color()), packedColor(169, 91, 156));
     QCOMPARE(m_f.code()->text(), QStringLiteral("3A6EA5")); // the code waits for the release
     // The sample follows the system pointer, not the event's position.
     m_f.screen().setPointer(QPoint(900, 10));

@@ -67,10 +67,10 @@ int shownLabels(const PreviewWindow *preview)
     return shown;
 }
 
-// What the mixer's preview button stands for: the preview loaded and on the screen.
+// What the mixer's preview button stands for: the preview made and on the screen.
 bool previewShown(MixerWindow *mixer)
 {
-    return mixer->isPreviewLoaded() && mixer->preview()->isVisible();
+    return mixer->hasPreview() && mixer->preview()->isVisible();
 }
 
 // Sets the channel captions as a user's edit does; the mixer shows the colour.
@@ -147,7 +147,7 @@ void TestPreviewWindow::toggleKeepsSizeAndLabels()
     mixer->togglePreview();
     QVERIFY(!previewShown(mixer));
     QVERIFY(!preview->isVisible());
-    QCOMPARE(mixer->preview(), preview); // hidden, not unloaded
+    QCOMPARE(mixer->preview(), preview); // hidden, not destroyed
 
     mixer->togglePreview();
     QVERIFY(previewShown(mixer));
@@ -201,12 +201,12 @@ void TestPreviewWindow::closeBoxThenShowStartsAfresh()
     QCOMPARE(shownLabels(preview), 0);
 
     QPointer<PreviewWindow> closed = preview;
-    QSignalSpy unloaded(preview, &QObject::destroyed);
+    QSignalSpy destroyed(preview, &QObject::destroyed);
     QVERIFY(preview->close());
     runDeferredDeletes();
-    QCOMPARE(unloaded.count(), 1);
+    QCOMPARE(destroyed.count(), 1);
     QVERIFY(closed.isNull());
-    QVERIFY(!mixer->isPreviewLoaded());
+    QVERIFY(!mixer->hasPreview());
     QVERIFY(!previewShown(mixer));
 
     PreviewWindow *again = shownPreview();
@@ -220,7 +220,7 @@ void TestPreviewWindow::closeBoxThenShowStartsAfresh()
 void TestPreviewWindow::doubleClickTogglesAll()
 {
     PreviewWindow *preview = shownPreview();
-    QSignalSpy unloaded(preview, &QObject::destroyed);
+    QSignalSpy destroyed(preview, &QObject::destroyed);
 
     // A double-click on one label hides all eighteen, not only that one, and only once.
     QTest::mouseDClick(sample(preview, 11), Qt::LeftButton);
@@ -237,7 +237,7 @@ void TestPreviewWindow::doubleClickTogglesAll()
     QCOMPARE(shownLabels(preview), 18);
     QTest::mouseDClick(preview, Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(shownLabels(preview), 0);
-    QCOMPARE(unloaded.count(), 0);
+    QCOMPARE(destroyed.count(), 0);
 }
 
 void TestPreviewWindow::backgroundFollowsTheColour()
@@ -245,7 +245,7 @@ void TestPreviewWindow::backgroundFollowsTheColour()
     MixerWindow *mixer = m_f.loadedMixer();
     PreviewWindow *preview = shownPreview();
     showChannels(mixer, {"58", "110", "165"});
-    QCOMPARE(preview->backColor(), packedColor(58, 110, 165));
+    QCOMPARE(packedFromColor(preview->color()), packedColor(58, 110, 165));
     // The bare window between the labels is painted in it.
     QTest::mouseDClick(preview, Qt::LeftButton, {}, QPoint(2, 2));
     const QImage shot = preview->grab().toImage();
@@ -254,7 +254,7 @@ void TestPreviewWindow::backgroundFollowsTheColour()
     // Hidden, it keeps following, and shows the latest colour when it comes back.
     mixer->togglePreview();
     showChannels(mixer, {"200", "110", "165"});
-    QCOMPARE(preview->backColor(), packedColor(200, 110, 165));
+    QCOMPARE(packedFromColor(preview->color()), packedColor(200, 110, 165));
     mixer->togglePreview();
     const QImage again = preview->grab().toImage();
     QCOMPARE(again.pixelColor(again.rect().center()), QColor(200, 110, 165));
@@ -298,11 +298,11 @@ void TestPreviewWindow::resizeLaysOut()
 void TestPreviewWindow::tooltipsCarryContrast()
 {
     PreviewWindow preview;
-    preview.setBackColor(0xFFFFFF);
+    preview.setColor(Qt::white);
     QCOMPARE(sample(&preview, 0)->toolTip(), QStringLiteral("ダブルクリックで表示・非表示切り替え\n21.00:1 AAA"));
     QCOMPARE(sample(&preview, 5)->toolTip().section(u'\n', 1), QStringLiteral("1.00:1"));
     // The figures follow the colour.
-    preview.setBackColor(0);
+    preview.setColor(Qt::black);
     QCOMPARE(sample(&preview, 0)->toolTip().section(u'\n', 1), QStringLiteral("1.00:1"));
     QCOMPARE(sample(&preview, 5)->toolTip().section(u'\n', 1), QStringLiteral("21.00:1 AAA"));
 }

@@ -71,7 +71,7 @@ int writeOwnKeys(const QString &path, int writer, int count)
     int refused = 0;
     for (int n = 0; n < count; ++n) {
         const SettingKey key {
-            "Soak", names[size_t(n)].constData(), SettingKey::Form::Text, 0, 0, SettingKey::Bad::Nothing, std::nullopt};
+            "Soak", names[size_t(n)].constData(), SettingKey::Form::Text, 0, 0, SettingKey::Bad::Absent, std::nullopt};
         refused += store.write(key, QString::number(n)) == SettingsStore::WriteResult::Refused;
     }
     return refused;

@@ -27,7 +27,7 @@ namespace {
 // A key the program does not store, for lines of the file that are not ours.
 SettingKey foreignKey(const char *section, const char *key)
 {
-    return SettingKey {section, key, SettingKey::Form::Text, 0, 0, SettingKey::Bad::Nothing, std::nullopt};
+    return SettingKey {section, key, SettingKey::Form::Text, 0, 0, SettingKey::Bad::Absent, std::nullopt};
 }
 
 const SettingKey &keyNamed(const QString &name)

@@ -1,0 +1,111 @@
+#include "widgets/colorbox.h"
+
+#include "platform/accessiblecontrol.h"
+#include "platform/screenfill.h"
+#include "widgets/focusoverlay.h"
+
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace tintavo {
+
+using platform::accessibleNameChanged;
+using platform::fillAhead;
+
+ColorBox::ColorBox(QWidget *parent, Border border, Role role) : QFrame(parent), m_role(role)
+{
+    // The fill covers every pixel the box is asked to draw, so what lies under it is not drawn
+    // first: the swatch is drawn at every move of a pick.
+    if (role == Role::Control)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    if (border == Border::Sunken)
+        setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+}
+
+void ColorBox::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    if (m_role == Role::Control)
+        accessibleNameChanged(this);
+    update();
+}
+
+void ColorBox::showColorNow(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    accessibleNameChanged(this);
+    // What paintEvent() draws in nothing but the colour.
+    QRegion plain = hasFocus() ? contentsRect().adjusted(1, 1, -1, -1) : contentsRect();
+    for (const QObject *child : children()) {
+        if (const auto *control = qobject_cast<const QWidget *>(child); control && control->isVisible())
+            plain -= control->geometry();
+    }
+    if (!fillAhead(this, plain, color))
+        repaint();
+}
+
+bool ColorBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && m_toolTipText) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), m_toolTipText(), this);
+        return true;
+    }
+    return QFrame::event(event);
+}
+
+void ColorBox::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), m_color);
+    }
+    QFrame::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        paintFocusFrame(painter, contentsRect());
+    }
+}
+
+void ColorBox::keyPressEvent(QKeyEvent *event)
+{
+    bool handled = false;
+    Q_EMIT keyPressed(event, &handled);
+    if (!handled)
+        QFrame::keyPressEvent(event);
+}
+
+void ColorBox::mousePressEvent(QMouseEvent *event)
+{
+    // Taken here, so that a press on a control never reaches the box it lies in; a container
+    // hands it on to what it lies in.
+    if (m_role == Role::Container)
+        QFrame::mousePressEvent(event);
+    else
+        event->accept();
+}
+
+void ColorBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_role == Role::Container)
+        QFrame::mouseReleaseEvent(event);
+    else
+        Q_EMIT released(event->button());
+}
+
+void ColorBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (m_role == Role::Container)
+        QFrame::mouseDoubleClickEvent(event);
+    else
+        Q_EMIT doubleClicked();
+}
+
+} // namespace tintavo
