@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/windowwiring.h"
 
 #include "chart/chartwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference every figure of the benchmark stands next to: the least a Qt 6 Widgets program
 // does to put a window on the screen.
 //   bench_bare [MILLISECONDS [text]]   ends by itself after that long (never with 0), or when closed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-process timings of the windows on the real X server that DISPLAY names.
 //   bench_inproc [--quick]
 // Prints one JSON object a line: {"figure": ..., "unit": "us", "n": ..., "median": ..., "p99": ...}

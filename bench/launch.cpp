@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program and measures the time from its exec to its window being viewable on the screen.
 //   bench_launch [--keep] [--any-owner] [--log FILE] TITLE TIMEOUT_MS PROGRAM [ARGUMENTS...]
 // Prints "MICROSECONDS PID WINDOW" once the program's top-level window titled TITLE is mapped

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # shellcheck disable=SC2154,SC2153
 # What the benchmark scripts share: building with the bench preset, and a private desktop whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fastest screen-colour picker the toolkit allows, as the measure for a real one: one window
 // holding one swatch. A press on the swatch grabs the pointer; every move during the grab reads
 // the one pixel under the pointer with a 1x1 GetImage of the root window and repaints the swatch,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The pick as its user sees it: the time from the pointer's move to the picker's swatch showing
 # the new pixel, measured from outside the picker by bench_pickprobe on an X server and window
 # manager of this script's own. Measures, interleaved, in one run:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times a screen-colour picker from the outside, as its user sees it: from the pointer's move to
 // the picker's swatch showing the pixel under the pointer.
 //   bench_pickprobe measure --swatch X,Y --start X,Y [--flips N] [--timeout-ms MS] [--poll-us US]

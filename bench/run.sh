@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The benchmark. Builds Tintavo and the harness with the bench preset (build/bench), starts an X
 # server and window manager of its own and measures Tintavo next to a bare Qt window built here
 # with the same flags, in the same run, so that the ratios hold on a noisy machine:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/chartcell.h"
 
 #include "widgets/focusoverlay.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/chartwindow.h"
 
 #include "chart/chartplacement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/colorstrings.h"
 
 #include <QFile>

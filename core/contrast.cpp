@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/contrast.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/initext.h"
 
 #include <cstring>

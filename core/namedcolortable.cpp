@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/namedcolortable.h"
 
 #include "core/colorstrings.h"

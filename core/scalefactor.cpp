@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/scalefactor.h"
 
 #include "core/numtext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/settingkeys.h"
 
 #include "core/numtext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mixer/csscolor.h"
 
 #include "core/namedcolortable.h"

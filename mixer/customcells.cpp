@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mixer/customcells.h"
 
 #include "core/packedcolor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mixer/editing.h"
 
 #include "core/numtext.h"

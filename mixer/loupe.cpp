@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mixer/loupe.h"
 
 #include <algorithm>

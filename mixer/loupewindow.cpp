@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mixer/loupewindow.h"
 
 #include "mixer/loupe.h"

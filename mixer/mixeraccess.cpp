@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer from the keyboard and for a screen reader: the order Tab visits the controls in, the
 // keys each one takes (each doing what the mouse does there), and the names that say the state.
 #include "core/gridstep.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windows the mixer opens: the chart, the preview standing at its left, the help window. The
 // mixer knows them only as windows, made by the factories it is given.
 #include "core/placement.h"

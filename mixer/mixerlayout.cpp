@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer's controls: where each stands (in twips, inside its container's border), what it
 // shows and says, and in what order they lie over each other.
 #include "core/contrast.h"

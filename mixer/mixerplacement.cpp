@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mixer/mixerplacement.h"
 
 #include "core/numtext.h"

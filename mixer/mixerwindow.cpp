@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mixer/mixerwindow.h"
 
 #include "core/packedcolor.h"

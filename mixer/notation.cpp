@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mixer/notation.h"
 
 #include "core/numtext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mixer/oneclickgrab.h"
 
 #include "platform/screenreader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mixer/picker.h"
 
 namespace tintavo {

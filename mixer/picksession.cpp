@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mixer/picksession.h"
 
 #include "mixer/loupewindow.h"

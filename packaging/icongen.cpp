@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the application icon into a hicolor tree at build time, so the installed icons are the
 // very pixels the window shows:
 //   tintavo_icongen DIR SIZE...   writes DIR/<SIZE>x<SIZE>/apps/tintavo.png for each SIZE

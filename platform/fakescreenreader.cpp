@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fakescreenreader.h"
 
 #include "core/packedcolor.h"

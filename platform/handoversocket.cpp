@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/handoversocket.h"
 
 #include "platform/systemerror.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The hand-over socket: a later copy's one request line to the running copy, and the running

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/instance.h"
 
 #include "platform/handoversocket.h"

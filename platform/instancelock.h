@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The instance lock: a lock file that at most one copy holds, and whether someone holds one.

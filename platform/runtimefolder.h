@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The folder the instance lock and the hand-over socket live in: which candidates there are, which

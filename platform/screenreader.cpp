@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/screenreader.h"
 
 #include "platform/qtscreenreader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/settingsjournal.h"
 
 #include "core/initext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/settingslocation.h"
 
 #include "platform/durablefile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "preview/layout.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that the code keeps its one direction of dependence: no window's folder (mixer/, chart/,
 # help/, preview/) includes a header of another window's folder, nothing in core/, platform/ or
 # widgets/ includes a window's folder or app/, which only puts the program together, and no source of the

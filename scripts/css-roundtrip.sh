@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The hsl() and oklch() texts of all 16,777,216 colours, each parsed back by the program's own
 # parser and by culori, an independent colour library; every colour must come back exactly.
 #   scripts/css-roundtrip.sh          the round trips (about a minute and a half)

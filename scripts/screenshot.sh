@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Tintavo if needed and takes the README's pictures of its windows, frames included, on a
 # private X server with a window manager:
 #   scripts/screenshot.sh [OUT_DIR]     (default docs/; writes mixer.png, preview.png, chart.png,

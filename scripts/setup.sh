@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that Tintavo needs and this machine lacks.
 #   scripts/setup.sh        what building and running needs
 #   scripts/setup.sh test   that, and what the test suite needs (X server, window manager, tools)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, then checks the formatting, the shell scripts (shellcheck) and that no
 # window's folder includes another's (scripts/check-layers.sh), builds and runs the whole test
 # suite: unit and window tests on the offscreen platform, the curated clang-tidy checks, the
@@ -38,6 +39,18 @@ for file in "${files[@]}"; do
 done
 shellcheck "${scripts[@]}"
 echo "shellcheck: ${#scripts[@]} scripts, no findings"
+
+echo "== licence lines"
+# Every source file and script says its licence near its top, as LICENSE gives it.
+unlicensed=()
+for file in "${sources[@]}" "${scripts[@]}"; do
+    head -n 3 "$file" | grep -q 'SPDX-License-Identifier: MIT' || unlicensed+=("$file")
+done
+if [ ${#unlicensed[@]} -gt 0 ]; then
+    printf 'no SPDX-License-Identifier line near the top: %s\n' "${unlicensed[@]}" >&2
+    exit 1
+fi
+echo "licence lines: ${#sources[@]} sources and ${#scripts[@]} scripts"
 
 echo "== layers"
 scripts/check-layers.sh

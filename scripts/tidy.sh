@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the checks of .clang-tidy over the program's own sources, as the dev build compiles them:
 #   scripts/tidy.sh [BUILD_DIR]     (build/dev; it must have been built, for the generated headers)
 # JOBS sets the number of files checked at once (all processors unless told).

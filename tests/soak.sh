@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The long forms of the reliability tests, for a machine with time to spare (about 15 minutes):
 # 5,000 generated settings files, 300 killed runs of writes, 100,000 colour changes with 2,000
 # picks and 500 openings of each window, and 200 kills of the real program mid-write. Each prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A lock held by a process that stands still, for the tests of what a held settings lock does.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "widgets/colorbox.h"
 
 #include "platform/accessiblecontrol.h"

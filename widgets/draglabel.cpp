@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "widgets/draglabel.h"
 
 #include "widgets/focusoverlay.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "widgets/focusoverlay.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "widgets/twipsplace.h"
 
 #include "core/units.h"

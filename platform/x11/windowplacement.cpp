@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of window placement that speak to the X server; elsewhere they fall back on the toolkit
 // or answer as the toolkit would.
 #include "platform/windowplacement.h"

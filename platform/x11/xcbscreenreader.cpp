@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/xcbscreenreader.h"
 
 #include "platform/x11/connection.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # A desktop of our own for the end-to-end tests and the benchmarks: an X server (Xvfb) and a window
 # manager (openbox) that nothing of the caller's session reaches, and fresh, empty settings and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A client of the running copy's hand-over socket for the end-to-end scripts, as a misbehaving
 // program of the same user might be:
 //   e2e_instanceclient hold SOCKET N     keeps N connections open and says nothing on them; any

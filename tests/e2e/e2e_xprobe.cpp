@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Looks at a running X server for the end-to-end scripts:
 //   e2e_xprobe pixel X Y            prints the root window's pixel at X, Y as "R G B"
 //   e2e_xprobe shot WINDOW OUT.png  saves the top-level frame holding WINDOW (decimal or 0x hex id)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Helpers for the end-to-end scenarios, sourced by each t_*.sh (and by scripts/screenshot.sh).
 #

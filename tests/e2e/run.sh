@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the end-to-end scenarios against a built program:
 #   tests/e2e/run.sh BINARY [SCENARIO...]
 # BINARY is the built tintavo; e2e_xprobe is taken from the same build tree. Each scenario

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A press on a channel bar sets that channel to the pointer's offset from the bar's left edge; a
 # drag keeps going to the bar it started on, wherever the pointer goes, clamped to 0 and 255. The
 # step arrows move all three channels by 16. Values are read back through the copy as #RRGGBB.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # On a first run the chart opens from the mixer's button wholly on the screen and clear of the
 # mixer, which stays on top; a sort shows the new order at once; a click on a named cell and on a
 # web-safe cell makes the colour it shows the mixer's (read back through the copy); Esc switches

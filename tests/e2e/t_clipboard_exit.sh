@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What was copied stays readable after the program ends, wherever a clipboard manager runs: the
 # program hands the text over on the regular close and on the immediate end alike. A manager that
 # never answers does not hold up the end, and without a manager the end is prompt too.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The regular close stores the colour and the frame's place in twips; the next start shows both,
 # kept inside the screen.
 set -euo pipefail

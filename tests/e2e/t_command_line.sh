@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The command line: --help and --version answer on the console, with no display and with one,
 # and start nothing; an unknown option is refused in one line with status 2; a word that is no
 # option (a file or an address a launcher passes) is ignored with one line, and the program starts

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A left click on the swatch or on its "copy" caption puts the colour's code in the chosen notation
 # on the clipboard, in place of whatever another program put there; any other button opens the
 # colour dialog and copies nothing. A double-click on the caption copies twice and does not end

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A display that cannot be opened ends the start at once with status 1 and one line saying which
 # display it was, where the toolkit would abort with a long message; a good display still starts.
 # A platform that has no screen (linuxfb without a framebuffer) ends with status 1 and one line of

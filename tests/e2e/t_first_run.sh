@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # First start with no settings: the window stands at the top right corner, above the others,
 # shows black, and the start stores only what the load stores.
 set -euo pipefail

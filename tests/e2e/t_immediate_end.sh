@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A double-click on the swatch ends the program at once and stores nothing of the run; the same
 # double-click on the "copy" caption lying on the swatch does not end it.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A program of the same user that misuses the hand-over socket does not wear the running copy
 # down: with many more connections held than it has descriptors, its settings are still stored;
 # after a flood of hand-overs the desktop answers at once. The CPU figures are noted, not judged.

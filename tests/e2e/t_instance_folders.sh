@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Where the single-instance lock and socket go, and what happens when they cannot be had. Every
 # copy here runs with a /tmp, a /run/user and a home of this scenario's own (a mount namespace of
 # its own; as a user other than root, inside a user namespace that maps that user to itself), so

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A session without the mouse: Tab to the red bar and set it with Right, Page Up and End; Ctrl+C
 # copies the code; Tab to "peek", Space starts a pick, the arrows move the pointer one pixel at a
 # time, Enter adopts the pixel under it and copies its code, Esc in the next pick puts the colour

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program killed with SIGKILL at a random moment of a run of writes (cells, always-on-top,
 # the regular close) leaves a settings file that is whole and holds, for each key, its old or its
 # new value. KILL_ROUNDS sets the number of kills (the soak form runs 200 or more).

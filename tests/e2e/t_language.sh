@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program speaks the desktop's language: English texts on an English desktop, and on one in a
 # language it has no translation for; the Japanese texts on a Japanese desktop and in the C or
 # POSIX locale, whatever LANGUAGE says there, as gettext passes over LANGUAGE in those. Read from the chart's title, as the window manager has it. No locale needs to be

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # While a pick is in progress a loupe beside the pointer shows the screen around the hot spot
 # magnified, never under the hot spot, flipped at the screen's edges, and hidden at the release;
 # the arrow keys nudge the pointer a device pixel at a time (ten with Shift) and the release still

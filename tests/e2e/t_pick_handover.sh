@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A pick handed over by a later copy (`tintavo --pick`, as a desktop key binding runs it) never
 # leaves the pointer taken by a pick that ignores it, whatever the running copy shows: the help
 # window closes and the pick follows the pointer; the notation list's open popup closes and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A drag that starts on "peek" adopts the colour of the screen pixel under the pointer at the
 # release, wherever that is: the desktop, another program's window, the mixer itself; with any
 # button, with each release of a chord; also on a scaled display. The adopted colour is read back

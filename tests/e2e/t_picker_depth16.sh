@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # On a 16-bit screen (5 bits of red, 6 of green, 5 of blue) the pick reads the pixel through the
 # screen's own layout: the loupe, the swatch while the button is held and the colour adopted at the
 # release all show each channel scaled to 0..255.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Run on the second screen of a two-screen X server (DISPLAY names :N.1), the pick reads the
 # pixels of that screen, not those at the same place on the first one.
 set -euo pipefail

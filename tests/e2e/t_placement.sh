@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The stored place comes back kept inside the screen, frame and title bar included. The window is
 # above the others after every start; the TOP box shows and stores the choice, and toggling it
 # never moves, resizes or re-creates the window.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The preview window opens left of the mixer, above the others, in the current colour and follows
 # it, and its samples' tooltips show while the mixer stays the active window; the help window
 # opens centred and modal, Esc closes it, and an always-on-top mixer is on top again afterwards.

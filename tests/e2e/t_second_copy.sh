@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Only one copy runs per user and desktop: a later copy on the same display hands over to the
 # running one and ends, touching no setting and creating no window; a copy on a second X server
 # runs its own window; a copy that died does not block the next.

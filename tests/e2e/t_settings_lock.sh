@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Another copy stopped (Ctrl+Z) while it holds the settings lock: the close still takes the window
 # away at once and the process ends within the bound, nothing is written under the other copy's
 # lock, and what the user set (the place, a cell) is not lost: the next start shows it while the

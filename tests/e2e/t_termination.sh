@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A request to end (SIGTERM, as at a logout or shutdown) ends the program the regular way whatever
 # window is open: the help window or the colour dialog in their modal loops, the chart, the
 # preview, or a pick with the button still held. The program ends promptly with status 0, having

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window tests of the pick run again on a real X server, where the swatch goes to the screen
 # ahead of the frame and the loupe is moved with requests of our own: each move's swatch is on the
 # screen before the event loop runs on, "copy" on it keeps its text, the loupe moves with its new

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # the targets are for the scripts that source this file
 # Where the end-to-end scenarios and the benchmarks point at the mixer: points in its client area,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Answers the next modal colour dialog of a window test, with a watchdog, so that a dialog that
 // never appears fails the test instead of hanging it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What every window test starts from: a settings file of its own in a temporary home, a fake
 // screen in place of the real one, and a mixer made and loaded as the start makes it. cleanup()

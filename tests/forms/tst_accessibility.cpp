@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader finds in every window: a name on every control a user can act on, and
 // names that say the state as it changes.
 #include "app/translations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever the settings file holds, the mixer starts, shows sound values and keeps every value
 // that was well formed. Cases come from a seeded generator and from a corpus of files that once
 // broke something (tests/corpus/settings). TINTAVO_FUZZ_CASES raises the number of generated cases.

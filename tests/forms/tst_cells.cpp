@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sixteen custom cells: stored and adopted by clicks, and their round trip through the colour
 // dialog.
 #include "dialoganswer.h"

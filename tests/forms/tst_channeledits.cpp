@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The channel values edited on the mixer: the bar drag and the step arrows.
 #include "fixture.h"
 #include "mixer/mixerwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour chart on the offscreen platform, opened from a real mixer: layout, the three orders,
 // the web-safe grid, scrolling, switching, adopting a colour, copying a name, closing.
 #include "chart/chartwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A colour box as a control takes the mouse and tells of it; as a container it is only painted
 // and the mouse goes on to what it lies in.
 #include "widgets/colorbox.h"

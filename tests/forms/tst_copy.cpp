@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A click on the swatch copies the colour in the chosen notation; other buttons open the colour
 // dialog and copy nothing.
 #include "dialoganswer.h"

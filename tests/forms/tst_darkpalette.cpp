@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts the windows colour themselves read on what lies behind them under a light and a dark
 // theme, measured from the windows' pixels: a colour fixed on one side of a pair and taken from
 // the theme on the other went unreadable on a dark one (white values on the white tracks).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help window on the offscreen platform: its controls, the picture of the mixer, the
 // animation and the ways it closes.
 #include "app/version.h"

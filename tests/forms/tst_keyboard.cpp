@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer without a mouse: Tab in reading order, the keys of the bars, the cells, the swatch and
 // "peek", each doing what the mouse does there, and a focus frame that shows on every colour.
 #include "fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Long use: many colour changes, picks and window openings leave the resident memory where it was
 // after warm-up. TINTAVO_SOAK=1 runs the long form (100,000 changes, 2,000 picks, 500 openings).
 #include "app/windowwiring.h"

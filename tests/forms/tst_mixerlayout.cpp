@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer window on the offscreen platform: where its controls stand, how the colour shows,
 // and what the start restores and the close stores.
 #include "fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pick from the (fake) screen with a button held on "peek": every move samples, every release
 // adopts where the pointer is, a failed read keeps the colour. A pick handed over by a later copy
 // while a popup or a modal window is open gets the mouse, or is refused with the window forward.

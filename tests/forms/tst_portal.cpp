@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the screen cannot be read, a press on "peek" asks the desktop's colour portal, here a
 // stand-in on a private session bus: its answer is adopted, a cancel changes nothing, and without
 // a portal the label says so in its tooltip. The private bus has no service folders, so nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview window on the offscreen platform, driven through the mixer's toggle.
 #include "core/units.h"
 #include "fixture.h"

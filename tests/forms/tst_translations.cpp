@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interface languages: which one a desktop's language list gets, the English texts reaching
 // the windows (and not the clipboard), every text the code marks for translation having its
 // English one, and every text of each language fitting its control.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks what a user gets from a build: the files `cmake --install` puts in place (the desktop
 # entry, the AppStream metainfo, the icons and the manual page among them), the window class the
 # installed program really sets, and the Debian package CPack makes of the same tree, with lintian.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parses the program's texts of every colour with culori and counts those that do not come back.
 //
 //   css-roundtrip dump hsl | node roundtrip.mjs hsl

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the instance tests stand on: stand-ins for the folders the lock and socket may go in (and a
 // Wayland compositor's sockets), other copies run on another thread or in a child process, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the settings tests do with the files beside the store: read and write them as a user or
 // another program would, list the journals, and catch what the store says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help window's eyedropper glide, tick by tick from the starting place.
 #include "help/bounce.h"
 

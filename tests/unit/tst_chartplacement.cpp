@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the chart opens: beside the mixer where the screen has room, near centred on it where not,
 // always on the screen as far as it fits; clear of the shown preview too wherever a place is.
 #include "chart/chartplacement.h"

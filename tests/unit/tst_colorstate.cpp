@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer's colour: what its captions give, and the model that tells its views of every set.
 #include "mixer/colorstate.h"
 #include "mixer/mixercolor.h"

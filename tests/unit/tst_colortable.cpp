@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The named colour table: the colour strings, the fields of a record, the three orders and the
 // web-safe cells.
 #include "core/colorstrings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the words after the program's name ask for, the one-line complaint for an option the
 // program does not know, and the one line for words that are no options, which are ignored.
 #include "app/commandline.h"

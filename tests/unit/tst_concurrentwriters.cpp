@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copies of the program (or a copy and the benchmark) writing the settings file at the same time:
 // none loses a key that another changed or that none of them changed, no write fails, and a copy
 // starting meanwhile always finds the whole file; the same when they reach the file through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The contrast figures of the preview's tooltips against published reference pairs.
 #include "core/contrast.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CSS notations rgb(), hsl() and oklch() and the nearest named colour, against values that an
 // independent colour library worked out (tests/reference/csscolor_reference.h), plus the parsers'
 // handling of what a person may paste.

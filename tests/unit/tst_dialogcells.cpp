@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where each custom colour cell stands among the colour dialog's custom colours.
 #include "platform/colordialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What reaches the disk, and when: a changed value is flushed with its file and then with the
 // folder that names the file, so that a power cut right after write() returns cannot bring the
 // old file back; a value already stored costs no flush at all. A power cut cannot be made real

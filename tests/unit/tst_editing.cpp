@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bar drag's value and the step arrows.
 #include "mixer/editing.h"
 

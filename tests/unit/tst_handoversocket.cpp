@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hand-over socket: only the requests in the table are acted on, nobody but this user gets
 // through, a socket that cannot be made is said on standard error and never keeps the program
 // from starting, and no client can wear the running copy down: connections held open, every

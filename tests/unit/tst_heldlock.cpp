@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the store does while another copy holds the settings lock: values kept as due and saved by
 // a retry, set aside in a journal at the end, and put in in the order they were set.
 #include "core/settingkeys.h"

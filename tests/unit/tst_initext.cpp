@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and editing the settings file's text, without a disk: which line is a key's, where a new
 // one goes, and that every other line stays as it was.
 #include "core/initext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-instance hand-over: one copy runs per user and display, a later one on the same
 // display hands over (a pick too) whatever its environment says of the runtime folder, a copy
 // with a screen of its own is none on the display, and a flood of hand-overs brings the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder of the instance lock and socket, and the lock in it: the folder is one of ours that
 // no other user planted (in the home when every name in the temporary folder is taken), and stays
 // the one a running copy holds whatever names come and go meanwhile; a killed copy blocks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A copy killed at any moment of a run of writes leaves a complete settings file in which each
 // key holds its old or its new value. TINTAVO_SOAK_KILLS raises the number of kills.
 #include "core/settingkeys.h"

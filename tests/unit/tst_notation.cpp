@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clipboard texts of the eight notations.
 #include "mixer/notation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number and text conventions, the code label, packed colours and the screen clamp.
 #include "core/numtext.h"
 #include "core/placement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picker's dark test, its six-digit sample text, the loupe's place (by screen and device pixel
 // ratio), block and trail, and the reading of screen pixels stored in any TrueColor layout.
 #include "mixer/loupe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawn pictures: sizes and formats, the palette's bands, the pointer's tip, bars, arrows, icons.
 #include "resources/pictures.h"
 

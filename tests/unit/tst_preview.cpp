@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview window's layout arithmetic and the place it is shown at.
 #include "core/placement.h"
 #include "preview/layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS and QT_FONT_DPI texts the program passes on to
 // the toolkit.
 #include "core/scalefactor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file on disk and how every stored key is read.
 #include "core/settingkeys.h"
 #include "platform/settingsstore.h"

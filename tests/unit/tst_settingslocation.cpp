@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the settings file lives: the path found in the environment or the user database, and the
 // file really written at the end of symbolic links.
 #include "core/settingkeys.h"

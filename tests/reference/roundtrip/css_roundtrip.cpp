@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finds and checks the decimals of the hsl() and oklch() texts over all 16,777,216 colours.
 //
 //   css-roundtrip search          the fewest decimals per component: numbers rounded as the text
