@@ -85,7 +85,7 @@ PreviewWindow::PreviewWindow(QWidget *parent)
 
 void PreviewWindow::setColor(const QColor &color)
 {
-    // Kept as the 8-bit channels the screen shows, whatever spec the colour was given in.
+    // Kept as the 8-bit channels the screen shows, whatever model (RGB, HSV, ...) the colour was given in.
     const QColor rgb = QColor::fromRgb(color.rgb());
     if (rgb == m_color)
         return;
