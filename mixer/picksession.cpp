@@ -33,12 +33,6 @@ QCursor pointerPictureOf(const QPixmap &picture)
     return QCursor(picture, pictures::eyedropperHotSpot().x(), pictures::eyedropperHotSpot().y());
 }
 
-// The modes in which the pointer samples, the loupe shows and the arrow keys nudge.
-bool showsPick(PickMode mode)
-{
-    return mode == PickMode::Held || mode == PickMode::OneClickTakingPointer || mode == PickMode::OneClick;
-}
-
 // The modes in which "peek" keeps the pointer and follows it without a button held.
 bool holdsPointer(PickMode mode)
 {

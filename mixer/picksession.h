@@ -34,6 +34,12 @@ enum class PickMode {
     OneClickReleasePending,
 };
 
+// The modes in which the pointer samples, the loupe shows and the arrow keys nudge.
+inline bool showsPick(PickMode mode)
+{
+    return mode == PickMode::Held || mode == PickMode::OneClickTakingPointer || mode == PickMode::OneClick;
+}
+
 namespace platform {
 class ColorPortal;
 class ScreenReader;
@@ -62,10 +68,7 @@ public:
 
     PickMode mode() const { return m_mode; }
     // The pointer samples, the loupe shows and the arrow keys nudge.
-    bool active() const
-    {
-        return m_mode == PickMode::Held || m_mode == PickMode::OneClickTakingPointer || m_mode == PickMode::OneClick;
-    }
+    bool active() const { return showsPick(m_mode); }
 
     // The mouse on "peek", with the event's place on the screen in the toolkit's units.
     void press(const QPointF &globalPosition, Qt::MouseButton button = Qt::LeftButton);

@@ -70,11 +70,6 @@ QByteArray lockPathOf(const QByteArray &path)
     return path + ".lock";
 }
 
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 FileBytes readSmallFile(const QByteArray &path, qint64 maxSize)
 {
     FileBytes result;

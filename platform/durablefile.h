@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/systemerror.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -41,7 +43,6 @@ QByteArray folderOf(const QByteArray &path);
 QByteArray nameOf(const QByteArray &path);
 // The lock file beside `path`: "<path>.lock".
 QByteArray lockPathOf(const QByteArray &path);
-QString errorText(int error);
 
 enum class FileState { Missing, Read, NotAFile, TooLarge, Unreadable };
 struct FileBytes

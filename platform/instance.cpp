@@ -4,7 +4,6 @@
 #include "platform/handoversocket.h"
 #include "platform/instancelock.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,13 +28,7 @@ void sayOnStandardError(const QString &line)
 // A name that makes a short file name as it is stays as it is; any other is replaced by a hash.
 QByteArray fileNameSafe(const QByteArray &prefix, const QByteArray &name)
 {
-    const bool plain = !name.isEmpty() && name.size() <= 32 && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
-            || c == '.';
-    });
-    if (plain)
-        return prefix + name;
-    return prefix + "h" + QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(16);
+    return prefix + fileNamePart(name, 32, 16);
 }
 
 // "[protocol/][host]:display[.screen]". The screen is left out: the screens of one display share

@@ -41,12 +41,7 @@ QByteArray hostFolderName()
 {
     char host[256] {};
     ::gethostname(host, sizeof host - 1);
-    const QByteArray name(host);
-    const bool plain = !name.isEmpty() && name.size() <= 24 && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
-            || c == '.';
-    });
-    return plain ? name : "h" + QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(12);
+    return fileNamePart(QByteArray(host), 24, 12);
 }
 
 // The home the system's user database gives this user, never the environment's HOME.
@@ -72,6 +67,16 @@ bool isGuardedParent(const QByteArray &path)
 }
 
 } // namespace
+
+QByteArray fileNamePart(const QByteArray &name, int longestPlain, int hashDigits)
+{
+    const bool plain
+        = !name.isEmpty() && name.size() <= longestPlain && std::all_of(name.begin(), name.end(), [](char c) {
+              return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+                  || c == '.';
+          });
+    return plain ? name : "h" + QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(hashDigits);
+}
 
 QString instanceFolder(const QString &lockName, const QString &socketName, const InstanceFolderRoots &roots)
 {

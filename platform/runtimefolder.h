@@ -31,6 +31,11 @@ struct InstanceFolderRoots
 // the program then runs without the single-instance check rather than not at all.
 QString instanceFolder(const QString &lockName, const QString &socketName, const InstanceFolderRoots &roots = {});
 
+// `name` as a part of a file name: as it is when it is short (at most `longestPlain` bytes) and of
+// letters, digits, '-', '_' and '.' alone; else "h" and the first `hashDigits` hex digits of its
+// SHA-256, so that any name gives a short, safe part and two names rarely one.
+QByteArray fileNamePart(const QByteArray &name, int longestPlain, int hashDigits);
+
 // How many names in the temporary folder are tried.
 inline constexpr int kInstanceFolderNames = 16;
 
