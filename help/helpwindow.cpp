@@ -24,9 +24,6 @@ namespace tintavo {
 
 namespace {
 
-constexpr int kStartLeft = 2670;
-constexpr int kStartTop = 3000;
-
 // The picture of the mixer window: its client area with a frame and a title bar around it.
 constexpr QSize kPictureSize(271, 149);
 constexpr int kFrame = 4;
@@ -203,8 +200,7 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
     m_dropper = makeImage(this, QStringLiteral("dropper"), pictures::eyedropper(false));
     // The gliding pointer is only a picture: the tooltips under it keep answering.
     m_dropper->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_dropperPlace = QPoint(kStartLeft, kStartTop);
-    placeTwips(m_dropper, kStartLeft, kStartTop, 480, 480);
+    m_dropper->setGeometry(m_glide.left, m_glide.top, twips(480), twips(480));
 
     m_copyrightLabel = makeLabel(this, QStringLiteral("copyrightLabel"), QStringLiteral("© Tintavo developers"),
         platform::fontInPoints(QStringLiteral("MS UI Gothic"), 11.25), QColor(0, 64, 0));
@@ -237,7 +233,6 @@ void HelpWindow::openCentred()
 {
     move(centredPosition());
     m_glideTimer->start();
-    m_glideStep = 75;
 }
 
 QSize HelpWindow::outerSize() const
@@ -281,10 +276,8 @@ bool HelpWindow::event(QEvent *e)
 
 void HelpWindow::glideOneStep()
 {
-    const Bounce next = bounceTick({m_dropperPlace.x(), m_dropperPlace.y(), m_glideStep});
-    m_glideStep = next.step;
-    m_dropperPlace = QPoint(next.left, next.top);
-    moveTwips(m_dropper, next.left, next.top);
+    m_glide = bounceTick(m_glide);
+    m_dropper->move(m_glide.left, m_glide.top);
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent *event)
