@@ -3,7 +3,6 @@
 
 #include "chart/chartplacement.h"
 #include "core/gridstep.h"
-#include "core/packedcolor.h"
 #include "core/units.h"
 #include "platform/accessiblecontrol.h"
 #include "platform/fonts.h"
@@ -211,8 +210,7 @@ void ChartWindow::buildCells()
         m_webSafeCells[k]->setText(webSafeCellText(k));
         // Black where not white, as a text box writes on the light theme: the cell's colour is its
         // own, so its text cannot follow a dark theme's white.
-        m_webSafeCells[k]->setTextColor(
-            webSafeWhiteText(color.red(), color.green(), color.blue()) ? Qt::white : Qt::black);
+        m_webSafeCells[k]->setTextColor(webSafeWhiteText(color) ? Qt::white : Qt::black);
     }
     m_scrollBar->setMaximum(m_namedGrid->height() - m_viewport->height());
     setTabOrder(m_webSafeCells.back(), m_scrollBar);

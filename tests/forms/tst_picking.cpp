@@ -83,7 +83,8 @@ void TestPicking::pick()
     MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
     // A screen whose left half is (169,91,156) and right half black.
     m_f.screen().setPointer(QPoint(10, 10));
-    m_f.screen().setPixels([](QPoint p) -> std::optional<int> { return p.x() < 500 ? packedColor(169, 91, 156) : 0; });
+    m_f.screen().setPixels(
+        [](QPoint p) -> std::optional<QColor> { return p.x() < 500 ? QColor(169, 91, 156) : QColor(Qt::black); });
     QTest::mousePress(m_f.peek(), button, {}, QPoint(5, 5));
     QVERIFY(form->isPicking());
     QVERIFY(m_f.hueStrip()->isVisible());
@@ -116,9 +117,8 @@ void TestPicking::chordPickAdoptsAtEachRelease()
     MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
     // Left of x 500 the screen is (169,91,156), right of it (255,128,0).
     m_f.screen().setPointer(QPoint(10, 10));
-    m_f.screen().setPixels([](QPoint p) -> std::optional<int> {
-        return p.x() < 500 ? packedColor(169, 91, 156) : packedColor(255, 128, 0);
-    });
+    m_f.screen().setPixels(
+        [](QPoint p) -> std::optional<QColor> { return p.x() < 500 ? QColor(169, 91, 156) : QColor(255, 128, 0); });
     const auto swatchPixel
         = [this] { return m_f.swatch()->grab().toImage().pixelColor(8, m_f.swatch()->height() / 2); };
     QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -147,7 +147,7 @@ void TestPicking::failedReadLeavesTheColour()
 {
     MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
     m_f.screen().setPointer(QPoint(1, 1));
-    m_f.screen().setPixels([](QPoint) { return std::optional<int>(); });
+    m_f.screen().setPixels([](QPoint) { return std::optional<QColor>(); });
     QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(m_f.value(0)->text(), QStringLiteral("58"));
@@ -167,7 +167,7 @@ void TestPicking::sampleReachesTheScreen()
     const QColor right(255, 128, 0);
     m_f.screen().setScreenRect(QRect(0, 0, 1280, 1024));
     m_f.screen().setPointer(QPoint(300, 300));
-    m_f.screen().setPixels([&](QPoint p) -> std::optional<int> { return packedFromColor(p.x() < 500 ? left : right); });
+    m_f.screen().setPixels([&](QPoint p) -> std::optional<QColor> { return p.x() < 500 ? left : right; });
     const auto onScreen = [](QWidget *window) {
         return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
@@ -252,7 +252,7 @@ void TestPicking::sampleOutsideAPickIsDrawnWithTheFrame()
     QVERIFY(QTest::qWaitForWindowExposed(form));
     const QColor sampled(12, 200, 34);
     m_f.screen().setPointer(QPoint(40, 40));
-    m_f.screen().setPixels([&](QPoint) -> std::optional<int> { return packedFromColor(sampled); });
+    m_f.screen().setPixels([&](QPoint) -> std::optional<QColor> { return sampled; });
     const auto onScreen
         = [form] { return form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32); };
     const QPoint swatchMiddle = m_f.swatch()->mapTo(form, QPoint(8, m_f.swatch()->height() / 2));
@@ -274,7 +274,7 @@ void TestPicking::moveIsDrawnInOneFrame()
     MixerWindow *form = m_f.loadedMixer("[Color]\nc=0\n");
     QVERIFY(QTest::qWaitForWindowExposed(form));
     m_f.screen().setPointer(QPoint(300, 300));
-    m_f.screen().setPixels([](QPoint p) -> std::optional<int> { return p.x() * 101; });
+    m_f.screen().setPixels([](QPoint p) -> std::optional<QColor> { return colorFromPacked(p.x() * 101); });
     QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::qWait(20);
 
@@ -320,7 +320,8 @@ void TestPicking::oneClickEndsAtThePress()
     QVERIFY(QTest::qWaitForWindowExposed(form));
     // Left of x 500 the screen is (169,91,156), right of it black.
     m_f.screen().setPointer(QPoint(10, 10));
-    m_f.screen().setPixels([](QPoint p) -> std::optional<int> { return p.x() < 500 ? packedColor(169, 91, 156) : 0; });
+    m_f.screen().setPixels(
+        [](QPoint p) -> std::optional<QColor> { return p.x() < 500 ? QColor(169, 91, 156) : QColor(Qt::black); });
     form->startOneClickPick();
     QVERIFY(form->isPicking());
     QTest::mousePress(m_f.peek(), button, {}, QPoint(5, 5));
@@ -357,7 +358,8 @@ void TestPicking::handedOverPickWhileAWindowIsOpen()
     form->setHelpFactory([](MixerWindow *owner) { return new QDialog(owner); });
     // Left of x 500 the screen is (169,91,156), right of it black.
     m_f.screen().setPointer(QPoint(10, 10));
-    m_f.screen().setPixels([](QPoint p) -> std::optional<int> { return p.x() < 500 ? packedColor(169, 91, 156) : 0; });
+    m_f.screen().setPixels(
+        [](QPoint p) -> std::optional<QColor> { return p.x() < 500 ? QColor(169, 91, 156) : QColor(Qt::black); });
 
     struct Seen
     {
