@@ -221,7 +221,7 @@ void ChartWindow::showOrder(SortOrder order)
     m_table.sort(order);
     for (int k = 0; k < NamedColorTable::kCount; ++k) {
         const ColorRecord &record = m_table[k];
-        m_namedCells[k]->setColor(QColor(record.red, record.green, record.blue));
+        m_namedCells[k]->setColor(record.color());
         m_namedCells[k]->setTextColor(namedCellWhiteText(record.average) ? Qt::white : Qt::black);
         m_namedCells[k]->setText(record.colorName);
     }
@@ -233,8 +233,7 @@ void ChartWindow::showOrder(SortOrder order)
 
 void ChartWindow::adoptNamedCell(int index)
 {
-    const ColorRecord &record = m_table[index];
-    adoptColor(QColor(record.red, record.green, record.blue));
+    adoptColor(m_table[index].color());
 }
 
 void ChartWindow::adoptWebSafeCell(int index)

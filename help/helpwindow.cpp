@@ -3,7 +3,7 @@
 
 #include "app/version.h"
 #include "core/contrast.h"
-#include "core/placement.h"
+#include "core/numtext.h"
 #include "core/units.h"
 #include "help/bounce.h"
 #include "platform/fonts.h"
@@ -252,9 +252,9 @@ QPoint HelpWindow::centredPosition() const
         return pos();
     const QRect area = screen->geometry();
     const QSize outer = outerSize();
-    const double left = (double(area.width()) - outer.width()) * kTwipsPerPixel / 2;
-    const double top = (double(area.height()) - outer.height()) * kTwipsPerPixel / 2;
-    return area.topLeft() + QPoint(twipsToPixels(left), twipsToPixels(top));
+    // Half a pixel left over goes to the even side.
+    const auto half = [](int room) { return int(roundHalfEven(room / 2.0)); };
+    return area.topLeft() + QPoint(half(area.width() - outer.width()), half(area.height() - outer.height()));
 }
 
 bool HelpWindow::event(QEvent *e)
