@@ -254,13 +254,26 @@ flips=${PICK_FLIPS:-100}
 say "pick latency: ${PICK_RUNS:-2} interleaved runs of $flips flips (about a minute a run)"
 pick_measure "${PICK_RUNS:-2}"
 park_pointer
-pick_rows reference "the minimal picker" 1.2
+pick_rows reference "the minimal picker" 1.0
 if [[ " ${pickers[*]} " == *" kcolorchooser "* ]]; then
-    pick_rows kcolorchooser KColorChooser 0.8
+    pick_rows kcolorchooser KColorChooser 0.5
 else
-    row pick_vs_kcolorchooser "Pick, pointer move to swatch pixels, next to KColorChooser" ms "" "" "" "<= 0.80x" info \
+    row pick_vs_kcolorchooser "Pick, pointer move to swatch pixels, next to KColorChooser" ms "" "" "" "<= 0.50x" info \
         "$(pick_text tintavo)" "not measured: $peer_note"
 fi
+pick_cpu_row
+
+# The same on a scaled screen and on a 16-bit one, each on an X server of its own, the pickers
+# (the minimal one and KColorChooser too) at the same scale and depth as Tintavo.
+for screen in "2560x2048x24 2 scale 2" "1280x1024x16 1 16 bits"; do
+    read -r geometry scale name <<<"$screen"
+    say "pick latency, $name ($geometry, QT_SCALE_FACTOR=$scale): ${PICK_RUNS:-2} interleaved runs"
+    pick_screen "$geometry" "$scale"
+    pick_measure "${PICK_RUNS:-2}"
+    pick_rows reference "the minimal picker" 1.0 "$name"
+    [[ " ${pickers[*]} " == *" kcolorchooser "* ]] && pick_rows kcolorchooser KColorChooser 0.5 "$name"
+    pick_cpu_row "$name"
+done
 
 # ---------------------------------------------------------------------------------------------
 # The machine, the table, the JSON.
