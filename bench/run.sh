@@ -7,7 +7,8 @@
 # Prints one table and writes bench/out/results.json. BENCH_RUNS sets the number of timed
 # start-ups of each program (20; at least 15 make a median worth reading); PICK_RUNS (2) and
 # PICK_FLIPS (100) the interleaved runs of the pick latency and their flips, PICK_POLL_US (500) how
-# often its probe reads the swatch. Not part of the tests.
+# often its probe reads the swatch. BENCH_TINTAVO names another build of Tintavo to measure in
+# place of this tree's (an earlier commit's, for a before-and-after). Not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -51,7 +52,7 @@ desktop_fail()
 # Build
 
 bench_build "" tintavo bench_bare bench_launch bench_inproc bench_pickprobe bench_minimalpicker
-mixer_bin=$repo/$build/tintavo
+mixer_bin=${BENCH_TINTAVO:-$repo/$build/tintavo}
 bare_bin=$repo/$build/bench/bench_bare
 launch=$repo/$build/bench/bench_launch
 inproc=$repo/$build/bench/bench_inproc
@@ -250,6 +251,7 @@ timed help_open "Help window opened"
 # bench/pick_latency.sh measures the same with a table per run and a profile.
 
 pick_setup
+mixer_bin=${BENCH_TINTAVO:-$mixer_bin}
 flips=${PICK_FLIPS:-100}
 say "pick latency: ${PICK_RUNS:-2} interleaved runs of $flips flips (about a minute a run)"
 pick_measure "${PICK_RUNS:-2}"
