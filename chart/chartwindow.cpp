@@ -2,6 +2,7 @@
 #include "chart/chartwindow.h"
 
 #include "chart/chartplacement.h"
+#include "core/contrast.h"
 #include "core/gridstep.h"
 #include "core/packedcolor.h"
 #include "core/units.h"
@@ -208,10 +209,8 @@ void ChartWindow::buildCells()
         const QColor color = webSafeColor(k);
         m_webSafeCells[k]->setColor(color);
         m_webSafeCells[k]->setText(webSafeCellText(k));
-        // Black where not white, as a text box writes on the light theme: the cell's colour is its
-        // own, so its text cannot follow a dark theme's white.
-        m_webSafeCells[k]->setTextColor(
-            webSafeWhiteText(color.red(), color.green(), color.blue()) ? Qt::white : Qt::black);
+        // The cell's colour is its own, so its text cannot follow a dark theme's white.
+        m_webSafeCells[k]->setTextColor(blackOrWhiteOn(color));
     }
     m_scrollBar->setMaximum(kNamedGridHeight - kViewportHeight);
     setTabOrder(m_webSafeCells.back(), m_scrollBar);
@@ -222,8 +221,9 @@ void ChartWindow::showOrder(SortOrder order)
     m_table.sort(order);
     for (int k = 0; k < NamedColorTable::kCount; ++k) {
         const ColorRecord &record = m_table[k];
-        m_namedCells[k]->setColor(QColor(record.red, record.green, record.blue));
-        m_namedCells[k]->setTextColor(namedCellWhiteText(record.average) ? Qt::white : Qt::black);
+        const QColor color(record.red, record.green, record.blue);
+        m_namedCells[k]->setColor(color);
+        m_namedCells[k]->setTextColor(blackOrWhiteOn(color));
         m_namedCells[k]->setText(record.colorName);
     }
     for (int i = 0; i < 3; ++i)

@@ -2,15 +2,25 @@
 #include "core/contrast.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tintavo {
 
 namespace {
+// A channel's linear light, from 0.0 to 1.0. Read from a table: the "copy" label finds its shade
+// on the swatch at every sample of a pick, up to 256 tries of three channels each.
 double linear(int channel)
 {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    static const std::array<double, 256> kLinear = [] {
+        std::array<double, 256> table {};
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            table[size_t(i)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return table;
+    }();
+    return kLinear[size_t(std::clamp(channel, 0, 255))];
 }
 } // namespace
 
@@ -29,6 +39,12 @@ double ratioOf(double la, double lb)
 double contrastRatio(const QColor &a, const QColor &b)
 {
     return ratioOf(relativeLuminance(a), relativeLuminance(b));
+}
+
+QColor blackOrWhiteOn(const QColor &background)
+{
+    const double luminance = relativeLuminance(background);
+    return ratioOf(1.0, luminance) > ratioOf(0.0, luminance) ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 QString contrastLevel(double ratio)
