@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mixer/mixerwindow.h"
 
+#include "core/contrast.h"
 #include "core/packedcolor.h"
 #include "core/settingkeys.h"
 #include "core/units.h"
@@ -155,6 +156,14 @@ QString MixerWindow::swatchToolTip() const
 void MixerWindow::showColor()
 {
     const ColorState &color = m_color->state();
+    // "copy" lies on the swatch: its grey, which reads on hardly any colour, takes a shade that
+    // reads on the one shown. Set before the swatch, which may draw it at once with itself.
+    if (const QColor shade = readableOn(kCopyLabelColor, color.color());
+        m_copyLabel->palette().color(QPalette::WindowText) != shade) {
+        QPalette p = m_copyLabel->palette();
+        p.setColor(QPalette::WindowText, shade);
+        m_copyLabel->setPalette(p);
+    }
     // While picking, the swatch goes to the screen at once, before anything else is marked for
     // drawing: the user watches it. The bars, the values, the preview and the loupe follow in the
     // next frame, as does the swatch outside a pick.
@@ -166,6 +175,7 @@ void MixerWindow::showColor()
         if (const int width = color.barWidth(i); m_channelBar[i]->width() != width)
             m_channelBar[i]->resize(width, m_channelBar[i]->height());
         m_channelValue[i]->setText(color.captions()[i]);
+        m_channelValue[i]->setBackdropArea(m_channelBar[i]->geometry().translated(-m_channelValue[i]->pos()));
     }
     // Made by the first colour, hidden, so that it is right when it is first shown.
     preview();

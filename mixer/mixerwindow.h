@@ -161,6 +161,9 @@ private:
     void adoptCell(int index);
     void storeCell(int index);
 
+    // The grey "copy" is designed in, shaded to read on the colour the swatch shows.
+    static inline const QColor kCopyLabelColor {0x80, 0x80, 0x80};
+
     platform::SettingsStore &m_store;
 
     std::array<ColorBox *, 3> m_channelTrack {};
