@@ -9,6 +9,7 @@
 #include "platform/accessiblecontrol.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
+#include "widgets/closekey.h"
 #include "widgets/twipsplace.h"
 
 #include <QApplication>
@@ -139,6 +140,8 @@ void ChartWindow::buildControls()
     connect(m_scrollBar, &QScrollBar::sliderMoved, this, &ChartWindow::followThumb);
 
     m_closeButton->setFocus();
+    // The focused control shows its frame from the start, not only once Tab has been pressed.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 ChartCell *ChartWindow::makeCell(QWidget *grid, const QString &name, int index, QSize sizeTwips)
@@ -330,11 +333,9 @@ void ChartWindow::keyPressEvent(QKeyEvent *event)
 {
     if (moveFocusByArrow(event->key()))
         return;
-    // Close is the window's default button and the grid switch its cancel button.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    // Close is the window's default button; Esc and Ctrl+W close it as on every other window.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || isCloseKey(event))
         m_closeButton->click();
-    else if (event->key() == Qt::Key_Escape)
-        m_gridSwitch->click();
     else
         QWidget::keyPressEvent(event);
 }

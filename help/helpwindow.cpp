@@ -9,6 +9,7 @@
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
 #include "resources/pictures.h"
+#include "widgets/closekey.h"
 #include "widgets/twipsplace.h"
 
 #include <QComboBox>
@@ -44,8 +45,10 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, 
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
     label->setFont(font);
-    // The labels lie on the theme's window colour: a dark theme lightens their dark colours.
-    setTextColor(label, readableOn(color, parent->palette().color(QPalette::Window)));
+    // The labels lie on the theme's window colour: a dark theme lightens their dark colours. To
+    // 7:1, not 4.5:1: the strokes of these small texts are thinner than a pixel, and on the screen
+    // their darkest pixels fall short of the pen (a 4.5:1 grey version read at 4.16:1).
+    setTextColor(label, readableOn(color, parent->palette().color(QPalette::Window), 7.0));
     return label;
 }
 
@@ -289,8 +292,8 @@ void HelpWindow::glideOneStep()
 
 void HelpWindow::keyPressEvent(QKeyEvent *event)
 {
-    // The close button is the cancel button: Esc presses it.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // The close button is the cancel button: Esc presses it, as Ctrl+W does.
+    if (isCloseKey(event)) {
         m_closeButton->click();
         return;
     }

@@ -144,6 +144,7 @@ void MixerWindow::wireControls()
     connect(m_helpButton, &QToolButton::clicked, this, &MixerWindow::openHelp);
     connect(m_notationList, &QComboBox::activated, this, &MixerWindow::notationChosen);
     wireKeys();
+    wireShortcuts();
 }
 
 QString MixerWindow::swatchToolTip() const

@@ -136,6 +136,8 @@ private:
     // The keyboard's way to every control, and what a screen reader is told of each.
     void wireKeys();
     void describeControls();
+    // The keys that reach a control or a window from anywhere in the mixer.
+    void wireShortcuts();
     void announceColor();
 
     // Shows the colour held on the bars, the values, the swatch and the code label (which a pick's

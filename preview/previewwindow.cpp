@@ -6,6 +6,7 @@
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
 #include "preview/layout.h"
+#include "widgets/closekey.h"
 #include "widgets/twipsplace.h"
 
 #include <QLabel>
@@ -160,6 +161,16 @@ void PreviewWindow::layOutSamples()
         m_samples[i]->setFont(font);
         m_samples[i]->adjustSize();
     }
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Once the user has made it the active window (a click on it), Esc and Ctrl+W close it as its
+    // close box does.
+    if (isCloseKey(event))
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void PreviewWindow::mouseDoubleClickEvent(QMouseEvent *event)

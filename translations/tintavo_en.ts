@@ -225,6 +225,10 @@
         <source>近似色名: %1</source>
         <translation>Nearest named colour: %1</translation>
     </message>
+    <message>
+        <source>、Ctrl+矢印キーで50ピクセル、Homeで開始位置へ</source>
+        <translation>, Ctrl+arrows: 50 pixels, Home: back to the start</translation>
+    </message>
 </context>
 <context>
     <name>tintavo::NearestNamed</name>
