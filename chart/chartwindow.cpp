@@ -140,8 +140,6 @@ void ChartWindow::buildControls()
     connect(m_scrollBar, &QScrollBar::sliderMoved, this, &ChartWindow::followThumb);
 
     m_closeButton->setFocus();
-    // The focused control shows its frame from the start, not only once Tab has been pressed.
-    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 ChartCell *ChartWindow::makeCell(QWidget *grid, const QString &name, int index, QSize sizeTwips)

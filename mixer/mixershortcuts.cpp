@@ -29,9 +29,6 @@ void sayKey(QWidget *tipped, QWidget *described, const QKeySequence &key)
 
 void MixerWindow::wireShortcuts()
 {
-    // The focused control shows its frame from the start, not only once Tab has been pressed.
-    setAttribute(Qt::WA_KeyboardFocusChange);
-
     const auto bind = [this](const QKeySequence &key, Qt::ShortcutContext context, auto run) {
         auto *shortcut = new QShortcut(key, this);
         shortcut->setContext(context);

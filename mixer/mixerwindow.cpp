@@ -229,6 +229,10 @@ bool MixerWindow::event(QEvent *e)
     const bool handled = QWidget::event(e);
     if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
         m_placement.settle();
+    // The focused control shows its frame from the start, not only once Tab has been pressed. Set
+    // at each showing: the restore's placement may make the native window again, which forgets it.
+    if (type == QEvent::Show && m_pick)
+        setAttribute(Qt::WA_KeyboardFocusChange);
     return handled;
 }
 
