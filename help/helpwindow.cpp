@@ -45,9 +45,9 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, 
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
     label->setFont(font);
-    // The labels lie on the theme's window colour: a dark theme lightens their dark colours. To
-    // 7:1, not 4.5:1: the strokes of these small texts are thinner than a pixel, and on the screen
-    // their darkest pixels fall short of the pen (a 4.5:1 grey version read at 4.16:1).
+    // The labels lie on the theme's window colour: a dark theme lightens their dark colours, to
+    // 7:1 rather than just 4.5:1. Their strokes are thin, and where the desktop smooths text more
+    // than our own rendering does, their darkest pixels fall short of the pen.
     setTextColor(label, readableOn(color, parent->palette().color(QPalette::Window), 7.0));
     return label;
 }
