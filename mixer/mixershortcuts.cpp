@@ -67,4 +67,12 @@ void MixerWindow::wireShortcuts()
     });
 }
 
+void MixerWindow::endFromModal(QWidget *modal)
+{
+    // The help window, modal, holds the program's shortcuts off while it is open: it takes Ctrl+Q
+    // itself, and the mixer's close closes it first.
+    auto *end = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), modal);
+    connect(end, &QShortcut::activated, this, [this] { close(); });
+}
+
 } // namespace tintavo

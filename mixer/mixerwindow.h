@@ -138,6 +138,8 @@ private:
     void describeControls();
     // The keys that reach a control or a window from anywhere in the mixer.
     void wireShortcuts();
+    // Ctrl+Q in a modal window of the mixer's ends the program as it does everywhere else.
+    void endFromModal(QWidget *modal);
     void announceColor();
 
     // Shows the colour held on the bars, the values, the swatch and the code label (which a pick's

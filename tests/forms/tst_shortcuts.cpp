@@ -234,6 +234,7 @@ void TestShortcuts::ctrlQEnds_data()
     // clang-format off
     QTest::newRow("the mixer") << "mixer";
     QTest::newRow("the chart") << "chart";
+    QTest::newRow("the help window, modal") << "help";
     // clang-format on
 }
 
@@ -241,10 +242,21 @@ void TestShortcuts::ctrlQEnds()
 {
     QFETCH(QString, from);
     MixerWindow *mixer = shownMixer();
-    QWidget *focused = from == u"chart" ? openChart() : mixer;
-    QVERIFY(focused);
+    if (from == u"chart")
+        QVERIFY(openChart());
     m_f.setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    if (from == u"help") {
+        QString modal;
+        onNextModal(
+            [](QDialog *help) {
+                QTest::keyClick(help->focusWidget() ? help->focusWidget() : help, Qt::Key_Q, Qt::ControlModifier);
+            },
+            &modal);
+        mixer->openHelp();
+        QCOMPARE(modal, QStringLiteral("tintavo::HelpWindow"));
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    }
     // Closed as its close box closes it: the colour stored, every other window gone.
     QVERIFY(mixer->isClosed());
     QVERIFY(!mixer->isVisible());
