@@ -17,6 +17,7 @@ struct ColorRecord
     int red = 0;
     int green = 0;
     int blue = 0;
+    QColor color() const { return QColor(red, green, blue); }
     // (red + green + blue) / 3, not rounded.
     double average = 0;
     QString colorName;

@@ -288,7 +288,7 @@ void TestShortcuts::pickSteps()
     m_f.screen().setScreenRect(QRect(0, 0, 1280, 1024));
     m_f.screen().setPointer(QPoint(300, 300));
     // Each pixel's colour tells where it is.
-    m_f.screen().setPixels([](QPoint p) -> std::optional<int> { return packedColor(p.x() - 200, p.y() - 200, 0); });
+    m_f.screen().setPixels([](QPoint p) -> std::optional<QColor> { return QColor(p.x() - 200, p.y() - 200, 0); });
     m_f.peekFocus()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(m_f.peekFocus(), Qt::Key_Space);
     QVERIFY(mixer->isPicking());
