@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The shortcuts on the real desk, pressed as a keyboard presses them: F1 opens help and Ctrl+W
-# closes it; Alt+H opens the chart, Ctrl+W and Esc close it; Alt+P starts a keyboard pick, whose
-# Ctrl+Right moves the pointer 50 pixels and Home brings it back; Ctrl+Q ends the program, which
-# stores the colour as its close box does.
+# closes it; Alt+H opens the chart, Ctrl+W and Esc close it; Alt+V shows the preview, which a click
+# makes the active window and Esc closes; Alt+P starts a keyboard pick, whose Ctrl+Right moves the
+# pointer 50 pixels and Home brings it back; Ctrl+Q ends the program, which stores the colour as
+# its close box does.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_begin
@@ -41,6 +42,17 @@ for closing in ctrl+w Escape; do
     timeout 5 xdotool key "$closing"
     wait_until 3000 "the chart to close with $closing" window_gone '^HTML Color'
 done
+
+e2e_case "Alt+V shows the preview; clicked, Esc closes it"
+activate "$mixer"
+timeout 5 xdotool key alt+v
+preview=$(wait_named_window 'ドラッグで広がります')
+wait_settled "$preview" >/dev/null
+click "$preview" 5 5
+wait_until 3000 "the preview to be the active window" is_active "$preview"
+timeout 5 xdotool key Escape
+wait_until 3000 "the preview to close" window_gone 'ドラッグで広がります'
+is_viewable "$mixer" || e2e_fail "the mixer went with the preview"
 
 e2e_case "Alt+P picks; Ctrl+Right moves 50 pixels, Home back to the start"
 activate "$mixer"
