@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tintavo::platform {
 
 namespace {
@@ -15,46 +17,148 @@ class FaceHolder : public QObject
 public:
     FaceHolder(QWidget *control, AccessibleFace face) : QObject(control), face(std::move(face)) { }
     AccessibleFace face;
+    // The value a reader was last told of, so that a change of colour that leaves it is not told.
+    std::optional<int> toldValue;
 };
 
-class AccessibleControl : public QAccessibleWidget
+const FaceHolder *holderOf(const QObject *object)
+{
+    return object ? object->findChild<FaceHolder *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// Whether any of the widget lies inside every widget it lies in: a cell scrolled out of its
+// viewport is still visible to the toolkit but shows nothing.
+bool insideItsParents(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    QRect shown(widget->mapTo(window, QPoint()), widget->size());
+    for (const QWidget *parent = widget->parentWidget(); parent && !shown.isEmpty() && parent != window;
+         parent = parent->parentWidget())
+        shown &= QRect(parent->mapTo(window, QPoint()), parent->size());
+    return !shown.isEmpty() && shown.intersects(window->rect());
+}
+
+class AccessibleControl : public QAccessibleWidget,
+                          public QAccessibleValueInterface,
+                          public QAccessibleTableInterface,
+                          public QAccessibleTableCellInterface
 {
 public:
     AccessibleControl(QWidget *control, const FaceHolder *holder)
         : QAccessibleWidget(control, holder->face.role), m_holder(holder)
     { }
 
+    // Read each time: a box is first made a grouping and may then be given a control's face.
+    QAccessible::Role role() const override { return face().role; }
+
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name && m_holder->face.name)
-            return m_holder->face.name();
+        if (t == QAccessible::Name && face().name)
+            return face().name();
         return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (!state.invisible && !widget()->isWindow() && !insideItsParents(widget()))
+            state.offscreen = true;
+        return state;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface && face().value)
+            return static_cast<QAccessibleValueInterface *>(this);
+        if (t == QAccessible::TableInterface && face().tableColumns > 0)
+            return static_cast<QAccessibleTableInterface *>(this);
+        if (t == QAccessible::TableCellInterface && columnsOfTable() > 0)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
     }
 
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
-        if (m_holder->face.press)
+        if (face().press)
             names.prepend(pressAction());
         return names;
     }
 
     void doAction(const QString &action) override
     {
-        if (action == pressAction() && m_holder->face.press)
-            m_holder->face.press();
+        if (action == pressAction() && face().press)
+            face().press();
         else
             QAccessibleWidget::doAction(action);
     }
 
+    // The value of a slider.
+    QVariant currentValue() const override { return face().value->current(); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        const AccessibleValue &v = *face().value;
+        v.set(std::clamp(value.toInt(), v.minimum, v.maximum));
+    }
+    QVariant maximumValue() const override { return face().value->maximum; }
+    QVariant minimumValue() const override { return face().value->minimum; }
+    QVariant minimumStepSize() const override { return face().value->step; }
+
+    // A table of the control's child widgets, row by row; nothing in it is selected, a cell is
+    // chosen by its press.
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int columnCount() const override { return face().tableColumns; }
+    int rowCount() const override { return (childCount() + face().tableColumns - 1) / face().tableColumns; }
+    QAccessibleInterface *cellAt(int row, int column) const override
+    {
+        if (row < 0 || column < 0 || column >= columnCount())
+            return nullptr;
+        const int index = row * columnCount() + column;
+        return index < childCount() ? child(index) : nullptr;
+    }
+    int selectedCellCount() const override { return 0; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent *) override { }
+
+    // A cell of such a table.
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return indexInTable() % columnsOfTable(); }
+    int rowIndex() const override { return indexInTable() / columnsOfTable(); }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface *table() const override { return parent(); }
+
 private:
+    const AccessibleFace &face() const { return m_holder->face; }
+
+    int columnsOfTable() const
+    {
+        const FaceHolder *table = holderOf(widget()->parentWidget());
+        return table ? table->face.tableColumns : 0;
+    }
+    int indexInTable() const
+    {
+        QAccessibleInterface *table = parent();
+        return table ? std::max(table->indexOfChild(this), 0) : 0;
+    }
+
     const FaceHolder *m_holder;
 };
-
-const FaceHolder *holderOf(const QObject *object)
-{
-    return object->findChild<FaceHolder *>(QString(), Qt::FindDirectChildrenOnly);
-}
 
 QAccessibleInterface *faceFactory(const QString &, QObject *object)
 {
@@ -77,6 +181,14 @@ void setAccessibleFace(QWidget *control, AccessibleFace face)
         holder->face = std::move(face);
     else
         new FaceHolder(control, std::move(face));
+    // While a reader listens, the toolkit makes a control's interface as soon as anything about
+    // it changes (a label's text in its constructor); one made before the face was set is let
+    // go, so that the next one asked for is ours.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(control);
+    if (made && !dynamic_cast<AccessibleControl *>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void accessibleNameChanged(QWidget *control)
@@ -84,6 +196,19 @@ void accessibleNameChanged(QWidget *control)
     if (!QAccessible::isActive())
         return;
     QAccessibleEvent event(control, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void accessibleValueChanged(QWidget *control)
+{
+    auto *holder = const_cast<FaceHolder *>(holderOf(control));
+    if (!QAccessible::isActive() || !holder || !holder->face.value)
+        return;
+    const int value = holder->face.value->current();
+    if (holder->toldValue == value)
+        return;
+    holder->toldValue = value;
+    QAccessibleValueChangeEvent event(control, value);
     QAccessible::updateAccessibility(&event);
 }
 
