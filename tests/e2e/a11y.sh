@@ -44,3 +44,73 @@ a11y_tree()
 {
     timeout 60 "$A11Y_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/a11y_tree.py" "$@"
 }
+
+# start_orca: Orca itself on the scenario's buses, with preferences of its own and no speech
+# server: what it would say goes to its debug log as "SPEECH OUTPUT: '...'" lines, which
+# spoken_lines reads back.
+start_orca()
+{
+    command -v orca >/dev/null || e2e_fail "no orca (scripts/setup.sh test installs it)"
+    A11Y_ORCA_LOG=$E2E_TMP/orca-debug.txt
+    mkdir -p "$E2E_TMP/orca-preferences"
+    # Orca runs the customizations in its preferences at start: here they write its debug log a
+    # line at a time, so that what it says can be read as it says it.
+    cat >"$E2E_TMP/orca-preferences/orca-customizations.py" <<'PY'
+import orca.debug
+if orca.debug.debugFile:
+    orca.debug.debugFile.reconfigure(line_buffering=True)
+PY
+    orca --disable speech --user-prefs "$E2E_TMP/orca-preferences" --debug-file="$A11Y_ORCA_LOG" \
+        >"$E2E_TMP/logs/orca.log" 2>&1 &
+    E2E_PIDS+=("$!")
+    local pid=$!
+    _orca_ready()
+    {
+        running "$pid" || e2e_fail "orca ended at start: $(tail -n 5 "$E2E_TMP/logs/orca.log")"
+        grep -q 'ORCA: Startup complete' "$A11Y_ORCA_LOG" 2>/dev/null
+    }
+    wait_until 15000 "orca to start" _orca_ready
+}
+
+# What Orca has said so far, one utterance a line, without its echo of the keys pressed.
+spoken_lines()
+{
+    grep -a "SPEECH OUTPUT: '" "$A11Y_ORCA_LOG" | grep -a -v "' {" | sed -e "s/^.*SPEECH OUTPUT: '//" -e "s/'{.*\$//"
+}
+
+_spoken_more_than()
+{
+    [ "$(spoken_lines | wc -l)" -gt "$1" ]
+}
+
+# press_and_listen KEY...: presses the keys and waits until Orca says something more; A11Y_HEARD
+# is then what it said for them.
+press_and_listen()
+{
+    local before
+    before=$(spoken_lines | wc -l)
+    timeout 5 xdotool key --delay 50 "$@"
+    wait_until 5000 "orca to speak after $*" _spoken_more_than "$before"
+    # The rest of the utterance (a control's description) follows the name at once.
+    sleep 0.3
+    A11Y_HEARD=$(spoken_lines | tail -n +"$((before + 1))")
+}
+
+# tab_until TEXT: Tab until Orca says TEXT, at most 40 times.
+tab_until()
+{
+    local _
+    for _ in $(seq 40); do
+        press_and_listen Tab
+        if grep -q -F -- "$1" <<<"$A11Y_HEARD"; then
+            return 0
+        fi
+    done
+    e2e_fail "40 Tabs and orca never said '$1'"
+}
+
+# assert_heard WHAT TEXT: Orca said TEXT for the last keys.
+assert_heard()
+{
+    grep -q -F -- "$2" <<<"$A11Y_HEARD" || e2e_fail "$1: orca said '$(tr '\n' '|' <<<"$A11Y_HEARD")', not '$2'"
+}

@@ -5,6 +5,7 @@
 #   a11y_tree.py walk WINDOW...   every window named (mixer, chart, preview, help) is open and
 #                                 every control in it a user can act on is fit to be spoken
 #   a11y_tree.py press NAME...    each button of the mixer named gets the focus and a Space
+#   a11y_tree.py focus PATTERN    the control whose name matches gets the focus
 #   a11y_tree.py follow           a bar key, a value set by the reader and a cell store change the
 #                                 names and values, and the events that say so arrive
 # The program runs in English. Prints one line a problem and exits 1 if there is any.
@@ -248,6 +249,15 @@ def press(app, names):
         key("space")
 
 
+def focus_named(app, pattern):
+    for top in windows(app):
+        for node in descendants(top):
+            if "focusable" in states(node) and re.search(pattern, node.name or ""):
+                focus(node)
+                return
+    problem("focus: no control named '%s'" % pattern)
+
+
 def main():
     command, names = sys.argv[1], sys.argv[2:]
     app = None
@@ -264,10 +274,12 @@ def main():
             walk(app, which)
     elif command == "press":
         press(app, names)
+    elif command == "focus":
+        focus_named(app, names[0])
     elif command == "follow":
         follow(app)
     else:
-        print("usage: a11y_tree.py walk WINDOW... | press NAME... | follow")
+        print("usage: a11y_tree.py walk WINDOW... | press NAME... | focus PATTERN | follow")
         return 2
     return 1 if problems else 0
 

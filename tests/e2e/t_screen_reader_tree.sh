@@ -43,3 +43,18 @@ timeout 5 xdotool key Escape
 e2e_case "names and values follow the keys"
 activate "$wid"
 a11y_tree follow || e2e_fail "the names and values did not follow"
+
+e2e_case "tst_accessibility with a reader listening"
+# On the X server with the accessibility bus the toolkit tells the changes, which the window test
+# then sees; interfaces are also made before the controls have their roles, as in a real session.
+stop_copies
+tests=$(dirname "$TINTAVO_BIN")/tests
+[ -x "$tests/tst_accessibility" ] || e2e_fail "no tst_accessibility at $tests (it is built with the tests)"
+log=$E2E_TMP/logs/tst_accessibility.log
+if ! QT_QPA_PLATFORM=xcb LANGUAGE='' timeout 60 "$tests/tst_accessibility" >"$log" 2>&1; then
+    grep -E '^(FAIL|   )' "$log" >&2 || tail -n 20 "$log" >&2
+    e2e_fail "tst_accessibility failed with a reader listening"
+fi
+totals=$(grep '^Totals' "$log")
+e2e_note "$totals"
+grep -q ' 0 skipped' <<<"$totals" || e2e_fail "tst_accessibility skipped a test with a reader listening"
