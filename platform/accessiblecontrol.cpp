@@ -181,14 +181,6 @@ void setAccessibleFace(QWidget *control, AccessibleFace face)
         holder->face = std::move(face);
     else
         new FaceHolder(control, std::move(face));
-    // While a reader listens, the toolkit makes a control's interface as soon as anything about
-    // it changes (a label's text in its constructor); one made before the face was set is let
-    // go, so that the next one asked for is ours.
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(control);
-    if (made && !dynamic_cast<AccessibleControl *>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void accessibleNameChanged(QWidget *control)

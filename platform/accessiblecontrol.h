@@ -34,7 +34,8 @@ struct AccessibleFace
     std::optional<AccessibleValue> value;
     int tableColumns = 0;
 };
-// A face set again later (a box first told it is a grouping, then made a button) takes the place
+// Set before anything else asks for the control's interface: the first one asked for is kept. A
+// face set again later (a box first told it is a grouping, then made a button) takes the place
 // of the earlier one.
 void setAccessibleFace(QWidget *control, AccessibleFace face);
 

@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -250,8 +251,6 @@ void TestAccessibility::rolesAReaderFollows()
     QFETCH(QString, object);
     QFETCH(int, role);
     QFETCH(bool, focusable);
-    // Where a reader listens (the run on the X server with the accessibility bus), interfaces are
-    // made as soon as a control changes, before our roles are set: those must not be kept.
     MixerWindow *mixer = m_f.loadedMixer("[Color]\nc=10841658\n");
     std::unique_ptr<QWidget> other;
     QWidget *top = mixer;
@@ -303,8 +302,10 @@ void TestAccessibility::changesAreTold()
 {
     // Qt tells nothing while no reader listens, as on the offscreen platform; the scenario
     // e2e_screen_reader_tree runs this again on the X server with the accessibility bus.
-    if (!QAccessible::isActive())
+    if (QGuiApplication::platformName() == u"offscreen")
         QSKIP("no screen reader listens here: run by e2e_screen_reader_tree with one");
+    // The bridge starts to listen once the accessibility bus has answered it.
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 5000);
     QVERIFY(installTranslations(QStringLiteral("en")));
     QAccessible::installUpdateHandler(keepEvent);
     MixerWindow *mixer = m_f.loadedMixer("[Color]\nc=10841658\n");
@@ -334,7 +335,9 @@ void TestAccessibility::changesAreTold()
     preview.setColor(Qt::black);
     g_told.clear();
     preview.setColor(Qt::white);
-    QVERIFY(nameChangeTold(preview.findChild<QLabel *>(QStringLiteral("sample0"))));
+    auto *black = preview.findChild<QLabel *>(QStringLiteral("sample0"));
+    QVERIFY(nameChangeTold(black));
+    QCOMPARE(nameOf(black), QStringLiteral("black text, 21.00:1, AAA"));
 }
 
 void TestAccessibility::chartCellsLieInATable()
