@@ -203,11 +203,12 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
     m_mixerPicture = makeImage(this, QStringLiteral("mixerPicture"), mixerWindowPicture(mixerClient));
     placeTwips(m_mixerPicture, 60, 1080, 4065, 2235);
 
-    // Tab visits the parts too: a screen reader reads each one's name and its explanation.
+    // Tab visits the parts too: a screen reader reads each one's name and its explanation, as
+    // parts of the picture (a label's description goes unspoken).
     for (const TipArea &area : kTipAreas) {
         auto *tip = new FocusLabel(QString(), this);
         tip->setObjectName(QString::fromLatin1(area.name));
-        platform::setAccessibleFace(tip, {QAccessible::StaticText, [part = area.part] { return tr(part); }, {}, {}, 0});
+        platform::setAccessibleFace(tip, {QAccessible::Graphic, [part = area.part] { return tr(part); }, {}, {}, 0});
         tip->setToolTip(tr(area.text));
         tip->setAccessibleDescription(tr(area.text));
         placeTwips(tip, area.left, area.top, area.width, area.height);

@@ -92,7 +92,7 @@ press_and_listen()
     timeout 5 xdotool key --delay 50 "$@"
     wait_until 5000 "orca to speak after $*" _spoken_more_than "$before"
     # The rest of the utterance (a control's description) follows the name at once.
-    sleep 0.3
+    sleep 0.1
     A11Y_HEARD=$(spoken_lines | tail -n +"$((before + 1))")
 }
 

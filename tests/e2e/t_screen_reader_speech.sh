@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # What Orca itself says, from its debug log, with the keyboard only: Tab through the whole mixer
-# speaks every control's name and role (and a bar's value), a bar key speaks the new value, and
-# a chart cell speaks its name and code inside the chart's table.
+# speaks every control's name and role (and a bar's value), a bar key speaks the new value, the
+# help window's parts speak their names and explanations, and a chart cell speaks its name and
+# code inside the chart's table.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/a11y.sh"
@@ -58,6 +59,21 @@ assert_heard "Page Up on the red bar" "75"
 e2e_case "a cell"
 tab_until "Custom colour 3, #FF0000 push button"
 assert_heard "the third cell" "Enter: use it"
+
+e2e_case "the help window's parts"
+tab_until "Help and version push button"
+press_and_listen space
+assert_heard "the help window" "Tintavo - Help dialog"
+help=$(wait_named_window 'Help$')
+tab_until "Current colour image"
+assert_heard "the swatch in the help window" "The colour you are mixing"
+timeout 5 xdotool key Escape
+_help_closed()
+{
+    ! is_viewable "$help"
+}
+wait_until 3000 "the help window to close" _help_closed
+activate "$wid"
 
 e2e_case "a chart cell"
 tab_until "Show HTML and web colours push button"

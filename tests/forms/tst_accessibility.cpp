@@ -240,7 +240,7 @@ void TestAccessibility::rolesAReaderFollows_data()
     QTest::newRow("preview window") << "preview" << "PreviewWindow" << int(QAccessible::Window) << false;
     QTest::newRow("preview sample") << "preview" << "sample17" << int(QAccessible::StaticText) << true;
     QTest::newRow("help window") << "help" << "HelpWindow" << int(QAccessible::Dialog) << false;
-    QTest::newRow("help's part") << "help" << "swatchTip" << int(QAccessible::StaticText) << true;
+    QTest::newRow("help's part") << "help" << "swatchTip" << int(QAccessible::Graphic) << true;
     QTest::newRow("help's palette") << "help" << "palettePicture" << int(QAccessible::Graphic) << true;
     // clang-format on
 }
