@@ -111,7 +111,11 @@ public:
     QString columnDescription(int) const override { return {}; }
     QString rowDescription(int) const override { return {}; }
     int columnCount() const override { return face().tableColumns; }
-    int rowCount() const override { return (childCount() + face().tableColumns - 1) / face().tableColumns; }
+    int rowCount() const override
+    {
+        const int columns = std::max(face().tableColumns, 1);
+        return (childCount() + columns - 1) / columns;
+    }
     QAccessibleInterface *cellAt(int row, int column) const override
     {
         if (row < 0 || column < 0 || column >= columnCount())
@@ -137,8 +141,8 @@ public:
     bool isSelected() const override { return false; }
     QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return indexInTable() % columnsOfTable(); }
-    int rowIndex() const override { return indexInTable() / columnsOfTable(); }
+    int columnIndex() const override { return indexInTable() % std::max(columnsOfTable(), 1); }
+    int rowIndex() const override { return indexInTable() / std::max(columnsOfTable(), 1); }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface *table() const override { return parent(); }
