@@ -245,7 +245,7 @@ void PickSession::startOneClick()
         return;
     }
     renewLostLoupe();
-    m_colorBeforeOneClick = m_mixer.swatchColor();
+    m_colorBeforeOneClick = m_mixer.currentColor();
     m_keyboardHeld = false;
     m_grabDeadline = monotonicMs() + kGrabWaitMs;
     changeMode(PickMode::OneClickTakingPointer);
@@ -315,7 +315,7 @@ void PickSession::sample()
         return;
     const QPoint pointer = m_reader->pointerPosition();
     // A read that fails keeps the swatch's colour.
-    QColor color = m_mixer.swatchColor();
+    QColor color = m_mixer.currentColor();
     const std::optional<QRect> screen = m_reader->screenRect();
     bool readBlock = false;
     std::optional<LoupeBlock> block;
@@ -331,11 +331,11 @@ void PickSession::sample()
         readBlock = m_reader->readBlock(block->rect, &m_blockPixels);
         if (readBlock)
             color = m_blockPixels.pixelColor(block->centre);
-    } else if (const std::optional<QRgb> pixel = m_reader->pixelAt(pointer)) {
-        color = QColor(*pixel);
+    } else if (const std::optional<QColor> pixel = m_reader->pixelAt(pointer)) {
+        color = *pixel;
     }
 
-    const bool dark = isDarkSample(packedFromColor(color));
+    const bool dark = isDarkSample(color);
     if (dark != m_pointerOverDark) {
         m_pointerOverDark = dark;
         m_pointerPicture = pointerPictureOf(dark ? m_overDark : m_overLight);
@@ -381,9 +381,7 @@ void PickSession::askPortal()
 {
     if (!m_portal) {
         m_portal = new platform::ColorPortal(this);
-        connect(m_portal, &platform::ColorPortal::picked, this, [this](int red, int green, int blue) {
-            Q_EMIT portalPicked({red, green, blue});
-        });
+        connect(m_portal, &platform::ColorPortal::picked, this, &PickSession::portalPicked);
         connect(m_portal, &platform::ColorPortal::unavailable, this, [this] {
             m_peek->setToolTip(tr("このデスクトップでは、プログラムが画面の色を読み取ることができません。"));
         });
