@@ -2,6 +2,7 @@
 #include "platform/accessiblecontrol.h"
 
 #include <QAccessibleWidget>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -94,15 +95,15 @@ public:
     }
 
     // The value of a slider.
-    QVariant currentValue() const override { return face().value->current(); }
+    QVariant currentValue() const override { return face().value ? face().value->current() : QVariant(); }
     void setCurrentValue(const QVariant &value) override
     {
-        const AccessibleValue &v = *face().value;
-        v.set(std::clamp(value.toInt(), v.minimum, v.maximum));
+        if (const std::optional<AccessibleValue> &v = face().value)
+            v->set(std::clamp(value.toInt(), v->minimum, v->maximum));
     }
-    QVariant maximumValue() const override { return face().value->maximum; }
-    QVariant minimumValue() const override { return face().value->minimum; }
-    QVariant minimumStepSize() const override { return face().value->step; }
+    QVariant maximumValue() const override { return face().value ? face().value->maximum : QVariant(); }
+    QVariant minimumValue() const override { return face().value ? face().value->minimum : QVariant(); }
+    QVariant minimumStepSize() const override { return face().value ? face().value->step : QVariant(); }
 
     // A table of the control's child widgets, row by row; nothing in it is selected, a cell is
     // chosen by its press.
@@ -148,7 +149,13 @@ public:
     QAccessibleInterface *table() const override { return parent(); }
 
 private:
-    const AccessibleFace &face() const { return m_holder->face; }
+    // The holder, a child of the control, is deleted before the toolkit lets go of the control's
+    // interface (at the control's destroyed()); a reader that asks in between is told of no role.
+    const AccessibleFace &face() const
+    {
+        static const AccessibleFace kGone {QAccessible::NoRole, {}, {}, {}, 0};
+        return m_holder ? m_holder->face : kGone;
+    }
 
     int columnsOfTable() const
     {
@@ -161,7 +168,7 @@ private:
         return table ? std::max(table->indexOfChild(this), 0) : 0;
     }
 
-    const FaceHolder *m_holder;
+    QPointer<const FaceHolder> m_holder;
 };
 
 QAccessibleInterface *faceFactory(const QString &, QObject *object)
