@@ -70,6 +70,7 @@ ChartWindow::ChartWindow(Beside beside, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("HTML Color （クリックで色を設定、テキストをドラッグしてコピーも可）"));
     setFont(platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9));
+    platform::setAccessibleFace(this, {QAccessible::Window, {}, {}, {}, 0});
     // The layout's outer size, taken as the client size: the frame is the window manager's.
     setFixedSize(twips(kWindowWidth), twips(kWindowHeight));
     buildControls();
@@ -119,6 +120,10 @@ void ChartWindow::buildControls()
     m_webSafeGrid->setColor(face);
     placeTwips(m_webSafeGrid, 0, 0, 7695, kWebSafeGridHeight);
     m_webSafeGrid->hide();
+    // Each grid is a table to a screen reader, which tells a cell's row and column with its name.
+    platform::setAccessibleFace(m_namedGrid, {QAccessible::Table, [] { return tr("140色"); }, {}, {}, kNamedColumns});
+    platform::setAccessibleFace(
+        m_webSafeGrid, {QAccessible::Table, [] { return tr("216色"); }, {}, {}, kWebSafeColumns});
 
     // The first cell of each grid is made here and the rest once the window is placed: the order
     // they are made in is the order the Tab key visits them, and the scroll bar comes after them.
@@ -161,7 +166,7 @@ ChartCell *ChartWindow::makeCell(QWidget *grid, const QString &name, int index, 
             [cell, named] {
                 return named ? cell->text() + QStringLiteral(", ") + hexColorText(cell->color()) : cell->text();
             },
-            [cell] { Q_EMIT cell->clicked(); }});
+            [cell] { Q_EMIT cell->clicked(); }, {}, 0});
     return cell;
 }
 void ChartWindow::placeBeside(const QMargins &frame)

@@ -57,6 +57,11 @@ QString contrastLevel(double ratio)
     return {};
 }
 
+QString contrastRatioText(double ratio)
+{
+    return QString::number(ratio, 'f', 2) + QStringLiteral(":1");
+}
+
 QString contrastFigure(const QColor &text, const QColor &background)
 {
     return contrastFigure(relativeLuminance(text), relativeLuminance(background));
@@ -66,7 +71,7 @@ QString contrastFigure(double textLuminance, double backgroundLuminance)
 {
     const double ratio = ratioOf(textLuminance, backgroundLuminance);
     const QString level = contrastLevel(ratio);
-    const QString figure = QString::number(ratio, 'f', 2) + QStringLiteral(":1");
+    const QString figure = contrastRatioText(ratio);
     return level.isEmpty() ? figure : figure + u' ' + level;
 }
 

@@ -20,6 +20,9 @@ QColor blackOrWhiteOn(const QColor &background);
 // The level a ratio reaches for normal-size text: "AAA" from 7:1, "AA" from 4.5:1, else empty.
 QString contrastLevel(double ratio);
 
+// "4.52:1": the ratio to two places.
+QString contrastRatioText(double ratio);
+
 // "4.52:1 AA", or "2.10:1" where it reaches neither level.
 QString contrastFigure(const QColor &text, const QColor &background);
 

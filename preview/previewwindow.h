@@ -38,6 +38,8 @@ protected:
 
 private:
     void updateContrastTips();
+    // "black text, 7.21:1, AAA": the sample's text colour and its contrast on the current colour.
+    QString sampleName(int index) const;
     // Places the samples and sizes their font for the window's size.
     void layOutSamples();
     // Hides the samples when they are shown, shows them when they are hidden: all eighteen at once.
