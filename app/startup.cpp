@@ -168,8 +168,9 @@ int runApplication(int argc, char **argv)
             qPrintable(QGuiApplication::platformName()));
         return 1;
     }
-    installTranslations();
-    platform::installFontSubstitutes();
+    // The source texts are Japanese, and so is the C locale's interface.
+    const QString language = installTranslations();
+    platform::installFontSubstitutes(language.isEmpty() || language == u"ja");
 
     platform::SettingsStore store(platform::defaultSettingsPath(QString::fromLatin1(kApplicationName)));
     MixerWindow mixer(store);
