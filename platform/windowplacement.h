@@ -33,8 +33,13 @@ void setOnTop(QWidget *window, bool onTop);
 bool isOnTop(const QWidget *window);
 
 // Sets the window's on-top state and its outer rectangle in pixels; a hidden window is then shown
-// without taking the focus, a shown one is raised.
+// without taking the focus, a shown one is raised. The requests go to the display server at once,
+// so that the window manager frames a window just shown while the program carries on; the toolkit
+// sends them only when its event loop next runs.
 void place(QWidget *window, bool onTop, const QRect &outer);
+
+// Sends the requests the toolkit has queued to the X server now; nothing elsewhere.
+void sendQueuedRequests();
 
 // Moves a frameless window that the window manager leaves alone (a tooltip-like window) to
 // `topLeft`, in the toolkit's units, with one request to the X server and nothing waited for. The

@@ -154,6 +154,12 @@ void moveOuterToDevice(QWidget *window, const QPoint &deviceTopLeft)
     xcb_flush(connection);
 }
 
+void sendQueuedRequests()
+{
+    if (xcb_connection_t *connection = x11::connection())
+        xcb_flush(connection);
+}
+
 void moveUnknownToToolkit(QWidget *window, const QPoint &topLeft)
 {
     // The toolkit's own move asks the server for the window's frame and sets its size hints, round
