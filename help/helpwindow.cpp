@@ -93,7 +93,11 @@ void drawCaptionButton(QPainter &p, const QRect &r, bool close)
 // The mixer window as the user sees it: its client area with a frame and a title bar around it.
 QImage mixerWindowPicture(const QPixmap &client)
 {
-    QImage picture(kPictureSize, QImage::Format_RGB32);
+    // Drawn at the client picture's device pixel ratio, so that the client is copied pixel for
+    // pixel and the frame, the title and its icon are drawn at that ratio rather than scaled.
+    const qreal ratio = client.devicePixelRatio();
+    QImage picture(kPictureSize * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(QColor(212, 208, 200));
     QPainter p(&picture);
     drawRaisedEdge(p, picture.rect());
@@ -106,7 +110,8 @@ QImage mixerWindowPicture(const QPixmap &client)
     sweep.setColorAt(0, QColor(10, 36, 106));
     sweep.setColorAt(1, QColor(166, 202, 240));
     p.fillRect(title, sweep);
-    p.drawImage(title.left() + 3, title.top() + (title.height() - 16) / 2, pictures::appIcon(16));
+    p.drawImage(QRect(title.left() + 3, title.top() + (title.height() - 16) / 2, 16, 16),
+        pictures::appIcon(qRound(16 * ratio)));
     QFont font = platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9);
     font.setPixelSize(12);
     font.setBold(true);
@@ -200,7 +205,7 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
     m_palettePicture->setToolTip(tr("peek中に表示される色パレットです。"));
     placeTwips(m_palettePicture, 720, 3600, 2970, 450);
 
-    m_dropper = makeImage(this, QStringLiteral("dropper"), pictures::eyedropper(false));
+    m_dropper = makeImage(this, QStringLiteral("dropper"), pictures::eyedropper(false, devicePixelRatioF()));
     // The gliding pointer is only a picture: the tooltips under it keep answering.
     m_dropper->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_dropperPlace = QPoint(kStartLeft, kStartTop);

@@ -19,15 +19,19 @@ QImage appIcon(int size);
 // the same.
 QImage channelBar(int channel);
 
+// The pixel-art pictures below are drawn at a device pixel ratio (1 by default): their size is then
+// that many device pixels to each of theirs, the image says its ratio, and above 1 their slopes
+// and curves are smoothed rather than drawn as blocks (see pixelart::drawnPixelArt).
+
 // The +16/-16 step arrow, 20 x 13, ARGB32_Premultiplied: a grey arrow with a darker rim on a
 // transparent background; the right-pointing one is the mirror image of the left.
-QImage arrow(bool pointsRight);
+QImage arrow(bool pointsRight, qreal devicePixelRatio = 1.0);
 
 // The tool bar icons, 16 x 16, ARGB32_Premultiplied, transparent around the drawing.
-QImage chartButtonIcon(); // a colour chart: a title bar over rows of two colour fields
-QImage previewButtonIcon(); // a small window: dark blue title bar, green body, black and grey letters
-QImage dialogButtonIcon(); // a small window: dark blue title bar, red, green, blue and yellow squares
-QImage helpButtonIcon(); // a yellow question mark
+QImage chartButtonIcon(qreal devicePixelRatio = 1.0); // a colour chart: a title bar over rows of two colour fields
+QImage previewButtonIcon(qreal devicePixelRatio = 1.0); // a small window: dark blue title bar, green body, letters
+QImage dialogButtonIcon(qreal devicePixelRatio = 1.0); // a small window: dark blue title bar, four colour squares
+QImage helpButtonIcon(qreal devicePixelRatio = 1.0); // a yellow question mark
 
 // The picker's palette, 198 x 30, RGB32. Across: the hue circle from red through yellow, green,
 // cyan, violet and magenta back to red. Down: 15 bands of two rows; the eighth band (rows 14 and
@@ -39,7 +43,7 @@ QImage palette();
 // light variant marks the tip with a black square ring around the hot spot; the dark variant, for
 // use over dark pixels, with four white dots at the corners of that ring. The hot spot pixel
 // itself is transparent in both, so the sampled pixel stays visible.
-QImage eyedropper(bool darkVariant);
+QImage eyedropper(bool darkVariant, qreal devicePixelRatio = 1.0);
 constexpr QPoint eyedropperHotSpot()
 {
     return {2, 2};

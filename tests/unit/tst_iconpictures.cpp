@@ -209,3 +209,48 @@ void TestPictures::helpBannerSweepsTheRainbow()
     QVERIFY2(first <= 25, qPrintable(QString::number(first))); // orange-red
     QVERIFY2(last >= 260 && last <= 300, qPrintable(QString::number(last))); // violet
 }
+
+void TestPictures::drawnAtRatio_data()
+{
+    QTest::addColumn<QImage>("plain");
+    QTest::addColumn<QImage>("drawn");
+    QTest::addColumn<qreal>("ratio");
+    for (const qreal ratio : {1.25, 1.5, 2.0, 3.0}) {
+        const auto row = [ratio](const char *name) { return &QTest::addRow("%s at %gx", name, ratio); };
+        *row("chart button") << pictures::chartButtonIcon() << pictures::chartButtonIcon(ratio) << ratio;
+        *row("preview button") << pictures::previewButtonIcon() << pictures::previewButtonIcon(ratio) << ratio;
+        *row("dialog button") << pictures::dialogButtonIcon() << pictures::dialogButtonIcon(ratio) << ratio;
+        *row("help button") << pictures::helpButtonIcon() << pictures::helpButtonIcon(ratio) << ratio;
+        *row("right arrow") << pictures::arrow(true) << pictures::arrow(true, ratio) << ratio;
+        *row("left arrow") << pictures::arrow(false) << pictures::arrow(false, ratio) << ratio;
+        *row("light eyedropper") << pictures::eyedropper(false) << pictures::eyedropper(false, ratio) << ratio;
+        *row("dark eyedropper") << pictures::eyedropper(true) << pictures::eyedropper(true, ratio) << ratio;
+    }
+}
+
+// A picture drawn at a ratio is that many device pixels to each of its own and says so; inside
+// every part of one colour (an art pixel whose eight neighbours share its colour) it is that
+// colour, so nothing moved or changed colour on the way; only edges are smoothed.
+void TestPictures::drawnAtRatio()
+{
+    QFETCH(QImage, plain);
+    QFETCH(QImage, drawn);
+    QFETCH(qreal, ratio);
+    QCOMPARE(drawn.devicePixelRatio(), ratio);
+    QCOMPARE(drawn.size(), QSize(qRound(plain.width() * ratio), qRound(plain.height() * ratio)));
+    QCOMPARE(drawn.format(), plain.format());
+    for (int y = 1; y + 1 < plain.height(); ++y) {
+        for (int x = 1; x + 1 < plain.width(); ++x) {
+            const QRgb colour = plain.pixel(x, y);
+            bool inside = true;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx)
+                    inside = inside && plain.pixel(x + dx, y + dy) == colour;
+            }
+            if (!inside)
+                continue;
+            const QPoint centre(int((x + 0.5) * ratio), int((y + 0.5) * ratio));
+            QVERIFY2(drawn.pixel(centre) == colour, qPrintable(QStringLiteral("art pixel %1, %2").arg(x).arg(y)));
+        }
+    }
+}

@@ -44,4 +44,6 @@ private Q_SLOTS:
     void appIcon_data();
     void appIcon();
     void helpBannerSweepsTheRainbow();
+    void drawnAtRatio_data();
+    void drawnAtRatio();
 };
