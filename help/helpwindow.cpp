@@ -175,7 +175,7 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
 
     // Made bottom to top of the stacking: the tip areas over the mixer picture, the eyedropper
     // over the palette.
-    m_banner = makeImage(this, QStringLiteral("banner"), pictures::helpBanner());
+    m_banner = makeImage(this, QStringLiteral("banner"), pictures::helpBanner(devicePixelRatioF()));
     placeTwips(m_banner, 600, 60, 3000, 450);
 
     m_versionLabel

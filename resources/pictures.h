@@ -52,6 +52,7 @@ constexpr QPoint eyedropperHotSpot()
 // The help window's title banner, 200 x 30, ARGB32_Premultiplied, transparent: "Tintavo" in bold
 // block letters whose colour sweeps from orange-red at the left through yellow, green and blue to
 // violet at the right, each letter with a darker rim of its own hue.
-QImage helpBanner();
+// Drawn at a device pixel ratio as the pixel art is.
+QImage helpBanner(qreal devicePixelRatio = 1.0);
 
 } // namespace tintavo::pictures
