@@ -40,10 +40,11 @@ bool holdsPointer(PickMode mode)
         || mode == PickMode::OneClickReleasePending;
 }
 
-// The pointer's step for an arrow key: one device pixel, ten with Shift.
+// The pointer's step for an arrow key: one device pixel, ten with Shift, fifty with Ctrl, so that
+// the width of a screen is crossed in a few dozen presses.
 std::optional<QPoint> nudgeStep(const QKeyEvent *key)
 {
-    const int step = (key->modifiers() & Qt::ShiftModifier) ? 10 : 1;
+    const int step = (key->modifiers() & Qt::ControlModifier) ? 50 : (key->modifiers() & Qt::ShiftModifier) ? 10 : 1;
     switch (key->key()) {
     case Qt::Key_Left:
         return QPoint(-step, 0);
@@ -105,6 +106,9 @@ void PickSession::changeMode(PickMode next)
 {
     const PickMode was = m_mode;
     m_mode = next;
+    // Home brings the pointer back here.
+    if (!showsPick(was) && showsPick(next) && m_reader)
+        m_pickOrigin = m_reader->pointerPosition();
     if (holdsPointer(was) && !holdsPointer(next)) {
         m_peek->releaseMouse();
         m_peek->setMouseTracking(false);
@@ -245,7 +249,7 @@ void PickSession::startOneClick()
         return;
     }
     renewLostLoupe();
-    m_colorBeforeOneClick = m_mixer.swatchColor();
+    m_colorBeforeOneClick = m_mixer.currentColor();
     m_keyboardHeld = false;
     m_grabDeadline = monotonicMs() + kGrabWaitMs;
     changeMode(PickMode::OneClickTakingPointer);
@@ -301,7 +305,9 @@ bool PickSession::nudge(const QKeyEvent *key)
 {
     if (!active())
         return false;
-    const std::optional<QPoint> delta = nudgeStep(key);
+    std::optional<QPoint> delta = nudgeStep(key);
+    if (!delta && key->key() == Qt::Key_Home && m_reader)
+        delta = m_pickOrigin - m_reader->pointerPosition();
     if (!delta)
         return false;
     if (m_reader && m_reader->nudgePointer(*delta))
@@ -315,7 +321,7 @@ void PickSession::sample()
         return;
     const QPoint pointer = m_reader->pointerPosition();
     // A read that fails keeps the swatch's colour.
-    QColor color = m_mixer.swatchColor();
+    QColor color = m_mixer.currentColor();
     const std::optional<QRect> screen = m_reader->screenRect();
     bool readBlock = false;
     std::optional<LoupeBlock> block;
@@ -331,11 +337,11 @@ void PickSession::sample()
         readBlock = m_reader->readBlock(block->rect, &m_blockPixels);
         if (readBlock)
             color = m_blockPixels.pixelColor(block->centre);
-    } else if (const std::optional<QRgb> pixel = m_reader->pixelAt(pointer)) {
-        color = QColor(*pixel);
+    } else if (const std::optional<QColor> pixel = m_reader->pixelAt(pointer)) {
+        color = *pixel;
     }
 
-    const bool dark = isDarkSample(packedFromColor(color));
+    const bool dark = isDarkSample(color);
     if (dark != m_pointerOverDark) {
         m_pointerOverDark = dark;
         m_pointerPicture = pointerPictureOf(dark ? m_overDark : m_overLight);
@@ -381,9 +387,7 @@ void PickSession::askPortal()
 {
     if (!m_portal) {
         m_portal = new platform::ColorPortal(this);
-        connect(m_portal, &platform::ColorPortal::picked, this, [this](int red, int green, int blue) {
-            Q_EMIT portalPicked({red, green, blue});
-        });
+        connect(m_portal, &platform::ColorPortal::picked, this, &PickSession::portalPicked);
         connect(m_portal, &platform::ColorPortal::unavailable, this, [this] {
             m_peek->setToolTip(tr("このデスクトップでは、プログラムが画面の色を読み取ることができません。"));
         });

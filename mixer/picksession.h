@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QObject>
 #include <QPixmap>
+#include <QPoint>
 
 #include <functional>
 #include <memory>
@@ -54,11 +55,11 @@ class PickSession : public QObject
 {
     Q_OBJECT
 public:
-    // What the pick reads from the mixer: the colour a failed read keeps, and the notation whose
-    // code the loupe shows.
+    // What the pick reads from the mixer: the colour it holds now, which a failed read keeps and
+    // a cancelled one-click pick puts back, and the notation whose code the loupe shows.
     struct Mixer
     {
-        std::function<QColor()> swatchColor;
+        std::function<QColor()> currentColor;
         std::function<Notation()> notation;
     };
     // `peek` is the label the pick is pressed on; the two pictures are the pointer over light and
@@ -74,8 +75,8 @@ public:
     void press(const QPointF &globalPosition, Qt::MouseButton button = Qt::LeftButton);
     void move(const QPointF &globalPosition);
     void release(const QPointF &globalPosition);
-    // An arrow key while picking moves the pointer one device pixel (ten with Shift); true when
-    // the key was one of those.
+    // An arrow key while picking moves the pointer one device pixel (ten with Shift, fifty with
+    // Ctrl), and Home back to where the pick began; true when the key was one of those.
     bool nudge(const QKeyEvent *key);
     // A key on "peek": Esc ends a one-click pick and leaves the colour as it was, Enter ends it
     // adopting the pixel under the pointer as its left click does, the arrows nudge. True when the
@@ -104,7 +105,7 @@ Q_SIGNALS:
     // A release has sampled for the last time.
     void ended();
     // The portal's answer, adopted as the release of a pick adopts a colour.
-    void portalPicked(const Channels &channels);
+    void portalPicked(const QColor &color);
     // A one-click pick's left click, after ended(): the colour is adopted and is to be copied.
     void clickAdopted();
     // A one-click pick ended without adopting: `before` is the colour the swatch had at its start.
@@ -144,6 +145,8 @@ private:
     // When a one-click pick that has not taken the pointer by then gives up, monotonic ms.
     qint64 m_grabDeadline = 0;
     QColor m_colorBeforeOneClick;
+    // Where the pointer was when the pick began, in device pixels.
+    QPoint m_pickOrigin;
     // The pointer picture: chosen by every sample, shown over "peek" while picking.
     QCursor m_pointerPicture;
     bool m_pointerOverDark = false;

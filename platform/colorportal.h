@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -20,7 +21,8 @@ public:
     bool isPicking() const { return !m_requestPath.isEmpty(); }
 
 Q_SIGNALS:
-    void picked(int red, int green, int blue);
+    // The pixel the user clicked, each channel rounded from the portal's 0.0 to 1.0.
+    void picked(const QColor &color);
     void cancelled();
     void unavailable();
 
