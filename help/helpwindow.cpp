@@ -222,7 +222,7 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
 
     m_palettePicture = new FocusLabel(QString(), this);
     m_palettePicture->setObjectName(QStringLiteral("palettePicture"));
-    m_palettePicture->setPixmap(QPixmap::fromImage(pictures::palette()));
+    m_palettePicture->setPixmap(QPixmap::fromImage(pictures::palette(devicePixelRatioF())));
     platform::setAccessibleFace(m_palettePicture, {QAccessible::Graphic, [] { return tr("色パレット"); }, {}, {}, 0});
     m_palettePicture->setToolTip(tr("peek中に表示される色パレットです。"));
     m_palettePicture->setAccessibleDescription(m_palettePicture->toolTip());

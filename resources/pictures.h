@@ -37,7 +37,9 @@ QImage helpButtonIcon(qreal devicePixelRatio = 1.0); // a yellow question mark
 // cyan, violet and magenta back to red. Down: 15 bands of two rows; the eighth band (rows 14 and
 // 15) holds the full-strength colours, the seven above lighten toward a pale tint, the seven below
 // darken toward black.
-QImage palette();
+// At a device pixel ratio other than 1 each device pixel shows the place of the palette it stands
+// for, so the hues run smoothly across and the bands keep their height.
+QImage palette(qreal devicePixelRatio = 1.0);
 
 // The eyedropper pointer, 32 x 32, ARGB32, lying diagonally with its tip at the hot spot. The
 // light variant marks the tip with a black square ring around the hot spot; the dark variant, for

@@ -87,9 +87,10 @@ void TestCrispScale::helpWindowMixerPicture()
     const std::unique_ptr<HelpWindow> help(new HelpWindow(client, m_f.mixer()));
     const QPixmap picture = help->findChild<QLabel *>(QStringLiteral("mixerPicture"))->pixmap();
     QCOMPARE(picture.devicePixelRatio(), 2.0);
-    // The client stands in the picture pixel for pixel; the dropper and the banner are drawn at 2x.
+    // The client stands in the picture pixel for pixel; the dropper, the banner and the palette are drawn at 2x.
     QVERIFY(holds(picture.toImage(), client.toImage()));
     QCOMPARE(help->findChild<QLabel *>(QStringLiteral("banner"))->pixmap().toImage(), pictures::helpBanner(2));
+    QCOMPARE(help->findChild<QLabel *>(QStringLiteral("palettePicture"))->pixmap().toImage(), pictures::palette(2));
     const QPixmap dropper = help->findChild<QLabel *>(QStringLiteral("dropper"))->pixmap();
     QCOMPARE(dropper.toImage().convertToFormat(QImage::Format_ARGB32),
         pictures::eyedropper(false, 2).convertToFormat(QImage::Format_ARGB32));

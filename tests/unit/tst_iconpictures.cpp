@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 using namespace tintavo;
@@ -251,6 +253,35 @@ void TestPictures::drawnAtRatio()
                 continue;
             const QPoint centre(int((x + 0.5) * ratio), int((y + 0.5) * ratio));
             QVERIFY2(drawn.pixel(centre) == colour, qPrintable(QStringLiteral("art pixel %1, %2").arg(x).arg(y)));
+        }
+    }
+}
+
+void TestPictures::paletteAtRatio_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("1.25x") << 1.25;
+    QTest::newRow("1.5x") << 1.5;
+    QTest::newRow("2x") << 2.0;
+    QTest::newRow("3x") << 3.0;
+}
+
+// At another ratio the palette shows the same colours at the same places: the device pixel at the
+// middle of each of the palette's pixels is that pixel's colour, give or take the rounding.
+void TestPictures::paletteAtRatio()
+{
+    QFETCH(qreal, ratio);
+    const QImage plain = pictures::palette();
+    const QImage drawn = pictures::palette(ratio);
+    QCOMPARE(drawn.devicePixelRatio(), ratio);
+    QCOMPARE(drawn.size(), QSize(qRound(198 * ratio), qRound(30 * ratio)));
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const QRgb want = plain.pixel(x, y);
+            const QRgb got = drawn.pixel(int((x + 0.5) * ratio), int((y + 0.5) * ratio));
+            const int off = std::max({std::abs(qRed(want) - qRed(got)), std::abs(qGreen(want) - qGreen(got)),
+                std::abs(qBlue(want) - qBlue(got))});
+            QVERIFY2(off <= 3, qPrintable(QStringLiteral("pixel %1, %2 off by %3").arg(x).arg(y).arg(off)));
         }
     }
 }

@@ -46,4 +46,6 @@ private Q_SLOTS:
     void helpBannerSweepsTheRainbow();
     void drawnAtRatio_data();
     void drawnAtRatio();
+    void paletteAtRatio_data();
+    void paletteAtRatio();
 };
