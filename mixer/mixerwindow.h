@@ -145,6 +145,8 @@ private:
     QString swatchToolTip() const;
 
     void storeOnClose();
+    // The TOP box where the desktop cannot keep a window on top: disabled, saying why.
+    void limitTopBox();
     void placePreview();
     void selectNotation(int index);
     void notationChosen(int index);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/windowplacement.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -8,7 +9,33 @@ namespace tintavo::platform {
 
 namespace {
 constexpr const char *kOnTopProperty = "tintavoOnTop";
+
+std::optional<WindowLimits> &overriddenLimits()
+{
+    static std::optional<WindowLimits> limits;
+    return limits;
+}
 } // namespace
+
+WindowLimits windowLimits()
+{
+    if (overriddenLimits())
+        return *overriddenLimits();
+    static const WindowLimits desktops = [] {
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            return WindowLimits {false, WindowLimits::OnTop::NotOnWayland};
+        // A window manager that keeps no list is not second-guessed.
+        if (windowManagerSupportsAbove() == false)
+            return WindowLimits {true, WindowLimits::OnTop::NotWithThisWindowManager};
+        return WindowLimits {};
+    }();
+    return desktops;
+}
+
+void setWindowLimitsOverride(const std::optional<WindowLimits> &limits)
+{
+    overriddenLimits() = limits;
+}
 
 QRect outerGeometry(const QWidget *window)
 {

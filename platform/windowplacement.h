@@ -3,10 +3,34 @@
 
 #include <QRect>
 
+#include <optional>
+
 class QWidget;
 class QWindow;
 
 namespace tintavo::platform {
+
+// What the desktop lets a program do with its windows, decided once at the first question.
+struct WindowLimits
+{
+    // Whether a window's place is the program's to know and to ask for: a Wayland compositor
+    // tells no client where its windows stand, nor moves them where a client asks.
+    bool placeKnown = true;
+    enum class OnTop {
+        Works,
+        NotOnWayland, // the Wayland platform has no request for it
+        NotWithThisWindowManager, // the X window manager does not list _NET_WM_STATE_ABOVE as supported
+    };
+    OnTop onTop = OnTop::Works;
+};
+WindowLimits windowLimits();
+// Puts `limits` in the place of the desktop's answer (for a test, which has no desktop of that
+// kind); nullopt asks the desktop again.
+void setWindowLimitsOverride(const std::optional<WindowLimits> &limits);
+
+// Whether the X window manager lists _NET_WM_STATE_ABOVE in _NET_SUPPORTED on the root; nullopt
+// where there is no X connection or no such list (no window manager that keeps one).
+std::optional<bool> windowManagerSupportsAbove();
 
 // The outer rectangle of a top-level window as the window manager reports it (frame and title
 // bar included); before the manager has framed the window, its client rectangle.

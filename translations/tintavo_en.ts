@@ -225,6 +225,14 @@
         <source>近似色名: %1</source>
         <translation>Nearest named colour: %1</translation>
     </message>
+    <message>
+        <source>Wayland では、ウィンドウを最上位に保つことができません。設定は次の X のセッションのために残ります。</source>
+        <translation>On Wayland a window cannot be kept above the others. The choice is kept for the next X session.</translation>
+    </message>
+    <message>
+        <source>このウィンドウマネージャーは、ウィンドウを最上位に保てません(_NET_WM_STATE_ABOVE がありません)。設定はそのまま残ります。</source>
+        <translation>This window manager cannot keep a window above the others (it has no _NET_WM_STATE_ABOVE). The choice is kept as it is.</translation>
+    </message>
 </context>
 <context>
     <name>tintavo::NearestNamed</name>

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
 
 namespace tintavo::platform {
@@ -149,6 +150,24 @@ bool pointerFreeFor(QWindow *window)
         return false;
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
     return true;
+}
+
+std::optional<bool> windowManagerSupportsAbove()
+{
+    xcb_connection_t *connection = x11::connection();
+    if (!connection)
+        return std::nullopt;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t supported = x11::atom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t above = x11::atom(connection, "_NET_WM_STATE_ABOVE");
+    // The whole list in one reply: window managers list a few hundred hints at most.
+    const x11::Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, screen->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM)
+        return std::nullopt;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(atoms, atoms + count, above) != atoms + count;
 }
 
 bool nativeWindowLost(const QWidget *window)
