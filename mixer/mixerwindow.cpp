@@ -258,11 +258,11 @@ void MixerWindow::endImmediately()
     m_immediateEnd();
 }
 
-void MixerWindow::activateFromHandOver()
+void MixerWindow::activateFromHandOver(const QByteArray &token)
 {
     // A later copy's hand-over that arrives while the mixer closes must not bring it back.
     if (!m_closed)
-        platform::restoreAndActivate(this);
+        platform::restoreAndActivate(this, token);
 }
 
 void MixerWindow::startOneClickPick()

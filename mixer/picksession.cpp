@@ -392,6 +392,7 @@ void PickSession::showLoupe(const QPoint &devicePointer, bool now)
 {
     if (!m_loupe) {
         m_loupe = std::make_unique<LoupeWindow>();
+        platform::keepWithOwner(m_loupe.get(), m_peek->window());
         connect(m_loupe.get(), &LoupeWindow::aboutToMove, this, &PickSession::leaveLoupePlace);
     }
     m_loupe->standBeside(devicePointer, now);

@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace tintavo::platform {
@@ -150,6 +151,48 @@ bool pointerFreeFor(QWindow *window)
         return false;
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
     return true;
+}
+
+void activateWithStartupId(QWidget *window, const QByteArray &startupId)
+{
+    xcb_connection_t *connection = x11::connection();
+    if (!connection || !window->windowHandle())
+        return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto sendToRoot = [&](xcb_client_message_event_t message, uint32_t mask) {
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.window = id;
+        xcb_send_event(connection, 0, root, mask, reinterpret_cast<const char *>(&message));
+    };
+    // "...-<pid>-..._TIME<server time>": the time of the user's action that started the copy.
+    if (const qsizetype at = startupId.lastIndexOf("_TIME"); at >= 0) {
+        bool isNumber = false;
+        const uint time = startupId.mid(at + 5).toUInt(&isNumber);
+        if (isNumber && time != 0) {
+            xcb_client_message_event_t activate {};
+            activate.format = 32;
+            activate.type = x11::atom(connection, "_NET_ACTIVE_WINDOW");
+            activate.data.data32[0] = 1; // from an application
+            activate.data.data32[1] = time;
+            sendToRoot(activate, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+        }
+    }
+    // The startup notification's end: one text, nul included, in pieces of 20 bytes, the first
+    // of its own type.
+    QByteArray quoted = startupId;
+    quoted.replace('\\', "\\\\").replace('"', "\\\"");
+    const QByteArray text = "remove: ID=\"" + quoted + "\"" + '\0';
+    const xcb_atom_t begin = x11::atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = x11::atom(connection, "_NET_STARTUP_INFO");
+    for (qsizetype offset = 0; offset < text.size(); offset += 20) {
+        xcb_client_message_event_t piece {};
+        piece.format = 8;
+        piece.type = offset == 0 ? begin : more;
+        std::memcpy(piece.data.data8, text.constData() + offset, size_t(std::min<qsizetype>(20, text.size() - offset)));
+        sendToRoot(piece, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    }
+    xcb_flush(connection);
 }
 
 std::optional<bool> windowManagerSupportsAbove()
