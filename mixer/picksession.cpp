@@ -463,8 +463,10 @@ void PickSession::portalAnswered()
 
 QString PickSession::noPortalText()
 {
-    return tr("このデスクトップには色を取得するポータルがありません。xdg-desktop-portal と、デスクトップに合う"
-              "バックエンド(GNOME: -gnome、KDE: -kde、wlroots: -wlr と -gtk)をインストールしてください。");
+    // Two lines: a tooltip does not wrap a plain text.
+    return tr("このデスクトップには色を取得するポータルがありません。") + u'\n'
+        + tr("xdg-desktop-portal と、デスクトップに合うバックエンド(GNOME: -gnome、KDE: -kde、wlroots: -wlr と "
+             "-gtk)をインストールしてください。");
 }
 
 QString PickSession::portalFailureText(bool onWlroots)
