@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include <algorithm>
@@ -205,25 +206,29 @@ void MixerWindow::restoreFromSettings()
     selectNotation(stored);
     showColor();
     // On top from the start, whatever the box shows; a stored choice then sets both.
-    if (const std::optional<bool> onTop = m_placement.storedChoice())
+    // Where the desktop cannot keep a window on top the box only shows the stored choice, which
+    // is not written again.
+    const bool topBoxLimited = limitTopBox();
+    if (const std::optional<bool> onTop = m_placement.storedChoice()) {
+        const QSignalBlocker quiet(topBoxLimited ? m_topBox : nullptr);
         m_topBox->setChecked(*onTop);
-    limitTopBox();
+    }
     m_restoring = false;
     if (std::exchange(m_closeAfterRestore, false))
         close();
 }
 
-void MixerWindow::limitTopBox()
+bool MixerWindow::limitTopBox()
 {
-    // Shown as stored and left alone: the choice is kept for a desktop where it works.
     const platform::WindowLimits::OnTop onTop = platform::windowLimits().onTop;
     if (onTop == platform::WindowLimits::OnTop::Works)
-        return;
+        return false;
     m_topBox->setEnabled(false);
     m_topBox->setToolTip(onTop == platform::WindowLimits::OnTop::NotOnWayland
             ? tr("Wayland では、ウィンドウを最上位に保つことができません。設定は次の X のセッションのために残ります。")
             : tr("このウィンドウマネージャーは、ウィンドウを最上位に保てません(_NET_WM_STATE_ABOVE がありません)。"
                  "設定はそのまま残ります。"));
+    return true;
 }
 
 bool MixerWindow::event(QEvent *e)

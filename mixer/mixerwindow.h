@@ -146,8 +146,9 @@ private:
     QString swatchToolTip() const;
 
     void storeOnClose();
-    // The TOP box where the desktop cannot keep a window on top: disabled, saying why.
-    void limitTopBox();
+    // The TOP box where the desktop cannot keep a window on top: disabled, saying why. True when
+    // it is so.
+    bool limitTopBox();
     void placePreview();
     void selectNotation(int index);
     void notationChosen(int index);

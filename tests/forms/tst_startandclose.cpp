@@ -148,7 +148,8 @@ void TestStartAndClose::limitedDesktopKeepsWhatIsStored()
     QFETCH(QString, why);
     platform::setWindowLimitsOverride(platform::WindowLimits {placeKnown, platform::WindowLimits::OnTop(onTop)});
     const auto putBack = qScopeGuard([] { platform::setWindowLimitsOverride(std::nullopt); });
-    MixerWindow *form = m_f.loadedMixer("[Exec]\nnLeft=1500\nnTop=1200\nTOPMOST=1\n");
+    // A stored 1 written as "01", which reads as 1: a rewrite of the choice shows as "1".
+    MixerWindow *form = m_f.loadedMixer("[Exec]\nnLeft=1500\nnTop=1200\nTOPMOST=01\n");
     auto *top = m_f.control<QCheckBox>(QStringLiteral("topBox"));
     QVERIFY(top->isChecked());
     QCOMPARE(top->isEnabled(), why.isEmpty());
@@ -161,7 +162,8 @@ void TestStartAndClose::limitedDesktopKeepsWhatIsStored()
     form->move(300, 200);
     form->close();
     const QString text = m_f.settingsText();
-    QVERIFY2(text.contains(QStringLiteral("TOPMOST=1")), qPrintable(text));
+    QVERIFY2(text.contains(why.isEmpty() ? QStringLiteral("TOPMOST=1\n") : QStringLiteral("TOPMOST=01\n")),
+        qPrintable(text));
     QCOMPARE(text.contains(QStringLiteral("nLeft=1500\n")), !placeKnown);
     QCOMPARE(text.contains(QStringLiteral("nTop=1200\n")), !placeKnown);
 }
