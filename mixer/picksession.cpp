@@ -471,7 +471,7 @@ QString PickSession::noPortalText()
 
 QString PickSession::portalFailureText(bool onWlroots)
 {
-    const QString failed = tr("デスクトップの色の取得が失敗しました。");
+    QString failed = tr("デスクトップの色の取得が失敗しました。");
     if (!onWlroots)
         return failed;
     // The wlroots picker answers a failure for Esc too; where both of its tools are there, that
