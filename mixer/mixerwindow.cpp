@@ -80,7 +80,7 @@ QPixmap MixerWindow::picture(const Look &look)
     for (int i = 0; i < int(std::min<qsizetype>(look.cells.size(), 16)); ++i)
         mixer.m_customCells->show(i, look.cells[i]);
     mixer.setNotationIndex(look.notationIndex);
-    mixer.m_color->setChannels(look.channels);
+    mixer.m_color->setColor(look.color);
     return mixer.grab();
 }
 
@@ -116,7 +116,7 @@ void MixerWindow::wireControls()
         m_color->adoptSample();
         m_hueStrip->hide();
     });
-    connect(m_pick, &PickSession::portalPicked, m_color, &MixerColor::setChannels);
+    connect(m_pick, &PickSession::portalPicked, m_color, &MixerColor::setColor);
     // A one-click pick's click copies as a click on the swatch does; a cancel puts back the colour.
     connect(m_pick, &PickSession::clickAdopted, this, &MixerWindow::copyColor);
     connect(m_pick, &PickSession::cancelled, this, [this](const QColor &before) {

@@ -59,7 +59,7 @@ public:
     // first (the others white), the notation chosen.
     struct Look
     {
-        Channels channels;
+        QColor color;
         QList<QColor> cells;
         int notationIndex = 0;
     };

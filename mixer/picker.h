@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "mixer/notation.h"
+#include <QColor>
 
 namespace tintavo {
 
 // A sampled pixel is dark when each of its channels is below 64; the eyedropper then shows its
 // light-tipped picture so that it stays visible.
-bool isDarkSample(int packed);
+bool isDarkSample(const QColor &sample);
 
 } // namespace tintavo

@@ -270,7 +270,7 @@ void PickSession::startOneClick()
         return;
     }
     renewLostLoupe();
-    m_colorBeforeOneClick = m_mixer.swatchColor();
+    m_colorBeforeOneClick = m_mixer.currentColor();
     m_keyboardHeld = false;
     m_grabDeadline = monotonicMs() + kGrabWaitMs;
     changeMode(PickMode::OneClickTakingPointer);
@@ -340,7 +340,7 @@ void PickSession::sample()
         return;
     const QPoint pointer = m_reader->pointerPosition();
     // A read that fails keeps the swatch's colour.
-    QColor color = m_mixer.swatchColor();
+    QColor color = m_mixer.currentColor();
     const std::optional<QRect> screen = m_reader->screenRect();
     bool readBlock = false;
     std::optional<LoupeBlock> block;
@@ -356,11 +356,11 @@ void PickSession::sample()
         readBlock = m_reader->readBlock(block->rect, &m_blockPixels);
         if (readBlock)
             color = m_blockPixels.pixelColor(block->centre);
-    } else if (const std::optional<QRgb> pixel = m_reader->pixelAt(pointer)) {
-        color = QColor(*pixel);
+    } else if (const std::optional<QColor> pixel = m_reader->pixelAt(pointer)) {
+        color = *pixel;
     }
 
-    const bool dark = isDarkSample(packedFromColor(color));
+    const bool dark = isDarkSample(color);
     if (dark != m_pointerOverDark) {
         m_pointerOverDark = dark;
         m_pointerPicture = pointerPictureOf(dark ? m_overDark : m_overLight);
@@ -411,9 +411,9 @@ void PickSession::preparePortal()
         return;
     m_portal = new platform::ColorPortal(this);
     connect(m_portal, &platform::ColorPortal::offerKnown, this, &PickSession::showPortalTooltip);
-    connect(m_portal, &platform::ColorPortal::picked, this, [this](int red, int green, int blue) {
+    connect(m_portal, &platform::ColorPortal::picked, this, [this](const QColor &color) {
         portalAnswered();
-        Q_EMIT portalPicked({red, green, blue});
+        Q_EMIT portalPicked(color);
         if (m_portalOneClick)
             Q_EMIT clickAdopted();
     });

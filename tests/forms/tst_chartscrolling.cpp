@@ -39,20 +39,20 @@ void TestChartScrolling::scrolling()
     QVERIFY(chart.window);
     QScrollBar *bar = chart.scrollBar;
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    QCOMPARE(bar->value(), 315);
+    QCOMPARE(bar->value(), 21);
     QCOMPARE(chart.namedGrid->y(), -21);
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    QCOMPARE(bar->value(), 3150);
+    QCOMPARE(bar->value(), 210);
     QCOMPARE(chart.namedGrid->y(), -210);
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    QCOMPARE(bar->value(), 5350);
+    QCOMPARE(bar->value(), 356);
     QCOMPARE(chart.namedGrid->y(), -356);
     QCOMPARE(chart.namedGrid->geometry().bottom(), chart.viewport->height() - 1);
     QCOMPARE(chart.webSafeGrid->y(), 0);
 
     QTest::mouseClick(chart.gridSwitch, Qt::LeftButton);
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    QCOMPARE(bar->value(), 5655);
+    QCOMPARE(bar->value(), 377);
     QCOMPARE(chart.webSafeGrid->y(), -377);
     QCOMPARE(chart.webSafeGrid->geometry().bottom(), chart.viewport->height() - 1);
 }
@@ -63,11 +63,11 @@ void TestChartScrolling::thumbDragMovesBothGrids()
     QVERIFY(chart.window);
     QScrollBar *bar = chart.scrollBar;
     bar->setSliderDown(true);
-    bar->setSliderPosition(2835);
+    bar->setSliderPosition(189);
     QCOMPARE(chart.namedGrid->y(), -189);
     QCOMPARE(chart.webSafeGrid->y(), -189);
     bar->setSliderDown(false);
-    QCOMPARE(bar->value(), 2835);
+    QCOMPARE(bar->value(), 189);
     QCOMPARE(chart.namedGrid->y(), -189);
 }
 
@@ -78,10 +78,10 @@ void TestChartScrolling::switchGrids_data()
     QTest::addColumn<int>("switches");
     QTest::addColumn<bool>("escape");
     // clang-format off
-    QTest::newRow("to the web-safe grid with the bar away from 0") << 2835 << 1 << false;
-    QTest::newRow("back to a grid left scrolled, the bar already at 0") << 2835 << 2 << false;
+    QTest::newRow("to the web-safe grid with the bar away from 0") << 189 << 1 << false;
+    QTest::newRow("back to a grid left scrolled, the bar already at 0") << 189 << 2 << false;
     QTest::newRow("Esc, the bar at 0") << 0 << 1 << true;
-    QTest::newRow("Esc twice after a thumb drag") << -2835 << 2 << true;
+    QTest::newRow("Esc twice after a thumb drag") << -189 << 2 << true;
     // clang-format on
 }
 
@@ -112,7 +112,7 @@ void TestChartScrolling::switchGrids()
     QCOMPARE(chart.webSafeGrid->isHidden(), named);
     QCOMPARE(chart.scrollBar->value(), 0);
     QCOMPARE((named ? chart.namedGrid : chart.webSafeGrid)->y(), 0);
-    QCOMPARE(chart.scrollBar->maximum(), named ? 5350 : 5655);
+    QCOMPARE(chart.scrollBar->maximum(), named ? 356 : 377);
     QCOMPARE(chart.gridSwitch->text(), named ? QStringLiteral("216色") : QStringLiteral("140色"));
     for (QPushButton *button : chart.sortButtons)
         QCOMPARE(button->isEnabled(), named);
@@ -125,13 +125,13 @@ void TestChartScrolling::wheelScrollsTheCells_data()
     QTest::addColumn<QList<int>>("turns"); // eighths of a degree, negative toward the user
     QTest::addColumn<int>("value");
     // clang-format off
-    QTest::newRow("a notch down, three rows") << 0 << QList<int> {-120} << 945;
-    QTest::newRow("two notches down") << 0 << QList<int> {-120, -120} << 1890;
-    QTest::newRow("a notch up back to the top") << 945 << QList<int> {120} << 0;
+    QTest::newRow("a notch down, three rows") << 0 << QList<int> {-120} << 63;
+    QTest::newRow("two notches down") << 0 << QList<int> {-120, -120} << 126;
+    QTest::newRow("a notch up back to the top") << 63 << QList<int> {120} << 0;
     QTest::newRow("up at the top stays") << 0 << QList<int> {120} << 0;
-    QTest::newRow("down near the end stops at the end") << 5000 << QList<int> {-120} << 5350;
-    QTest::newRow("two half notches make one") << 0 << QList<int> {-60, -60} << 945;
-    QTest::newRow("one half notch does nothing") << 315 << QList<int> {-60} << 315;
+    QTest::newRow("down near the end stops at the end") << 333 << QList<int> {-120} << 356;
+    QTest::newRow("two half notches make one") << 0 << QList<int> {-60, -60} << 63;
+    QTest::newRow("one half notch does nothing") << 21 << QList<int> {-60} << 21;
     // clang-format on
 }
 
@@ -157,7 +157,7 @@ void TestChartScrolling::wheelScrollsTheCells()
     // The screen shows the row the value puts at the viewport's top (rows are 21 pixels high).
     const QImage shown = shownOnScreen(chart.window);
     const QPoint firstCell = chart.viewport->mapTo(chart.window, QPoint(10, 10));
-    const ChartCell *expected = chart.namedCells[size_t(4 * ((value / 15 + 10) / 21))];
+    const ChartCell *expected = chart.namedCells[size_t(4 * ((value + 10) / 21))];
     const QColor seen = shown.pixelColor(firstCell * shown.devicePixelRatio());
     QVERIFY2(seen == expected->color() || seen == expected->textColor(), qPrintable(expected->text()));
 }
@@ -172,10 +172,10 @@ void TestChartScrolling::focusScrollsTheCellIntoView_data()
     // clang-format off
     QTest::newRow("down past the viewport's last row") << false << 0 << 0 << QList<int> {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 80;
     QTest::newRow("right off the end of a row goes on in the next") << false << 0 << 71 << QList<int> {Qt::Key_Right} << 72;
-    QTest::newRow("up above the viewport") << false << 5350 << 100 << QList<int> {Qt::Key_Up} << 96;
+    QTest::newRow("up above the viewport") << false << 356 << 100 << QList<int> {Qt::Key_Up} << 96;
     QTest::newRow("left at the first cell stays") << false << 0 << 0 << QList<int> {Qt::Key_Left} << 0;
     QTest::newRow("Tab into the next cell below the viewport") << false << 0 << 71 << QList<int> {Qt::Key_Tab} << 72;
-    QTest::newRow("Shift+Tab back to a cell scrolled away") << false << 5350 << 1 << QList<int> {Qt::Key_Backtab} << 0;
+    QTest::newRow("Shift+Tab back to a cell scrolled away") << false << 356 << 1 << QList<int> {Qt::Key_Backtab} << 0;
     QTest::newRow("web-safe, down to the last row") << true << 0 << 5 << QList<int> {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 215;
     // clang-format on
 }

@@ -108,9 +108,9 @@ void TestChartWindow::opensAsLaidOut()
     QVERIFY(!chart.namedGrid->isHidden());
     QVERIFY(chart.webSafeGrid->isHidden());
     QCOMPARE(chart.scrollBar->value(), 0);
-    QCOMPARE(chart.scrollBar->maximum(), 5350);
-    QCOMPARE(chart.scrollBar->singleStep(), 315);
-    QCOMPARE(chart.scrollBar->pageStep(), 2835);
+    QCOMPARE(chart.scrollBar->maximum(), 356);
+    QCOMPARE(chart.scrollBar->singleStep(), 21);
+    QCOMPARE(chart.scrollBar->pageStep(), 189);
 }
 
 void TestChartWindow::opensClearOfTheMixer_data()
@@ -210,7 +210,7 @@ void TestChartWindow::closeAndReopen()
     QPointer<ChartWindow> closing = chart.window;
     QTest::mouseClick(chart.sortButtons[2], Qt::LeftButton);
     QTest::mouseClick(chart.gridSwitch, Qt::LeftButton);
-    chart.scrollBar->setValue(630);
+    chart.scrollBar->setValue(42);
     if (how == u"button")
         QTest::mouseClick(chart.closeButton, Qt::LeftButton);
     else if (how == u"enter")

@@ -233,7 +233,7 @@ void TestMixerLayout::swatchTipFollowsEveryChange()
         QTest::mouseClick(m_f.cell(0), Qt::LeftButton);
     } else if (change == u"pick") {
         m_f.screen().setPointer(QPoint(10, 10));
-        m_f.screen().setPixels([steelblue](QPoint) -> std::optional<int> { return steelblue; });
+        m_f.screen().setPixels([steelblue](QPoint) -> std::optional<QColor> { return colorFromPacked(steelblue); });
         QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(form->isPicking());
         QCOMPARE(shownToolTip(m_f.swatch()), exact);

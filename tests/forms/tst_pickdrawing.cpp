@@ -41,7 +41,7 @@ void TestPicking::sampleReachesTheScreen()
     const QColor right(255, 128, 0);
     m_f.screen().setScreenRect(QRect(0, 0, 1280, 1024));
     m_f.screen().setPointer(QPoint(300, 300));
-    m_f.screen().setPixels([&](QPoint p) -> std::optional<int> { return packedFromColor(p.x() < 500 ? left : right); });
+    m_f.screen().setPixels([&](QPoint p) -> std::optional<QColor> { return p.x() < 500 ? left : right; });
     const auto onScreen = [](QWidget *window) {
         return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
@@ -126,7 +126,7 @@ void TestPicking::sampleOutsideAPickIsDrawnWithTheFrame()
     QVERIFY(QTest::qWaitForWindowExposed(form));
     const QColor sampled(12, 200, 34);
     m_f.screen().setPointer(QPoint(40, 40));
-    m_f.screen().setPixels([&](QPoint) -> std::optional<int> { return packedFromColor(sampled); });
+    m_f.screen().setPixels([&](QPoint) -> std::optional<QColor> { return sampled; });
     const auto onScreen
         = [form] { return form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32); };
     const QPoint swatchMiddle = m_f.swatch()->mapTo(form, QPoint(8, m_f.swatch()->height() / 2));
@@ -148,7 +148,7 @@ void TestPicking::moveIsDrawnInOneFrame()
     MixerWindow *form = m_f.loadedMixer("[Color]\nc=0\n");
     QVERIFY(QTest::qWaitForWindowExposed(form));
     m_f.screen().setPointer(QPoint(300, 300));
-    m_f.screen().setPixels([](QPoint p) -> std::optional<int> { return p.x() * 101; });
+    m_f.screen().setPixels([](QPoint p) -> std::optional<QColor> { return colorFromPacked(p.x() * 101); });
     QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::qWait(20);
 

@@ -38,7 +38,8 @@ void TestPicking::pick()
     MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
     // A screen whose left half is (169,91,156) and right half black.
     m_f.screen().setPointer(QPoint(10, 10));
-    m_f.screen().setPixels([](QPoint p) -> std::optional<int> { return p.x() < 500 ? packedColor(169, 91, 156) : 0; });
+    m_f.screen().setPixels(
+        [](QPoint p) -> std::optional<QColor> { return p.x() < 500 ? QColor(169, 91, 156) : QColor(Qt::black); });
     QTest::mousePress(m_f.peek(), button, {}, QPoint(5, 5));
     QVERIFY(form->isPicking());
     QVERIFY(m_f.hueStrip()->isVisible());
@@ -71,9 +72,8 @@ void TestPicking::chordPickAdoptsAtEachRelease()
     MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
     // Left of x 500 the screen is (169,91,156), right of it (255,128,0).
     m_f.screen().setPointer(QPoint(10, 10));
-    m_f.screen().setPixels([](QPoint p) -> std::optional<int> {
-        return p.x() < 500 ? packedColor(169, 91, 156) : packedColor(255, 128, 0);
-    });
+    m_f.screen().setPixels(
+        [](QPoint p) -> std::optional<QColor> { return p.x() < 500 ? QColor(169, 91, 156) : QColor(255, 128, 0); });
     const auto swatchPixel
         = [this] { return m_f.swatch()->grab().toImage().pixelColor(8, m_f.swatch()->height() / 2); };
     QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -102,7 +102,7 @@ void TestPicking::failedReadLeavesTheColour()
 {
     MixerWindow *form = m_f.loadedMixer("[Color]\nc=10841658\n");
     m_f.screen().setPointer(QPoint(1, 1));
-    m_f.screen().setPixels([](QPoint) { return std::optional<int>(); });
+    m_f.screen().setPixels([](QPoint) { return std::optional<QColor>(); });
     QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(m_f.value(0)->text(), QStringLiteral("58"));
@@ -133,7 +133,8 @@ void TestPicking::oneClickEndsAtThePress()
     QVERIFY(QTest::qWaitForWindowExposed(form));
     // Left of x 500 the screen is (169,91,156), right of it black.
     m_f.screen().setPointer(QPoint(10, 10));
-    m_f.screen().setPixels([](QPoint p) -> std::optional<int> { return p.x() < 500 ? packedColor(169, 91, 156) : 0; });
+    m_f.screen().setPixels(
+        [](QPoint p) -> std::optional<QColor> { return p.x() < 500 ? QColor(169, 91, 156) : QColor(Qt::black); });
     form->startOneClickPick();
     QVERIFY(form->isPicking());
     QTest::mousePress(m_f.peek(), button, {}, QPoint(5, 5));
@@ -170,7 +171,8 @@ void TestPicking::handedOverPickWhileAWindowIsOpen()
     form->setHelpFactory([](MixerWindow *owner) { return new QDialog(owner); });
     // Left of x 500 the screen is (169,91,156), right of it black.
     m_f.screen().setPointer(QPoint(10, 10));
-    m_f.screen().setPixels([](QPoint p) -> std::optional<int> { return p.x() < 500 ? packedColor(169, 91, 156) : 0; });
+    m_f.screen().setPixels(
+        [](QPoint p) -> std::optional<QColor> { return p.x() < 500 ? QColor(169, 91, 156) : QColor(Qt::black); });
 
     struct Seen
     {
