@@ -270,7 +270,7 @@ void MixerWindow::activateFromHandOver(const QByteArray &token)
         platform::restoreAndActivate(this, token);
 }
 
-void MixerWindow::startOneClickPick()
+void MixerWindow::startOneClickPick(const QByteArray &token)
 {
     if (m_closed)
         return;
@@ -300,7 +300,7 @@ void MixerWindow::startOneClickPick()
     // desktop comes to the user's, a minimised one is restored.
     platform::bringToCurrentDesktop(this);
     if (isMinimized() || !isVisible())
-        platform::restoreAndActivate(this);
+        platform::restoreAndActivate(this, token);
     m_pick->startOneClick();
 }
 

@@ -74,7 +74,8 @@ public:
     bool isPicking() const;
     // A pick from the screen without a button held: the next left click adopts the pixel under the
     // pointer and copies its code; Esc or another button leaves the colour as it was.
-    void startOneClickPick();
+    // `token`: a later copy's activation token, for a mixer that must come forward first.
+    void startOneClickPick(const QByteArray &token = {});
     bool isDraggingBar() const { return m_barDrag.has_value(); }
 
     bool isOnTop() const { return m_placement.isOnTop(); }
