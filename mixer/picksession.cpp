@@ -266,6 +266,8 @@ void PickSession::startOneClick()
     if (active() || !m_reader)
         return;
     if (!readsAtFirstPick()) {
+        // No button is held for this one: its messages are shown at once.
+        m_portalPressHeld = false;
         askPortal(true);
         return;
     }
