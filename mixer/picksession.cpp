@@ -43,10 +43,11 @@ bool holdsPointer(PickMode mode)
         || mode == PickMode::OneClickReleasePending;
 }
 
-// The pointer's step for an arrow key: one device pixel, ten with Shift.
+// The pointer's step for an arrow key: one device pixel, ten with Shift, fifty with Ctrl, so that
+// the width of a screen is crossed in a few dozen presses.
 std::optional<QPoint> nudgeStep(const QKeyEvent *key)
 {
-    const int step = (key->modifiers() & Qt::ShiftModifier) ? 10 : 1;
+    const int step = (key->modifiers() & Qt::ControlModifier) ? 50 : (key->modifiers() & Qt::ShiftModifier) ? 10 : 1;
     switch (key->key()) {
     case Qt::Key_Left:
         return QPoint(-step, 0);
@@ -124,6 +125,9 @@ void PickSession::changeMode(PickMode next)
 {
     const PickMode was = m_mode;
     m_mode = next;
+    // Home brings the pointer back here.
+    if (!showsPick(was) && showsPick(next) && m_reader)
+        m_pickOrigin = m_reader->pointerPosition();
     if (holdsPointer(was) && !holdsPointer(next)) {
         m_peek->releaseMouse();
         m_peek->setMouseTracking(false);
@@ -328,7 +332,9 @@ bool PickSession::nudge(const QKeyEvent *key)
 {
     if (!active())
         return false;
-    const std::optional<QPoint> delta = nudgeStep(key);
+    std::optional<QPoint> delta = nudgeStep(key);
+    if (!delta && key->key() == Qt::Key_Home && m_reader)
+        delta = m_pickOrigin - m_reader->pointerPosition();
     if (!delta)
         return false;
     if (m_reader && m_reader->nudgePointer(*delta))
