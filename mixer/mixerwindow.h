@@ -77,7 +77,8 @@ public:
     bool isPicking() const;
     // A pick from the screen without a button held: the next left click adopts the pixel under the
     // pointer and copies its code; Esc or another button leaves the colour as it was.
-    void startOneClickPick();
+    // `token`: a later copy's activation token, for a mixer that must come forward first.
+    void startOneClickPick(const QByteArray &token = {});
     bool isDraggingBar() const { return m_barDrag.has_value(); }
 
     bool isOnTop() const { return m_placement.isOnTop(); }
@@ -93,8 +94,9 @@ public:
     // What the double-click on the swatch does: end the process at once, storing nothing.
     void setImmediateEnd(std::function<void()> end) { m_immediateEnd = std::move(end); }
 
-    // The hand-over from a later copy: bring this window forward.
-    void activateFromHandOver();
+    // The hand-over from a later copy: bring this window forward, with the later copy's
+    // activation token where it had one.
+    void activateFromHandOver(const QByteArray &token = {});
 
     // Closed for good: its state is stored and nothing shows it again.
     bool isClosed() const { return m_closed; }
@@ -152,6 +154,9 @@ private:
     QString swatchToolTip() const;
 
     void storeOnClose();
+    // The TOP box where the desktop cannot keep a window on top: disabled, saying why. True when
+    // it is so.
+    bool limitTopBox();
     // The values every start stores, written a moment after the first frame is on the screen (or
     // at a close that comes first), so that no rewrite of the file stands between the start and
     // the frame.
