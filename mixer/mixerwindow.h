@@ -18,6 +18,8 @@
 #include <optional>
 
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QComboBox;
 class QDialog;
 class QKeyEvent;
@@ -35,6 +37,7 @@ class DragLabel;
 class FocusOverlay;
 
 class PickSession;
+struct ColorTextReading;
 
 // The mixer window: it renders the colour it holds (its MixerColor) on the bars, the values, the
 // swatch and the code label, and turns the user's edits into sets of that colour.
@@ -115,6 +118,12 @@ public:
     // mixer's, then the preview's while it is shown.
     QList<QRect> framesToKeepClear() const;
 
+    // Sets the colour from a typed, pasted or dropped colour text, or leaves it as it was where the
+    // text is no colour; either way a short line by the code label says what became of it. Ctrl+V
+    // pastes the clipboard's text.
+    void adoptColorText(const QString &text);
+    void pasteColor();
+
     // The commands of the tool buttons.
     void openChart();
     void togglePreview();
@@ -125,6 +134,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // What a mixer is made for: the program's window, or one picture of it.
@@ -143,6 +154,9 @@ private:
     // Ctrl+Q in a modal window of the mixer's ends the program as it does everywhere else.
     void endFromModal(QWidget *modal);
     void announceColor();
+    // The line shown after a colour text: why it is no colour, or what was dropped or mapped on the
+    // way in; empty for a text taken as it stands.
+    static QString colorTextMessage(const ColorTextReading &reading);
 
     // Shows the colour held on the bars, the values, the swatch and the code label (which a pick's
     // samples leave until the pick ends), loading the preview with the first.
