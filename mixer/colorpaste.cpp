@@ -4,11 +4,14 @@
 #include "mixer/colortext.h"
 #include "mixer/mixerwindow.h"
 #include "platform/clipboard.h"
+#include "widgets/draglabel.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QShortcut>
 #include <QToolTip>
 
 namespace tintavo {
@@ -62,6 +65,35 @@ void MixerWindow::adoptColorText(const QString &text)
 void MixerWindow::pasteColor()
 {
     adoptColorText(platform::readClipboardText());
+}
+
+void MixerWindow::editCode()
+{
+    if (isPicking())
+        return;
+    if (!m_codeEditor) {
+        m_codeEditor = new QLineEdit(m_codeLabel->parentWidget());
+        m_codeEditor->setObjectName(QStringLiteral("codeEditor"));
+        m_codeEditor->setFont(m_codeLabel->font());
+        auto *cancel = new QShortcut(QKeySequence(Qt::Key_Escape), m_codeEditor);
+        cancel->setContext(Qt::WidgetShortcut);
+        connect(cancel, &QShortcut::activated, m_codeEditor, &QLineEdit::hide);
+        connect(m_codeEditor, &QLineEdit::returnPressed, this, [this] {
+            const QString text = m_codeEditor->text();
+            m_codeEditor->hide();
+            adoptColorText(text);
+        });
+        // Leaving the line without Enter keeps the colour.
+        connect(m_codeEditor, &QLineEdit::editingFinished, m_codeEditor, &QLineEdit::hide);
+    }
+    // From the code label to the strip's end: an oklch() text is wider than the label.
+    const QRect label = m_codeLabel->geometry();
+    m_codeEditor->setGeometry(label.x(), label.y(), m_codeLabel->parentWidget()->width() - label.x(), label.height());
+    m_codeEditor->setText(clipboardText(m_notation, m_color->state()).value_or(QString()));
+    m_codeEditor->selectAll();
+    m_codeEditor->show();
+    m_codeEditor->raise();
+    m_codeEditor->setFocus(Qt::OtherFocusReason);
 }
 
 void MixerWindow::dragEnterEvent(QDragEnterEvent *event)

@@ -24,6 +24,7 @@ class QComboBox;
 class QDialog;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QToolButton;
 
 namespace tintavo {
@@ -123,6 +124,9 @@ public:
     // pastes the clipboard's text.
     void adoptColorText(const QString &text);
     void pasteColor();
+    // The code label becomes a line holding the colour's clipboard text: Enter takes what it then
+    // holds, Esc or leaving it keeps the colour as it was.
+    void editCode();
 
     // The commands of the tool buttons.
     void openChart();
@@ -202,7 +206,9 @@ private:
     FocusOverlay *m_peekFocus = nullptr;
     DragLabel *m_stepUp = nullptr;
     DragLabel *m_stepDown = nullptr;
-    QLabel *m_codeLabel = nullptr;
+    DragLabel *m_codeLabel = nullptr;
+    // The code label's text edited in place, made at the first double-click.
+    QLineEdit *m_codeEditor = nullptr;
     std::array<ColorBox *, 16> m_cells {};
     ColorBox *m_swatch = nullptr;
     DragLabel *m_copyLabel = nullptr;

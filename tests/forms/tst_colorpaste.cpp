@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QToolTip>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void pasteSetsTheSwatch_data();
     void pasteSetsTheSwatch();
     void dropSetsTheSwatch();
+    void codeEditedInPlace_data();
+    void codeEditedInPlace();
 
 private:
     MixerWindow *shownMixer();
@@ -87,6 +90,35 @@ void TestColorPaste::dropSetsTheSwatch()
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(mixer, &drop);
     QCOMPARE(swatchPixel(), QStringLiteral("#ff8000"));
+}
+
+void TestColorPaste::codeEditedInPlace_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("pixel");
+    // clang-format off
+    QTest::newRow("Enter applies") << int(Qt::Key_Return) << "#ff4500";
+    QTest::newRow("Esc keeps the colour") << int(Qt::Key_Escape) << "#3a6ea5";
+    // clang-format on
+}
+
+void TestColorPaste::codeEditedInPlace()
+{
+    QFETCH(int, key);
+    QFETCH(QString, pixel);
+    MixerWindow *mixer = shownMixer();
+    QTest::mouseDClick(m_f.code(), Qt::LeftButton);
+    auto *editor = mixer->findChild<QLineEdit *>(QStringLiteral("codeEditor"));
+    QVERIFY(editor && editor->isVisible());
+    // It starts from what a copy would put on the clipboard, all selected, so typing replaces it.
+    QCOMPARE(editor->text(), QStringLiteral("#3A6EA5"));
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClicks(editor, QStringLiteral("orange"));
+    QCOMPARE(editor->text(), QStringLiteral("orange"));
+    QTest::keyClicks(editor, QStringLiteral("red"));
+    QTest::keyClick(editor, Qt::Key(key));
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(swatchPixel(), pixel);
 }
 
 QTEST_MAIN(TestColorPaste)
