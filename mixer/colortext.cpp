@@ -359,7 +359,7 @@ ColorTextReading hexColor(QStringView digits)
         return finished({doubled(0), doubled(1), doubled(2)}, n == 4 ? doubled(3) / 255 : 1.0, Rounding::HalfUp);
     }
     if (n == 6 || n == 8) {
-        const auto pair = [&](int i) { return hexValue(digits.sliced(2 * i, 2)); };
+        const auto pair = [&](qsizetype i) { return hexValue(digits.sliced(2 * i, 2)); };
         return finished({pair(0), pair(1), pair(2)}, n == 8 ? pair(3) / 255 : 1.0, Rounding::HalfUp);
     }
     return failed(Failure::BadHexDigits);
