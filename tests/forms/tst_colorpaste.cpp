@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Ctrl+V and a dropped text set the mixer's colour from a colour text; a text that is no colour
 // leaves it as it was, and the line under the code label says why or what was lost.
+#include "app/windowwiring.h"
+#include "chart/chartwindow.h"
 #include "fixture.h"
 #include "mixer/mixerwindow.h"
 #include "widgets/colorbox.h"
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void pasteSetsTheSwatch_data();
     void pasteSetsTheSwatch();
     void dropSetsTheSwatch();
+    void pasteInTheChart();
     void codeEditedInPlace_data();
     void codeEditedInPlace();
 
@@ -90,6 +93,21 @@ void TestColorPaste::dropSetsTheSwatch()
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(mixer, &drop);
     QCOMPARE(swatchPixel(), QStringLiteral("#ff8000"));
+}
+
+void TestColorPaste::pasteInTheChart()
+{
+    shownMixer();
+    const std::unique_ptr<ChartWindow> chart(chartWindowFor(m_f.mixer()));
+    chart->show();
+    chart->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(chart.get()));
+    QGuiApplication::clipboard()->setText(QStringLiteral("oklch(62.8% 0.25768 29.23)"));
+    // Wherever the chart's focus stands, a cell's selectable text too.
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused && chart->isAncestorOf(focused));
+    QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(swatchPixel(), QStringLiteral("#ff0000"));
 }
 
 void TestColorPaste::codeEditedInPlace_data()
