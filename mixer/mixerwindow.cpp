@@ -73,6 +73,9 @@ MixerWindow::MixerWindow(platform::SettingsStore &store, Use use, QWidget *paren
     // A picture is only looked at: nothing in it is picked from the screen or clicked.
     if (use == Use::Picture)
         return;
+    // A colour text dropped anywhere on the mixer is taken as a paste.
+    setAcceptDrops(true);
+    connect(m_codeLabel, &DragLabel::doubleClicked, this, &MixerWindow::editCode);
     m_pick = new PickSession(m_peekLabel, m_dropperLight->pixmap(), m_dropperDark->pixmap(),
         {[this] { return m_color->color(); }, [this] { return m_notation; }});
     wireControls();

@@ -289,6 +289,54 @@
         <source>、Ctrl+矢印キーで50ピクセル、Homeで開始位置へ</source>
         <translation>, Ctrl+arrows: 50 pixels, Home: back to the start</translation>
     </message>
+    <message>
+        <source>色のテキストがありません（色はそのまま）</source>
+        <translation>No colour text: nothing was changed</translation>
+    </message>
+    <message>
+        <source>その名前の色はありません（色はそのまま）</source>
+        <translation>No colour has that name: nothing was changed</translation>
+    </message>
+    <message>
+        <source>知らない色の関数です（色はそのまま）</source>
+        <translation>Unknown colour function: nothing was changed</translation>
+    </message>
+    <message>
+        <source>知らない色空間です（色はそのまま）</source>
+        <translation>Unknown colour space: nothing was changed</translation>
+    </message>
+    <message>
+        <source>16進の桁が合いません（色はそのまま）</source>
+        <translation>Wrong number of hexadecimal digits: nothing was changed</translation>
+    </message>
+    <message>
+        <source>成分の数が合いません（色はそのまま）</source>
+        <translation>Wrong number of components: nothing was changed</translation>
+    </message>
+    <message>
+        <source>読めない成分があります（色はそのまま）</source>
+        <translation>A component cannot be read: nothing was changed</translation>
+    </message>
+    <message>
+        <source>0から255の外の値があります（色はそのまま）</source>
+        <translation>A value is outside 0 to 255: nothing was changed</translation>
+    </message>
+    <message>
+        <source>色のテキストではありません（色はそのまま）</source>
+        <translation>Not a colour: nothing was changed</translation>
+    </message>
+    <message>
+        <source>透明度を捨て、sRGBの外の色を収めました</source>
+        <translation>Alpha dropped; outside sRGB, brought in by gamut mapping</translation>
+    </message>
+    <message>
+        <source>透明度を捨てました</source>
+        <translation>Alpha dropped: the colour is taken opaque</translation>
+    </message>
+    <message>
+        <source>sRGBの外の色をsRGBに収めました</source>
+        <translation>Outside sRGB: brought in by gamut mapping</translation>
+    </message>
 </context>
 <context>
     <name>tintavo::NearestNamed</name>
