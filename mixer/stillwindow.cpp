@@ -15,7 +15,6 @@ StillWindow::StillWindow(QScreen *screen, const QImage &part)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_screen(screen), m_part(part)
 {
     setObjectName(QStringLiteral("stillWindow"));
-    setWindowTitle(QStringLiteral("Tintavo"));
     // Every pixel is drawn by paintEvent(): nothing shows through, nothing is cleared first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
