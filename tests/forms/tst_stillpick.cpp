@@ -375,6 +375,9 @@ void TestStillPick::cancelLeavesTheColour()
         QTest::keyClick(window, Qt::Key_Escape);
     else
         mouseAt(window, QEvent::MouseButtonPress, QPoint(100, 100), Qt::RightButton, Qt::RightButton);
+    // Events the desktop sent before the window went still come to it: they change nothing.
+    mouseAt(window, QEvent::MouseMove, QPoint(120, 120), Qt::NoButton, Qt::NoButton);
+    mouseAt(window, QEvent::MouseButtonRelease, QPoint(120, 120), Qt::LeftButton, Qt::NoButton);
     QTRY_VERIFY(!stillWindow());
     QCOMPARE(color(), QColor(58, 110, 165));
     QCOMPARE(m_f.code()->text(), QStringLiteral("3A6EA5"));
