@@ -30,7 +30,7 @@ constexpr uint kNonInteractiveVersion = 2;
 ScreenshotPortal::ScreenshotPortal(QObject *parent) : QObject(parent), m_answerWait(new QTimer(this))
 {
     m_answerWait->setSingleShot(true);
-    m_answerWait->setInterval(kAnswerWaitMs);
+    m_answerWait->setInterval(kStillWaitMs);
     connect(m_answerWait, &QTimer::timeout, this, [this] { end(std::nullopt); });
 }
 
@@ -49,7 +49,7 @@ void ScreenshotPortal::take()
     QDBusMessage call = QDBusMessage::createMethodCall(
         kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << kScreenshot << QStringLiteral("version");
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerWaitMs), this);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallWaitMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
         w->deleteLater();
         const QDBusPendingReply<QDBusVariant> reply = *w;
@@ -77,7 +77,7 @@ void ScreenshotPortal::askForStill()
         kService, m_requestPath, kRequest, QStringLiteral("Response"), this, SLOT(onResponse(uint, QVariantMap)));
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kScreenshot, QStringLiteral("Screenshot"));
     call << QString() << QVariantMap {{QStringLiteral("handle_token"), token}, {QStringLiteral("interactive"), false}};
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerWaitMs), this);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallWaitMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
         w->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
