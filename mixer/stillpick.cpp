@@ -121,8 +121,16 @@ void StillPick::show(const QImage &still)
 
 void StillPick::pointerAt(StillWindow *window, const QPointF &local)
 {
+    // While a button is held, the window it was pressed in gets the moves wherever they go, over
+    // the other screens' windows too.
+    const QPointF global = QPointF(window->stillScreen()->geometry().topLeft()) + local;
     QScreen *screen = window->stillScreen();
-    m_reader->trackPointer(stillDevicePoint(local, screen->geometry(), screen->devicePixelRatio()));
+    for (const auto &other : m_windows) {
+        if (QRectF(other->stillScreen()->geometry()).contains(global))
+            screen = other->stillScreen();
+    }
+    m_reader->trackPointer(stillDevicePoint(
+        global - QPointF(screen->geometry().topLeft()), screen->geometry(), screen->devicePixelRatio()));
     m_pointerKnown = true;
     sample();
 }
