@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QUrl>
 
@@ -19,6 +20,9 @@
 namespace tintavo::platform {
 
 namespace {
+// QT_LOGGING_RULES="tintavo.still.info=true" tells why a still was refused.
+Q_LOGGING_CATEGORY(lcStill, "tintavo.still", QtWarningMsg)
+
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kScreenshot = QStringLiteral("org.freedesktop.portal.Screenshot");
@@ -31,7 +35,10 @@ ScreenshotPortal::ScreenshotPortal(QObject *parent) : QObject(parent), m_answerW
 {
     m_answerWait->setSingleShot(true);
     m_answerWait->setInterval(kStillWaitMs);
-    connect(m_answerWait, &QTimer::timeout, this, [this] { end(std::nullopt); });
+    connect(m_answerWait, &QTimer::timeout, this, [this] {
+        qCInfo(lcStill, "no still within %d ms", kStillWaitMs);
+        end(std::nullopt);
+    });
 }
 
 void ScreenshotPortal::take()
@@ -56,6 +63,9 @@ void ScreenshotPortal::take()
         if (!m_taking)
             return;
         if (reply.isError() || reply.value().variant().toUInt() < kNonInteractiveVersion) {
+            qCInfo(lcStill, "no screenshot portal that takes a still without asking: %s",
+                reply.isError() ? qPrintable(reply.error().message())
+                                : qPrintable(QStringLiteral("version %1").arg(reply.value().variant().toUInt())));
             end(std::nullopt);
             return;
         }
@@ -81,8 +91,10 @@ void ScreenshotPortal::askForStill()
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
         w->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
-        if (reply.isError() && m_taking)
+        if (reply.isError() && m_taking) {
+            qCInfo(lcStill, "the screenshot call failed: %s", qPrintable(reply.error().message()));
             end(std::nullopt);
+        }
     });
 }
 
@@ -91,7 +103,15 @@ void ScreenshotPortal::onResponse(uint response, const QVariantMap &results)
     if (!m_taking)
         return;
     const QString uri = results.value(QStringLiteral("uri")).toString();
-    end(response == 0 ? readStill(uri) : std::nullopt);
+    if (response != 0) {
+        qCInfo(lcStill, "the portal answered %u", response);
+        end(std::nullopt);
+        return;
+    }
+    const std::optional<QImage> still = readStill(uri);
+    if (!still)
+        qCInfo(lcStill, "the still at \"%s\" cannot be read", qPrintable(uri));
+    end(still);
 }
 
 void ScreenshotPortal::stopListening()
