@@ -51,6 +51,7 @@ void ScreenshotPortal::take()
         return;
     }
     m_taking = true;
+    m_askedAgain = false;
     m_answerWait->start();
     // An older portal would ignore the option and ask the user to choose an area instead.
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -109,8 +110,17 @@ void ScreenshotPortal::onResponse(uint response, const QVariantMap &results)
         return;
     }
     const std::optional<QImage> still = readStill(uri);
-    if (!still)
+    if (!still) {
         qCInfo(lcStill, "the still at \"%s\" cannot be read", qPrintable(uri));
+        // Asked once more: a backend that writes every still to the same file (the wlroots one
+        // does) may have had it replaced or taken by another program's still meanwhile.
+        if (!m_askedAgain) {
+            m_askedAgain = true;
+            stopListening();
+            askForStill();
+            return;
+        }
+    }
     end(still);
 }
 

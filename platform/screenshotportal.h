@@ -46,6 +46,7 @@ private:
     void end(const std::optional<QImage> &still);
 
     bool m_taking = false;
+    bool m_askedAgain = false;
     QString m_requestPath;
     int m_token = 0;
     QTimer *m_answerWait;

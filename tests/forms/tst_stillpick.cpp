@@ -47,7 +47,9 @@ const QDBusArgument &operator>>(const QDBusArgument &a, PortalColour &c)
 }
 
 // How the stand-in answers a still.
-enum class Still { Picture, Refused, Cancelled, Garbled, Missing, NoSuchCall };
+// MissingOnce: the first still's file is gone when it is read (another program's still took it),
+// the next one is there.
+enum class Still { Picture, Refused, Cancelled, Garbled, Missing, MissingOnce, NoSuchCall };
 Q_DECLARE_METATYPE(Still)
 
 // The screenshot portal as a desktop offers it: each call answers with a request object whose
@@ -84,7 +86,7 @@ public Q_SLOTS:
         if (answer == 0) {
             // Written where a portal leaves a still for the program: in the temporary folder.
             stillFile = QDir(QDir::tempPath()).filePath(QStringLiteral("still%1.png").arg(stills));
-            if (still == Still::Picture)
+            if (still == Still::Picture || (still == Still::MissingOnce && stills % 2 == 0))
                 picture.save(stillFile, "PNG");
             if (still == Still::Garbled) {
                 QFile f(stillFile);
@@ -136,6 +138,7 @@ private Q_SLOTS:
     void pickAdoptsTheExactPixel();
     void cancelLeavesTheColour_data();
     void cancelLeavesTheColour();
+    void stillTakenAwayIsAskedForAgain();
     void withoutAStillThePortalPicks_data();
     void withoutAStillThePortalPicks();
 
@@ -442,17 +445,30 @@ void TestStillPick::cancelLeavesTheColour()
     QCOMPARE(m_f.hueStrip()->isVisible(), false);
 }
 
+void TestStillPick::stillTakenAwayIsAskedForAgain()
+{
+    m_portal->still = Still::MissingOnce;
+    m_portal->stills = 0;
+    QVERIFY(pressPeekForStill());
+    QCOMPARE(m_portal->stills, 2);
+    QCOMPARE(m_portal->pickColors, 0);
+    QTest::keyClick(stillWindow(), Qt::Key_Escape);
+    QTRY_VERIFY(stillWindows().isEmpty());
+}
+
 void TestStillPick::withoutAStillThePortalPicks_data()
 {
     QTest::addColumn<Still>("still");
     QTest::addColumn<uint>("version");
+    // How many stills are asked for before the portal's colour pick.
+    QTest::addColumn<int>("asked");
     // clang-format off
-    QTest::newRow("refused (answer 2)") << Still::Refused << 2u;
-    QTest::newRow("cancelled (answer 1)") << Still::Cancelled << 2u;
-    QTest::newRow("version 1: neither a still nor a colour pick") << Still::Picture << 1u;
-    QTest::newRow("no Screenshot call") << Still::NoSuchCall << 2u;
-    QTest::newRow("a garbled file") << Still::Garbled << 2u;
-    QTest::newRow("a file that is not there") << Still::Missing << 2u;
+    QTest::newRow("refused (answer 2)") << Still::Refused << 2u << 1;
+    QTest::newRow("cancelled (answer 1)") << Still::Cancelled << 2u << 1;
+    QTest::newRow("version 1: neither a still nor a colour pick") << Still::Picture << 1u << 0;
+    QTest::newRow("no Screenshot call") << Still::NoSuchCall << 2u << 1;
+    QTest::newRow("a garbled file, twice") << Still::Garbled << 2u << 2;
+    QTest::newRow("a file that is not there, twice") << Still::Missing << 2u << 2;
     // clang-format on
 }
 
@@ -460,6 +476,7 @@ void TestStillPick::withoutAStillThePortalPicks()
 {
     QFETCH(Still, still);
     QFETCH(uint, version);
+    QFETCH(int, asked);
     m_portal->still = still;
     m_portal->portalVersion = version;
     m_portal->stillFile.clear();
@@ -473,14 +490,14 @@ void TestStillPick::withoutAStillThePortalPicks()
         // has no colour pick. The label says what to install.
         QTRY_VERIFY(QToolTip::isVisible() && QToolTip::text().contains(QStringLiteral("xdg-desktop-portal")));
         QCOMPARE(m_portal->pickColors, picksBefore);
-        QCOMPARE(m_portal->stills, stillsBefore);
+        QCOMPARE(m_portal->stills, stillsBefore + asked);
         QVERIFY(!stillWindow());
         return;
     }
     QTRY_COMPARE(m_portal->pickColors, picksBefore + 1);
     QTRY_COMPARE(m_f.values(), (QStringList {QStringLiteral("51"), QStringLiteral("102"), QStringLiteral("153")}));
     QVERIFY(!stillWindow());
-    QCOMPARE(m_portal->stills, stillsBefore + 1);
+    QCOMPARE(m_portal->stills, stillsBefore + asked);
     if (!m_portal->stillFile.isEmpty())
         QVERIFY(!QFile::exists(m_portal->stillFile));
 }
