@@ -105,7 +105,7 @@ void StillPick::show(const QImage &still)
         return;
     }
     m_reader = std::make_unique<platform::StillScreenReader>(std::move(parts));
-    m_before = m_mixer.swatchColor();
+    m_before = m_mixer.currentColor();
     m_pointerKnown = false;
     m_leftHeld = false;
     m_pointerOverDark = false;
@@ -182,7 +182,7 @@ void StillPick::sample()
     if (!pixels)
         return;
     const QColor color = pixels->pixelColor(block.centre);
-    const bool dark = isDarkSample(packedFromColor(color));
+    const bool dark = isDarkSample(color);
     if (dark != m_pointerOverDark) {
         m_pointerOverDark = dark;
         for (const auto &window : m_windows)
