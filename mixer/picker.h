@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QColor>
-
 #include <QPoint>
 #include <QtCore/qnamespace.h>
 
