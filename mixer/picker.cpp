@@ -10,7 +10,7 @@ bool isDarkSample(const QColor &sample)
 
 std::optional<QPoint> pointerStep(int key, Qt::KeyboardModifiers modifiers)
 {
-    const int step = (modifiers & Qt::ShiftModifier) ? 10 : 1;
+    const int step = (modifiers & Qt::ControlModifier) ? 50 : (modifiers & Qt::ShiftModifier) ? 10 : 1;
     switch (key) {
     case Qt::Key_Left:
         return QPoint(-step, 0);
