@@ -5,6 +5,7 @@
 #include "mixer/loupewindow.h"
 #include "mixer/oneclickgrab.h"
 #include "mixer/picker.h"
+#include "mixer/stillpick.h"
 #include "platform/colorportal.h"
 #include "platform/screenreader.h"
 #include "platform/windowplacement.h"
@@ -42,25 +43,6 @@ bool holdsPointer(PickMode mode)
 {
     return mode == PickMode::OneClickTakingPointer || mode == PickMode::OneClick
         || mode == PickMode::OneClickReleasePending;
-}
-
-// The pointer's step for an arrow key: one device pixel, ten with Shift, fifty with Ctrl, so that
-// the width of a screen is crossed in a few dozen presses.
-std::optional<QPoint> nudgeStep(const QKeyEvent *key)
-{
-    const int step = (key->modifiers() & Qt::ControlModifier) ? 50 : (key->modifiers() & Qt::ShiftModifier) ? 10 : 1;
-    switch (key->key()) {
-    case Qt::Key_Left:
-        return QPoint(-step, 0);
-    case Qt::Key_Right:
-        return QPoint(step, 0);
-    case Qt::Key_Up:
-        return QPoint(0, -step);
-    case Qt::Key_Down:
-        return QPoint(0, step);
-    default:
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -186,7 +168,7 @@ void PickSession::press(const QPointF &globalPosition, Qt::MouseButton button)
         changeMode(PickMode::Idle);
     if (!readsAtFirstPick()) {
         m_portalPressHeld = true;
-        askPortal(false);
+        pickFromStill();
         return;
     }
     renewLostLoupe();
@@ -331,7 +313,7 @@ bool PickSession::nudge(const QKeyEvent *key)
 {
     if (!active())
         return false;
-    std::optional<QPoint> delta = nudgeStep(key);
+    std::optional<QPoint> delta = pointerStep(key->key(), key->modifiers());
     if (!delta && key->key() == Qt::Key_Home && m_reader)
         delta = m_pickOrigin - m_reader->pointerPosition();
     if (!delta)
@@ -453,12 +435,17 @@ void PickSession::askPortal(bool oneClick)
     if (m_portal->isPicking())
         return;
     m_portalOneClick = oneClick;
-    // "peek" stays pressed while the desktop's picker is open.
+    waitAtPeek();
+    m_portal->pickColor();
+}
+
+void PickSession::waitAtPeek()
+{
+    // "peek" stays pressed while the desktop's picker is open or a still is being taken.
     m_peek->setFrameShadow(QFrame::Sunken);
     m_peek->setLineWidth(2);
     m_peek->setCursor(Qt::BusyCursor);
     QToolTip::hideText();
-    m_portal->pickColor();
 }
 
 void PickSession::portalAnswered()
@@ -499,6 +486,34 @@ void PickSession::showAtPeek(const QString &message)
     }
     // Under the label, where the user has just clicked, for long enough to be read.
     QToolTip::showText(m_peek->mapToGlobal(QPoint(0, m_peek->height())), message, m_peek, QRect(), kMessageMs);
+}
+
+void PickSession::pickFromStill()
+{
+    preparePortal();
+    // A desktop known to have no screenshot portal has no still to give either: the portal's way
+    // says so at once.
+    const platform::ColorPortal::Offer offer = m_portal->offer();
+    if (m_portal->isPicking() || offer == platform::ColorPortal::Offer::NoService
+        || offer == platform::ColorPortal::Offer::NoPickColor) {
+        askPortal(false);
+        return;
+    }
+    if (!m_still) {
+        m_still = new StillPick(m_overLight, m_overDark, m_mixer, this);
+        connect(m_still, &StillPick::started, this, [this] {
+            portalAnswered();
+            Q_EMIT started();
+        });
+        connect(m_still, &StillPick::sampled, this, &PickSession::sampled);
+        connect(m_still, &StillPick::ended, this, &PickSession::ended);
+        connect(m_still, &StillPick::cancelled, this, &PickSession::cancelled);
+        connect(m_still, &StillPick::refused, this, [this] { askPortal(false); });
+    }
+    if (m_still->running())
+        return;
+    waitAtPeek();
+    m_still->start();
 }
 
 } // namespace tintavo

@@ -22,6 +22,7 @@ namespace tintavo {
 
 class LoupeWindow;
 class ScreenLeaveWatch;
+class StillPick;
 
 // What a pick is doing. A one-click pick first takes the pointer, then waits for the click; the
 // press that ends it keeps the pointer taken until its release, which ends nothing else.
@@ -119,6 +120,10 @@ private:
     // The loupe, made at its first showing, beside the pointer (see LoupeWindow::standBeside()).
     void showLoupe(const QPoint &devicePointer, bool now);
     void leaveLoupePlace();
+    // Where the screen cannot be read, a still of it is picked from with the loupe; where no
+    // still can be taken, the portal's own picker picks.
+    void pickFromStill();
+    void waitAtPeek();
     bool canRead() const;
     // The portal's way, where the screen cannot be read: the label's tooltip says how the
     // desktop's picker is used (or why there is none), a pick asks it, and what went wrong is
@@ -172,6 +177,7 @@ private:
     // A one-click pick ends when the mixer leaves the screen.
     ScreenLeaveWatch *m_mixerLeaving;
     platform::ColorPortal *m_portal = nullptr;
+    StillPick *m_still = nullptr;
     // The reader said it could read, but a read at the press failed (an X server whose root
     // cannot be read): the portal's way from then on.
     bool m_readsFail = false;
