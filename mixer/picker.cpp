@@ -9,4 +9,21 @@ bool isDarkSample(int packed)
     return c.red < 64 && c.green < 64 && c.blue < 64;
 }
 
+std::optional<QPoint> pointerStep(int key, Qt::KeyboardModifiers modifiers)
+{
+    const int step = (modifiers & Qt::ShiftModifier) ? 10 : 1;
+    switch (key) {
+    case Qt::Key_Left:
+        return QPoint(-step, 0);
+    case Qt::Key_Right:
+        return QPoint(step, 0);
+    case Qt::Key_Up:
+        return QPoint(0, -step);
+    case Qt::Key_Down:
+        return QPoint(0, step);
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace tintavo

@@ -3,10 +3,19 @@
 
 #include "mixer/notation.h"
 
+#include <QPoint>
+#include <QtCore/qnamespace.h>
+
+#include <optional>
+
 namespace tintavo {
 
 // A sampled pixel is dark when each of its channels is below 64; the eyedropper then shows its
 // light-tipped picture so that it stays visible.
 bool isDarkSample(int packed);
+
+// The pointer's step for an arrow key while picking: one device pixel, ten with Shift; nullopt
+// for any other key.
+std::optional<QPoint> pointerStep(int key, Qt::KeyboardModifiers modifiers);
 
 } // namespace tintavo

@@ -4,6 +4,7 @@
 #include "mixer/loupewindow.h"
 #include "mixer/oneclickgrab.h"
 #include "mixer/picker.h"
+#include "mixer/stillpick.h"
 #include "platform/colorportal.h"
 #include "platform/screenreader.h"
 #include "platform/windowplacement.h"
@@ -38,24 +39,6 @@ bool holdsPointer(PickMode mode)
 {
     return mode == PickMode::OneClickTakingPointer || mode == PickMode::OneClick
         || mode == PickMode::OneClickReleasePending;
-}
-
-// The pointer's step for an arrow key: one device pixel, ten with Shift.
-std::optional<QPoint> nudgeStep(const QKeyEvent *key)
-{
-    const int step = (key->modifiers() & Qt::ShiftModifier) ? 10 : 1;
-    switch (key->key()) {
-    case Qt::Key_Left:
-        return QPoint(-step, 0);
-    case Qt::Key_Right:
-        return QPoint(step, 0);
-    case Qt::Key_Up:
-        return QPoint(0, -step);
-    case Qt::Key_Down:
-        return QPoint(0, step);
-    default:
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -163,7 +146,7 @@ void PickSession::press(const QPointF &globalPosition, Qt::MouseButton button)
     if (m_mode == PickMode::OneClickReleasePending)
         changeMode(PickMode::Idle);
     if (!canRead()) {
-        askPortal();
+        pickFromStill();
         return;
     }
     renewLostLoupe();
@@ -301,7 +284,7 @@ bool PickSession::nudge(const QKeyEvent *key)
 {
     if (!active())
         return false;
-    const std::optional<QPoint> delta = nudgeStep(key);
+    const std::optional<QPoint> delta = pointerStep(key->key(), key->modifiers());
     if (!delta)
         return false;
     if (m_reader && m_reader->nudgePointer(*delta))
@@ -389,6 +372,21 @@ void PickSession::askPortal()
         });
     }
     m_portal->pickColor();
+}
+
+void PickSession::pickFromStill()
+{
+    if (m_portal && m_portal->isPicking())
+        return;
+    if (!m_still) {
+        m_still = new StillPick(m_overLight, m_overDark, m_mixer, this);
+        connect(m_still, &StillPick::started, this, &PickSession::started);
+        connect(m_still, &StillPick::sampled, this, &PickSession::sampled);
+        connect(m_still, &StillPick::ended, this, &PickSession::ended);
+        connect(m_still, &StillPick::cancelled, this, &PickSession::cancelled);
+        connect(m_still, &StillPick::refused, this, &PickSession::askPortal);
+    }
+    m_still->start();
 }
 
 } // namespace tintavo

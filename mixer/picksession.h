@@ -21,6 +21,7 @@ namespace tintavo {
 
 class LoupeWindow;
 class ScreenLeaveWatch;
+class StillPick;
 
 // What a pick is doing. A one-click pick first takes the pointer, then waits for the click; the
 // press that ends it keeps the pointer taken until its release, which ends nothing else.
@@ -119,6 +120,9 @@ private:
     void showLoupe(const QPoint &devicePointer, bool now);
     void leaveLoupePlace();
     void askPortal();
+    // Where the screen cannot be read, a still of it is picked from with the loupe; where no
+    // still can be taken, the portal's own picker picks.
+    void pickFromStill();
     bool canRead() const;
     // The end of a pick in `next`: the loupe goes, the pixel under the pointer is sampled a last
     // time and ended() is raised. False when the mixer closed meanwhile.
@@ -157,6 +161,7 @@ private:
     // A one-click pick ends when the mixer leaves the screen.
     ScreenLeaveWatch *m_mixerLeaving;
     platform::ColorPortal *m_portal = nullptr;
+    StillPick *m_still = nullptr;
 };
 
 } // namespace tintavo

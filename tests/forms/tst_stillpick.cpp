@@ -1,0 +1,410 @@
+// SPDX-License-Identifier: MIT
+// Where the screen cannot be read, a press on "peek" asks the desktop's screenshot portal (here a
+// stand-in on a private session bus) for a still and picks from it on our own full-screen window:
+// the window shows the still at the screen's device pixels, the pick adopts the exact pixel with
+// the loupe, the live swatch and the nudge, Esc cancels, and where no still comes the portal's
+// colour picker picks instead. Run at scale 1 and again at device pixel ratio 2.
+#include "fixture.h"
+#include "mixer/loupe.h"
+#include "mixer/loupewindow.h"
+#include "privatebus.h"
+
+#include <QApplication>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+using namespace tintavo;
+
+struct PortalColour
+{
+    double r = 0;
+    double g = 0;
+    double b = 0;
+};
+Q_DECLARE_METATYPE(PortalColour)
+
+QDBusArgument &operator<<(QDBusArgument &a, const PortalColour &c)
+{
+    a.beginStructure();
+    a << c.r << c.g << c.b;
+    a.endStructure();
+    return a;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &a, PortalColour &c)
+{
+    a.beginStructure();
+    a >> c.r >> c.g >> c.b;
+    a.endStructure();
+    return a;
+}
+
+// How the stand-in answers a still.
+enum class Still { Picture, Refused, Cancelled, Garbled, Missing, NoSuchCall };
+Q_DECLARE_METATYPE(Still)
+
+// The screenshot portal as a desktop offers it: each call answers with a request object whose
+// Response signal carries the outcome a moment later; a still is a file named by its URI.
+class ScreenshotStandIn : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
+    Q_PROPERTY(uint version READ version)
+public:
+    explicit ScreenshotStandIn(QDBusConnection bus) : m_bus(std::move(bus)) { }
+    uint version() const { return portalVersion; }
+
+    uint portalVersion = 2;
+    Still still = Still::Picture;
+    QImage picture;
+    QVariantMap stillOptions;
+    QString stillFile;
+    int stills = 0;
+    int pickColors = 0;
+
+public Q_SLOTS:
+    QDBusObjectPath Screenshot(const QString &, const QVariantMap &options, const QDBusMessage &message)
+    {
+        ++stills;
+        stillOptions = options;
+        if (still == Still::NoSuchCall) {
+            message.setDelayedReply(true);
+            m_bus.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no Screenshot here")));
+            return {};
+        }
+        QVariantMap results;
+        uint answer = still == Still::Refused ? 2 : still == Still::Cancelled ? 1 : 0;
+        if (answer == 0) {
+            // Written where a portal leaves a still for the program: in the temporary folder.
+            stillFile = QDir(QDir::tempPath()).filePath(QStringLiteral("still%1.png").arg(stills));
+            if (still == Still::Picture)
+                picture.save(stillFile, "PNG");
+            if (still == Still::Garbled) {
+                QFile f(stillFile);
+                if (f.open(QIODevice::WriteOnly))
+                    f.write("\x89PNG\r\n\x1a\n but nothing of a picture follows");
+            }
+            results.insert(QStringLiteral("uri"), QUrl::fromLocalFile(stillFile).toString());
+        }
+        return answerLater(message, options, answer, results);
+    }
+
+    QDBusObjectPath PickColor(const QString &, const QVariantMap &options, const QDBusMessage &message)
+    {
+        ++pickColors;
+        return answerLater(
+            message, options, 0, {{QStringLiteral("color"), QVariant::fromValue(PortalColour {0.2, 0.4, 0.6})}});
+    }
+
+private:
+    QDBusObjectPath answerLater(
+        const QDBusMessage &message, const QVariantMap &options, uint answer, const QVariantMap &results)
+    {
+        QString sender = message.service().mid(1);
+        sender.replace(u'.', u'_');
+        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+                                 .arg(sender, options.value(QStringLiteral("handle_token")).toString());
+        QTimer::singleShot(20, this, [this, path, answer, results] {
+            QDBusMessage response = QDBusMessage::createSignal(
+                path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+            response << answer << results;
+            m_bus.send(response);
+        });
+        return QDBusObjectPath(path);
+    }
+
+    QDBusConnection m_bus;
+};
+
+class TestStillPick : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void stillShowsThePictureAtDevicePixels();
+    void pickAdoptsTheExactPixel_data();
+    void pickAdoptsTheExactPixel();
+    void cancelLeavesTheColour_data();
+    void cancelLeavesTheColour();
+    void withoutAStillThePortalPicks_data();
+    void withoutAStillThePortalPicks();
+
+private:
+    QWidget *stillWindow() const;
+    QWidget *pressPeekForStill();
+    QColor color() const { return m_f.mixer()->colorModel()->color(); }
+    QColor pictureAt(const QPoint &device) const { return m_portal->picture.pixelColor(device); }
+    // A mouse event at a device pixel's middle: at a ratio of 2 between the toolkit's whole units.
+    void mouseAt(
+        QWidget *window, QEvent::Type type, const QPoint &device, Qt::MouseButton button, Qt::MouseButtons held) const;
+
+    QTemporaryDir m_temporary;
+    testing::PrivateSessionBus m_bus;
+    std::unique_ptr<ScreenshotStandIn> m_portal;
+    testing::WindowFixture m_f;
+    qreal m_ratio = 1;
+};
+
+void TestStillPick::initTestCase()
+{
+    qDBusRegisterMetaType<PortalColour>();
+    // The program's temporary folder is the test's: a still left there is the program's to remove.
+    QVERIFY(m_temporary.isValid());
+    qputenv("TMPDIR", QFile::encodeName(m_temporary.path()));
+    m_bus.start();
+    m_portal = std::make_unique<ScreenshotStandIn>(m_bus.connection());
+    QVERIFY(m_bus.connection().registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), m_portal.get(),
+        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+    QVERIFY(m_bus.connection().registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+
+    QScreen *screen = QGuiApplication::primaryScreen();
+    m_ratio = screen->devicePixelRatio();
+    if (const QString asked = qEnvironmentVariable("QT_SCALE_FACTOR"); !asked.isEmpty())
+        QCOMPARE(m_ratio, asked.toDouble());
+    // Every pixel differs from its neighbours, so that a pixel off by one shows.
+    QImage picture(devicePlace(screen->geometry(), m_ratio).size(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x & 255, y & 255, ((x >> 8) * 40 + (y >> 8) * 80 + (x ^ y) * 3) & 255));
+    }
+    m_portal->picture = picture;
+}
+
+void TestStillPick::cleanupTestCase()
+{
+    m_portal.reset();
+    m_bus.stop();
+}
+
+void TestStillPick::init()
+{
+    m_f.setUp();
+    // The screen stands for a Wayland desktop's: no program may read it.
+    m_f.screen().setReadable(false);
+    m_f.loadedMixer();
+    m_f.mixer()->colorModel()->setChannels({58, 110, 165});
+    m_portal->still = Still::Picture;
+    m_portal->portalVersion = 2;
+}
+
+void TestStillPick::cleanup()
+{
+    m_f.tearDown();
+    // A still window a failed test left is not the next test's.
+    QTRY_VERIFY(!stillWindow());
+}
+
+QWidget *TestStillPick::stillWindow() const
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w->objectName() == QLatin1String("stillWindow") && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+QWidget *TestStillPick::pressPeekForStill()
+{
+    QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
+    [this] { QTRY_VERIFY(stillWindow()); }();
+    return stillWindow();
+}
+
+void TestStillPick::mouseAt(
+    QWidget *window, QEvent::Type type, const QPoint &device, Qt::MouseButton button, Qt::MouseButtons held) const
+{
+    const QPointF local = (QPointF(device) + QPointF(0.5, 0.5)) / m_ratio;
+    QMouseEvent event(type, local, window->mapToGlobal(local), button, held, {});
+    QApplication::sendEvent(window, &event);
+}
+
+void TestStillPick::stillShowsThePictureAtDevicePixels()
+{
+    QWidget *window = pressPeekForStill();
+    QVERIFY(window);
+    QCOMPARE(m_portal->stillOptions.value(QStringLiteral("interactive")), QVariant(false));
+    QCOMPARE(window->geometry(), window->screen()->geometry());
+    QVERIFY(window->isFullScreen());
+    // The portal's file was left for us in the temporary folder: read, it goes.
+    QVERIFY(!QFile::exists(m_portal->stillFile));
+
+    const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The loupe stands where the pointer entered, over its own part of the window.
+    QRect loupe;
+    if (auto *inside = window->findChild<LoupeWindow *>(QStringLiteral("Loupe")); inside && inside->isVisible())
+        loupe = devicePlace(inside->geometry(), m_ratio);
+    const QImage &picture = m_portal->picture;
+    QCOMPARE(shown.size(), picture.size());
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb *a = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+        const QRgb *b = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (a[x] != b[x] && !loupe.contains(x, y))
+                QFAIL(qPrintable(QStringLiteral("device pixel %1,%2 shows %3 instead of %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(QColor(a[x]).name(), QColor(b[x]).name())));
+        }
+    }
+    // The release of the press that asked for the still comes late: it picks nothing.
+    mouseAt(window, QEvent::MouseButtonRelease, QPoint(40, 40), Qt::LeftButton, Qt::NoButton);
+    QTest::qWait(50);
+    QVERIFY(stillWindow());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCOMPARE(color(), QColor(58, 110, 165));
+}
+
+void TestStillPick::pickAdoptsTheExactPixel_data()
+{
+    // Device pixels: a hover over the first place, the keys, then the left button pressed there,
+    // held over the places between, released over the last (or Enter in place of the button).
+    QTest::addColumn<QList<QPoint>>("path");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<QPoint>("adopted");
+    const int right = Qt::Key_Right;
+    const int left = Qt::Key_Left;
+    const int up = Qt::Key_Up;
+    const int shiftDown = int(Qt::ShiftModifier) | Qt::Key_Down;
+    // clang-format off
+    QTest::newRow("a click") << QList<QPoint> {{123, 45}} << QList<int> {} << false << QPoint(123, 45);
+    QTest::newRow("a click on an odd device pixel") << QList<QPoint> {{301, 177}} << QList<int> {} << false << QPoint(301, 177);
+    QTest::newRow("press, drag and release") << QList<QPoint> {{10, 10}, {200, 151}, {401, 299}} << QList<int> {} << false << QPoint(401, 299);
+    QTest::newRow("nudged right twice and ten down, then clicked") << QList<QPoint> {{50, 61}} << QList<int> {right, right, shiftDown} << false << QPoint(52, 71);
+    QTest::newRow("a nudge stays on the screen") << QList<QPoint> {{0, 0}} << QList<int> {left, up} << false << QPoint(0, 0);
+    QTest::newRow("Enter after a nudge") << QList<QPoint> {{77, 88}} << QList<int> {up} << true << QPoint(77, 87);
+    // clang-format on
+}
+
+void TestStillPick::pickAdoptsTheExactPixel()
+{
+    QFETCH(QList<QPoint>, path);
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, enter);
+    QFETCH(QPoint, adopted);
+    QWidget *window = pressPeekForStill();
+    QVERIFY(window);
+    const QRect deviceScreen(QPoint(0, 0), m_portal->picture.size());
+
+    // The swatch and the loupe follow the pointer without a button held.
+    auto follows = [&](const QPoint &device) {
+        QCOMPARE(color(), pictureAt(device));
+        auto *loupe = window->findChild<LoupeWindow *>(QStringLiteral("Loupe"));
+        QVERIFY(loupe && loupe->isVisible());
+        QVERIFY(!loupe->geometry().contains((QPointF(device) / m_ratio).toPoint()));
+        const LoupeBlock block = loupeBlock(device, deviceScreen);
+        const QPoint sample
+            = (QPoint(1, 1) + block.centre * kLoupeZoom + QPoint(kLoupeZoom / 2, kLoupeZoom / 2)) * m_ratio;
+        QCOMPARE(loupe->grab().toImage().pixelColor(sample), pictureAt(device));
+    };
+    mouseAt(window, QEvent::MouseMove, path.first(), Qt::NoButton, Qt::NoButton);
+    follows(path.first());
+    QPoint nudged = path.first();
+    for (int key : keys) {
+        QTest::keyClick(
+            window, Qt::Key(key & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        const int step = (key & Qt::ShiftModifier) ? 10 : 1;
+        switch (key & ~Qt::KeyboardModifierMask) {
+        case Qt::Key_Right:
+            nudged.rx() += step;
+            break;
+        case Qt::Key_Left:
+            nudged.rx() -= step;
+            break;
+        case Qt::Key_Up:
+            nudged.ry() -= step;
+            break;
+        case Qt::Key_Down:
+            nudged.ry() += step;
+            break;
+        }
+        nudged = QPoint(qBound(0, nudged.x(), deviceScreen.right()), qBound(0, nudged.y(), deviceScreen.bottom()));
+        follows(nudged);
+    }
+    if (enter) {
+        QTest::keyClick(window, Qt::Key_Return);
+    } else {
+        mouseAt(window, QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton);
+        for (qsizetype i = 1; i < path.size(); ++i) {
+            mouseAt(window, QEvent::MouseMove, path[i], Qt::NoButton, Qt::LeftButton);
+            follows(path[i]);
+        }
+        mouseAt(window, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
+    }
+    QTRY_VERIFY(!stillWindow());
+    QCOMPARE(color(), pictureAt(adopted));
+    QCOMPARE(m_f.code()->text(), pictureAt(adopted).name().mid(1).toUpper());
+    QCOMPARE(m_portal->pickColors, 0);
+}
+
+void TestStillPick::cancelLeavesTheColour_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("the right button") << false;
+}
+
+void TestStillPick::cancelLeavesTheColour()
+{
+    QFETCH(bool, escape);
+    QWidget *window = pressPeekForStill();
+    QVERIFY(window);
+    mouseAt(window, QEvent::MouseMove, QPoint(100, 100), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(color(), pictureAt(QPoint(100, 100)));
+    if (escape)
+        QTest::keyClick(window, Qt::Key_Escape);
+    else
+        mouseAt(window, QEvent::MouseButtonPress, QPoint(100, 100), Qt::RightButton, Qt::RightButton);
+    QTRY_VERIFY(!stillWindow());
+    QCOMPARE(color(), QColor(58, 110, 165));
+    QCOMPARE(m_f.code()->text(), QStringLiteral("3A6EA5"));
+    QCOMPARE(m_f.hueStrip()->isVisible(), false);
+}
+
+void TestStillPick::withoutAStillThePortalPicks_data()
+{
+    QTest::addColumn<Still>("still");
+    QTest::addColumn<uint>("version");
+    // clang-format off
+    QTest::newRow("refused (answer 2)") << Still::Refused << 2u;
+    QTest::newRow("cancelled (answer 1)") << Still::Cancelled << 2u;
+    QTest::newRow("a version without the interactive option") << Still::Picture << 1u;
+    QTest::newRow("no Screenshot call") << Still::NoSuchCall << 2u;
+    QTest::newRow("a garbled file") << Still::Garbled << 2u;
+    QTest::newRow("a file that is not there") << Still::Missing << 2u;
+    // clang-format on
+}
+
+void TestStillPick::withoutAStillThePortalPicks()
+{
+    QFETCH(Still, still);
+    QFETCH(uint, version);
+    m_portal->still = still;
+    m_portal->portalVersion = version;
+    m_portal->stillFile.clear();
+    const int stillsBefore = m_portal->stills;
+    const int picksBefore = m_portal->pickColors;
+    QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(m_portal->pickColors, picksBefore + 1);
+    QTRY_COMPARE(m_f.values(), (QStringList {QStringLiteral("51"), QStringLiteral("102"), QStringLiteral("153")}));
+    QVERIFY(!stillWindow());
+    // An older portal is not asked for a still it would make the user choose.
+    QCOMPARE(m_portal->stills, stillsBefore + (version < 2 ? 0 : 1));
+    if (!m_portal->stillFile.isEmpty())
+        QVERIFY(!QFile::exists(m_portal->stillFile));
+}
+
+QTEST_MAIN(TestStillPick)
+#include "tst_stillpick.moc"
