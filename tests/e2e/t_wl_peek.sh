@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# "peek" on the Wayland desk (sway, the desktop portal with its wlroots backend): a press on it
-# opens the desktop's picker, a click on a pixel of the test picture adopts that exact pixel
-# (the swatch shows it, a click on the swatch copies its code), and Esc in the picker leaves the
-# colour as it was, without a word.
+# "peek" on the Wayland desk (sway, the desktop portal with its wlroots backend) where the
+# desktop gives no still of the screen: a press on it opens the desktop's own picker, a click on
+# a pixel of the test picture adopts that exact pixel (the swatch shows it, a click on the swatch
+# copies its code), and Esc in the picker leaves the colour as it was, without a word.
 set -euo pipefail
 source "$(dirname "$0")/wayland.sh"
-wl_begin
+wl_begin --without-stills
 
 picture=$(wl_show_picture)
 read -r _ _ _ picture_x picture_y picture_w picture_h _ <<<"$picture"

@@ -3,7 +3,7 @@
 # A Wayland desk of our own for the end-to-end scenarios, sourced by each t_wl_*.sh in place of
 # e2e_begin (the helpers of lib.sh for settings, assertions and processes stay in use):
 #
-#   wl_begin [--without-screenshot-backend] [--without-picker-tools]
+#   wl_begin [--without-screenshot-backend] [--without-picker-tools] [--without-stills]
 #
 # starts sway headless (one output of WL_SCREEN_W x WL_SCREEN_H, no bar, Xwayland on demand), a
 # session bus of the scenario's own with pipewire and the desktop portal on it (the frontend with
@@ -11,7 +11,8 @@
 # store), each started here by name, never by the bus: the bus has no service folders, so nothing
 # of the machine's is ever started. --without-screenshot-backend leaves the wlroots backend out
 # (no Screenshot interface then); --without-picker-tools gives that backend a PATH without grim
-# and slurp. The EXIT trap of lib.sh ends everything, the program first and sway last.
+# and slurp; --without-stills gives it a grim that takes a pixel (its colour picker's way) but
+# fails to take the whole screen, as on a desktop that refuses stills. The EXIT trap of lib.sh ends everything, the program first and sway last.
 #
 # sway refuses to run as root: as root it runs as the user nobody, in a runtime folder of its
 # own; the program, the portal and the tools run as the test user and reach its socket by path.
@@ -55,7 +56,7 @@ WL_X_DISPLAY=
 wl_check_tools()
 {
     local missing=() tool
-    for tool in sway Xwayland swaymsg jq grim slurp wl-paste wl-copy wtype dbus-daemon pipewire setpriv unshare; do
+    for tool in sway Xwayland swaymsg jq grim slurp wl-paste wl-copy wtype dbus-daemon pipewire setpriv unshare xhost; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
     for tool in xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk xdg-permission-store; do
@@ -111,11 +112,12 @@ wl_blank_cursors()
 
 wl_begin()
 {
-    local with_screenshot=1 with_tools=1
+    local with_screenshot=1 tools=all
     while [ $# -gt 0 ]; do
         case $1 in
         --without-screenshot-backend) with_screenshot= ;;
-        --without-picker-tools) with_tools= ;;
+        --without-picker-tools) tools=none ;;
+        --without-stills) tools=no-stills ;;
         *) e2e_fail "wl_begin: unknown option $1" ;;
         esac
         shift
@@ -135,7 +137,7 @@ wl_begin()
     wl_blank_cursors "$E2E_TMP/cursors"
     export XCURSOR_PATH=$E2E_TMP/cursors XCURSOR_THEME=blank XCURSOR_SIZE=24
     wl_start_sway
-    wl_start_session "$with_screenshot" "$with_tools"
+    wl_start_session "$with_screenshot" "$tools"
     export XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland
 }
 
@@ -183,7 +185,7 @@ EOF
 # The session bus and what answers on it.
 wl_start_session()
 {
-    local with_screenshot=$1 with_tools=$2
+    local with_screenshot=$1 tools=$2
     WL_RUNTIME=$E2E_TMP/session-runtime
     mkdir -m 0700 "$WL_RUNTIME" "$E2E_TMP/session-config"
     cat >"$E2E_TMP/bus.conf" <<EOF
@@ -232,12 +234,25 @@ EOF
     wait_until 5000 "pipewire to listen in $WL_RUNTIME" _pipewire_listens
     wl_service permission-store "${session[@]}" /usr/libexec/xdg-permission-store --replace
     if [ -n "$with_screenshot" ]; then
-        local path=$PATH
-        if [ -z "$with_tools" ]; then
-            # Its picker runs "grim" and "slurp" by name through /bin/sh.
-            mkdir -p "$E2E_TMP/no-picker-tools"
-            path=$E2E_TMP/no-picker-tools
-        fi
+        # It runs "grim" and "slurp" by name.
+        local path=$PATH bin=$E2E_TMP/portal-bin
+        mkdir -p "$bin"
+        case $tools in
+        none) path=$bin ;;
+        no-stills)
+            {
+                echo '#!/bin/sh'
+                echo '# grim on a desktop that refuses stills: a pixel (-g) is taken, the whole screen is not.'
+                echo 'case " $* " in'
+                printf '*" -g "*) exec %q "$@" ;;\n' "$(command -v grim)"
+                echo 'esac'
+                echo 'echo "grim: the whole screen is not to be taken here" >&2'
+                echo 'exit 1'
+            } >"$bin/grim"
+            chmod 0755 "$bin/grim"
+            path=$bin:$PATH
+            ;;
+        esac
         wl_service portal-wlr "${session[@]}" PATH="$path" /usr/libexec/xdg-desktop-portal-wlr --loglevel=DEBUG
         wait_until 5000 "xdg-desktop-portal-wlr on the bus" wl_bus_has org.freedesktop.impl.portal.desktop.wlr
     fi
@@ -276,6 +291,13 @@ wl_portal_version()
 wl_use_xwayland()
 {
     export QT_QPA_PLATFORM=xcb DISPLAY=$WL_X_DISPLAY
+    if [ "$(id -u)" -eq 0 ]; then
+        # Xwayland lets in its own user (sway's) alone; that user lets this one in. The first
+        # client starts the server.
+        timeout 10 setpriv --reuid="$WL_SWAY_UID" --regid="$WL_SWAY_UID" --clear-groups \
+            xhost "+si:localuser:$(id -un)" >"$E2E_TMP/logs/xhost.log" 2>&1 ||
+            e2e_fail "Xwayland on $DISPLAY does not let this user in: $(cat "$E2E_TMP/logs/xhost.log")"
+    fi
 }
 
 # wl_start_tintavo [ARGUMENT...]: as start_tintavo, with arguments.
@@ -365,9 +387,11 @@ wl_click_in()
 }
 
 # wl_keys ARGUMENT...: keys to the focused window, through the compositor's virtual keyboard.
+# A key sent at once after the typing tool has handed over its keymap may be lost, so the keys
+# wait a little first.
 wl_keys()
 {
-    timeout 10 wtype "$@"
+    timeout 10 wtype -s 100 "$@"
 }
 
 # wl_pixel X Y: "R G B" of the output's pixel at X, Y.
