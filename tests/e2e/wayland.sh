@@ -63,6 +63,7 @@ wl_check_tools()
         [ -x "/usr/libexec/$tool" ] || missing+=("/usr/libexec/$tool")
     done
     [ -x "$E2E_WLPOINTER" ] || missing+=("$E2E_WLPOINTER (built where libwayland-dev and libwayland-bin are installed)")
+    [ -x "$E2E_WLTOKEN" ] || missing+=("$E2E_WLTOKEN (built where wayland-protocols is installed)")
     [ -x "$E2E_WLPICTURE" ] || missing+=("$E2E_WLPICTURE")
     [ ${#missing[@]} -eq 0 ] || e2e_fail "the Wayland desk lacks: ${missing[*]} (scripts/setup.sh test installs them)"
 }
@@ -126,6 +127,7 @@ wl_begin()
     : "${E2E_PROBE:?E2E_PROBE must name the e2e_xprobe binary}"
     E2E_WLPOINTER=$(dirname "$E2E_PROBE")/e2e_wlpointer
     E2E_WLPICTURE=$(dirname "$E2E_PROBE")/e2e_wlpicture
+    E2E_WLTOKEN=$(dirname "$E2E_PROBE")/e2e_wltoken
     wl_check_tools
     E2E_TMP=$(mktemp -d /tmp/tintavo-e2e.XXXXXX)
     trap e2e_cleanup EXIT
@@ -152,11 +154,13 @@ wl_start_sway()
         chown "$WL_SWAY_UID:$WL_SWAY_UID" "$runtime" "$E2E_TMP/sway-home"
         as=(setpriv --reuid="$WL_SWAY_UID" --regid="$WL_SWAY_UID" --clear-groups)
     fi
-    # No bar, no wallpaper, the focus only where a click or the program puts it, Xwayland started
-    # at the first X client.
+    # No bar, no wallpaper, the focus only where a click or an activation puts it, Xwayland
+    # started at the first X client. A window that asks for the focus with a valid token from
+    # its launcher gets it, as on most desktops (sway's own default marks it urgent instead).
     cat >"$E2E_TMP/sway.conf" <<EOF
 output HEADLESS-1 mode ${WL_SCREEN_W}x${WL_SCREEN_H} position 0 0
 focus_follows_mouse no
+focus_on_window_activation focus
 seat * xcursor_theme blank 24
 xwayland enable
 EOF
@@ -360,6 +364,13 @@ wl_wait_window()
     }
     wait_until "$timeout_ms" "a window titled '$title' on the compositor, keeping still" _wl_shown_still
     echo "$now"
+}
+
+# wl_launch_token: a token for XDG_ACTIVATION_TOKEN, as a launcher gets one from the compositor
+# for the program it starts.
+wl_launch_token()
+{
+    timeout 5 "$E2E_WLTOKEN" || e2e_fail "the compositor gave no activation token"
 }
 
 wl_focused()
