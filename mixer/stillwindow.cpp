@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 namespace tintavo {
 
@@ -15,7 +16,6 @@ StillWindow::StillWindow(QScreen *screen, const QImage &part)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_screen(screen), m_part(part)
 {
     setObjectName(QStringLiteral("stillWindow"));
-    setWindowTitle(QStringLiteral("Tintavo"));
     // Every pixel is drawn by paintEvent(): nothing shows through, nothing is cleared first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -23,6 +23,11 @@ StillWindow::StillWindow(QScreen *screen, const QImage &part)
     setFocusPolicy(Qt::StrongFocus);
     setScreen(screen);
     setGeometry(screen->geometry());
+    // The widgets round an event's place to whole units of the toolkit, which on a scaled screen
+    // are several device pixels: the window's own events still hold the fraction that tells them
+    // apart, so they are taken there.
+    winId();
+    windowHandle()->installEventFilter(this);
 }
 
 StillWindow::~StillWindow() = default;
@@ -38,26 +43,26 @@ LoupeWindow *StillWindow::loupe()
     return m_loupe;
 }
 
-void StillWindow::enterEvent(QEnterEvent *event)
+bool StillWindow::eventFilter(QObject *, QEvent *event)
 {
-    // A window put under the pointer hears where it is from here, before any move.
-    Q_EMIT moved(event->position());
-    QWidget::enterEvent(event);
-}
-
-void StillWindow::mouseMoveEvent(QMouseEvent *event)
-{
-    Q_EMIT moved(event->position());
-}
-
-void StillWindow::mousePressEvent(QMouseEvent *event)
-{
-    Q_EMIT pressed(event->position(), event->button());
-}
-
-void StillWindow::mouseReleaseEvent(QMouseEvent *event)
-{
-    Q_EMIT released(event->position(), event->button());
+    switch (event->type()) {
+    case QEvent::Enter:
+        // A window put under the pointer hears where it is from here, before any move.
+        Q_EMIT moved(static_cast<QEnterEvent *>(event)->position());
+        break;
+    case QEvent::MouseMove:
+        Q_EMIT moved(static_cast<QMouseEvent *>(event)->position());
+        break;
+    case QEvent::MouseButtonPress:
+        Q_EMIT pressed(static_cast<QMouseEvent *>(event)->position(), static_cast<QMouseEvent *>(event)->button());
+        break;
+    case QEvent::MouseButtonRelease:
+        Q_EMIT released(static_cast<QMouseEvent *>(event)->position(), static_cast<QMouseEvent *>(event)->button());
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void StillWindow::keyPressEvent(QKeyEvent *event)

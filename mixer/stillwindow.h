@@ -37,10 +37,8 @@ Q_SIGNALS:
     void firstDrawn();
 
 protected:
-    void enterEvent(QEnterEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    // The pointer's events as the window gets them, ahead of the widgets (see the constructor).
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

@@ -226,7 +226,8 @@ void TestStillPick::mouseAt(
 {
     const QPointF local = (QPointF(device) + QPointF(0.5, 0.5)) / m_ratio;
     QMouseEvent event(type, local, window->mapToGlobal(local), button, held, {});
-    QApplication::sendEvent(window, &event);
+    // To the window as the desktop hands it over, before the toolkit's widgets see it.
+    QApplication::sendEvent(window->windowHandle(), &event);
 }
 
 void TestStillPick::stillShowsThePictureAtDevicePixels()
