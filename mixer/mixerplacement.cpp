@@ -53,6 +53,10 @@ void MixerPlacement::settle()
 
 QList<platform::SettingsStore::Change> MixerPlacement::positionToStore() const
 {
+    // Where the place is not known (Wayland) the stored one stays: the last place an X session
+    // knew, for the next one, rather than the 0, 0 that the toolkit reports there.
+    if (!platform::windowLimits().placeKnown)
+        return {};
     const TwipsRect outer = toTwips(platform::outerGeometry(m_window));
     return {{keys::windowLeft, singleText(float(outer.left))}, {keys::windowTop, singleText(float(outer.top))}};
 }

@@ -207,9 +207,23 @@ void MixerWindow::restoreFromSettings()
     // On top from the start, whatever the box shows; a stored choice then sets both.
     if (const std::optional<bool> onTop = m_placement.storedChoice())
         m_topBox->setChecked(*onTop);
+    limitTopBox();
     m_restoring = false;
     if (std::exchange(m_closeAfterRestore, false))
         close();
+}
+
+void MixerWindow::limitTopBox()
+{
+    // Shown as stored and left alone: the choice is kept for a desktop where it works.
+    const platform::WindowLimits::OnTop onTop = platform::windowLimits().onTop;
+    if (onTop == platform::WindowLimits::OnTop::Works)
+        return;
+    m_topBox->setEnabled(false);
+    m_topBox->setToolTip(onTop == platform::WindowLimits::OnTop::NotOnWayland
+            ? tr("Wayland では、ウィンドウを最上位に保つことができません。設定は次の X のセッションのために残ります。")
+            : tr("このウィンドウマネージャーは、ウィンドウを最上位に保てません(_NET_WM_STATE_ABOVE がありません)。"
+                 "設定はそのまま残ります。"));
 }
 
 bool MixerWindow::event(QEvent *e)
@@ -244,11 +258,11 @@ void MixerWindow::endImmediately()
     m_immediateEnd();
 }
 
-void MixerWindow::activateFromHandOver()
+void MixerWindow::activateFromHandOver(const QByteArray &token)
 {
     // A later copy's hand-over that arrives while the mixer closes must not bring it back.
     if (!m_closed)
-        platform::restoreAndActivate(this);
+        platform::restoreAndActivate(this, token);
 }
 
 void MixerWindow::startOneClickPick()

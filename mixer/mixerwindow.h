@@ -90,8 +90,9 @@ public:
     // What the double-click on the swatch does: end the process at once, storing nothing.
     void setImmediateEnd(std::function<void()> end) { m_immediateEnd = std::move(end); }
 
-    // The hand-over from a later copy: bring this window forward.
-    void activateFromHandOver();
+    // The hand-over from a later copy: bring this window forward, with the later copy's
+    // activation token where it had one.
+    void activateFromHandOver(const QByteArray &token = {});
 
     // Closed for good: its state is stored and nothing shows it again.
     bool isClosed() const { return m_closed; }
@@ -145,6 +146,8 @@ private:
     QString swatchToolTip() const;
 
     void storeOnClose();
+    // The TOP box where the desktop cannot keep a window on top: disabled, saying why.
+    void limitTopBox();
     void placePreview();
     void selectNotation(int index);
     void notationChosen(int index);

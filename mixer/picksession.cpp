@@ -18,7 +18,10 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
+
+#include <utility>
 
 namespace tintavo {
 
@@ -54,6 +57,8 @@ PickSession::PickSession(QLabel *peek, const QPixmap &overLight, const QPixmap &
     , m_redrawWait(new QTimer(this))
     , m_mixerLeaving(new ScreenLeaveWatch(this))
 {
+    if (!canRead())
+        preparePortal();
     m_redrawWait->setSingleShot(true);
     m_redrawWait->setTimerType(Qt::PreciseTimer);
     connect(m_redrawWait, &QTimer::timeout, this, [this] {
@@ -72,7 +77,21 @@ PickSession::~PickSession() = default;
 
 bool PickSession::canRead() const
 {
-    return m_reader && m_reader->canRead();
+    return m_reader && m_reader->canRead() && !m_readsFail;
+}
+
+bool PickSession::readsAtFirstPick()
+{
+    // Asked once: an X server may take the reads and refuse every one (the root of a rootless
+    // Xwayland answers with an error), which a reader learns only by reading.
+    if (m_readChecked || !canRead())
+        return canRead();
+    m_readChecked = true;
+    if (!m_reader->pixelAt(m_reader->pointerPosition())) {
+        m_readsFail = true;
+        preparePortal();
+    }
+    return canRead();
 }
 
 void PickSession::close()
@@ -145,7 +164,8 @@ void PickSession::press(const QPointF &globalPosition, Qt::MouseButton button)
     }
     if (m_mode == PickMode::OneClickReleasePending)
         changeMode(PickMode::Idle);
-    if (!canRead()) {
+    if (!readsAtFirstPick()) {
+        m_portalPressHeld = true;
         pickFromStill();
         return;
     }
@@ -176,7 +196,12 @@ void PickSession::release(const QPointF &globalPosition)
     if (!canRead()) {
         if (m_reader)
             m_reader->trackPointer(std::nullopt);
-        return; // the portal's pick, which ends in the portal's answer
+        // The portal's pick, which ends in the portal's answer; a message that came while the
+        // button was held is shown now, as the release would hide it.
+        m_portalPressHeld = false;
+        if (!m_heldMessage.isEmpty())
+            showAtPeek(std::exchange(m_heldMessage, QString()));
+        return;
     }
     endWithLastSample(PickMode::Idle);
 }
@@ -223,8 +248,8 @@ void PickSession::startOneClick()
     // One asked for between a click that ended the last and its release takes the pointer on.
     if (active() || !m_reader)
         return;
-    if (!canRead()) {
-        askPortal();
+    if (!readsAtFirstPick()) {
+        askPortal(true);
         return;
     }
     renewLostLoupe();
@@ -350,6 +375,7 @@ void PickSession::showLoupe(const QPoint &devicePointer, bool now)
 {
     if (!m_loupe) {
         m_loupe = std::make_unique<LoupeWindow>();
+        platform::keepWithOwner(m_loupe.get(), m_peek->window());
         connect(m_loupe.get(), &LoupeWindow::aboutToMove, this, &PickSession::leaveLoupePlace);
     }
     m_loupe->standBeside(devicePointer, now);
@@ -360,33 +386,123 @@ void PickSession::leaveLoupePlace()
     m_loupeTrail.left(m_loupe->devicePlace(), monotonicMs());
 }
 
-void PickSession::askPortal()
+// The portal's way: everything a pick through the desktop's portal shows and says.
+
+void PickSession::preparePortal()
 {
-    if (!m_portal) {
-        m_portal = new platform::ColorPortal(this);
-        connect(m_portal, &platform::ColorPortal::picked, this, [this](int red, int green, int blue) {
-            Q_EMIT portalPicked({red, green, blue});
-        });
-        connect(m_portal, &platform::ColorPortal::unavailable, this, [this] {
-            m_peek->setToolTip(tr("このデスクトップでは、プログラムが画面の色を読み取ることができません。"));
-        });
-    }
+    if (m_portal)
+        return;
+    m_portal = new platform::ColorPortal(this);
+    connect(m_portal, &platform::ColorPortal::offerKnown, this, &PickSession::showPortalTooltip);
+    connect(m_portal, &platform::ColorPortal::picked, this, [this](int red, int green, int blue) {
+        portalAnswered();
+        Q_EMIT portalPicked({red, green, blue});
+        if (m_portalOneClick)
+            Q_EMIT clickAdopted();
+    });
+    // Esc in the desktop's picker: the user knows what happened.
+    connect(m_portal, &platform::ColorPortal::cancelled, this, &PickSession::portalAnswered);
+    connect(m_portal, &platform::ColorPortal::failed, this, [this] {
+        portalAnswered();
+        showAtPeek(portalFailureText(m_portal->onWlroots()));
+    });
+    connect(m_portal, &platform::ColorPortal::unavailable, this, [this] {
+        portalAnswered();
+        showPortalTooltip();
+        showAtPeek(noPortalText());
+    });
+    showPortalTooltip();
+    m_portal->probe();
+}
+
+void PickSession::showPortalTooltip()
+{
+    const platform::ColorPortal::Offer offer = m_portal->offer();
+    const bool none
+        = offer == platform::ColorPortal::Offer::NoService || offer == platform::ColorPortal::Offer::NoPickColor;
+    m_peek->setToolTip(none ? noPortalText() : tr("クリックしてから、取得する画面の点をクリック"));
+}
+
+void PickSession::askPortal(bool oneClick)
+{
+    preparePortal();
+    if (m_portal->isPicking())
+        return;
+    m_portalOneClick = oneClick;
+    showWaiting();
     m_portal->pickColor();
+}
+
+void PickSession::showWaiting()
+{
+    // "peek" stays pressed while the desktop takes the still or its picker is open.
+    m_peek->setFrameShadow(QFrame::Sunken);
+    m_peek->setLineWidth(2);
+    m_peek->setCursor(Qt::BusyCursor);
+    QToolTip::hideText();
 }
 
 void PickSession::pickFromStill()
 {
-    if (m_portal && m_portal->isPicking())
+    preparePortal();
+    if (m_portal->isPicking())
         return;
+    // A desktop known to have no screenshot portal has no still either: the portal's way says so.
+    const platform::ColorPortal::Offer offer = m_portal->offer();
+    if (offer == platform::ColorPortal::Offer::NoService || offer == platform::ColorPortal::Offer::NoPickColor) {
+        askPortal(false);
+        return;
+    }
     if (!m_still) {
         m_still = new StillPick(m_overLight, m_overDark, m_mixer, this);
         connect(m_still, &StillPick::started, this, &PickSession::started);
         connect(m_still, &StillPick::sampled, this, &PickSession::sampled);
         connect(m_still, &StillPick::ended, this, &PickSession::ended);
         connect(m_still, &StillPick::cancelled, this, &PickSession::cancelled);
-        connect(m_still, &StillPick::refused, this, &PickSession::askPortal);
+        connect(m_still, &StillPick::ended, this, &PickSession::portalAnswered);
+        connect(m_still, &StillPick::cancelled, this, &PickSession::portalAnswered);
+        connect(m_still, &StillPick::refused, this, [this] { askPortal(false); });
     }
+    showWaiting();
     m_still->start();
+}
+
+void PickSession::portalAnswered()
+{
+    m_peek->setFrameShadow(QFrame::Plain);
+    m_peek->setLineWidth(1);
+    m_peek->unsetCursor();
+}
+
+QString PickSession::noPortalText()
+{
+    return tr("このデスクトップには色を取得するポータルがありません。xdg-desktop-portal と、デスクトップに合う"
+              "バックエンド(GNOME: -gnome、KDE: -kde、wlroots: -wlr と -gtk)をインストールしてください。");
+}
+
+QString PickSession::portalFailureText(bool onWlroots)
+{
+    const QString failed = tr("デスクトップの色の取得が失敗しました。");
+    if (!onWlroots)
+        return failed;
+    // The wlroots picker answers a failure for Esc too; where both of its tools are there, that
+    // is the likelier end.
+    const QStringList missing = platform::missingPickerTools();
+    if (missing.isEmpty())
+        return tr("デスクトップの色の取得が、色なしで終わりました(Esc、または grim か slurp の失敗)。");
+    return failed + u' '
+        + tr("wlroots のデスクトップでは grim と slurp が必要です。見つからないもの: %1")
+              .arg(missing.join(QStringLiteral(", ")));
+}
+
+void PickSession::showAtPeek(const QString &message)
+{
+    if (m_portalPressHeld) {
+        m_heldMessage = message;
+        return;
+    }
+    // Under the label, where the user has just clicked, for long enough to be read.
+    QToolTip::showText(m_peek->mapToGlobal(QPoint(0, m_peek->height())), message, m_peek, QRect(), kMessageMs);
 }
 
 } // namespace tintavo

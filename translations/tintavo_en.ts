@@ -225,6 +225,14 @@
         <source>近似色名: %1</source>
         <translation>Nearest named colour: %1</translation>
     </message>
+    <message>
+        <source>Wayland では、ウィンドウを最上位に保つことができません。設定は次の X のセッションのために残ります。</source>
+        <translation>On Wayland a window cannot be kept above the others. The choice is kept for the next X session.</translation>
+    </message>
+    <message>
+        <source>このウィンドウマネージャーは、ウィンドウを最上位に保てません(_NET_WM_STATE_ABOVE がありません)。設定はそのまま残ります。</source>
+        <translation>This window manager cannot keep a window above the others (it has no _NET_WM_STATE_ABOVE). The choice is kept as it is.</translation>
+    </message>
 </context>
 <context>
     <name>tintavo::NearestNamed</name>
@@ -247,8 +255,24 @@
 <context>
     <name>tintavo::PickSession</name>
     <message>
-        <source>このデスクトップでは、プログラムが画面の色を読み取ることができません。</source>
-        <translation>On this desktop, programs cannot read the colours on the screen.</translation>
+        <source>クリックしてから、取得する画面の点をクリック</source>
+        <translation>Click, then click the pixel to pick</translation>
+    </message>
+    <message>
+        <source>このデスクトップには色を取得するポータルがありません。xdg-desktop-portal と、デスクトップに合うバックエンド(GNOME: -gnome、KDE: -kde、wlroots: -wlr と -gtk)をインストールしてください。</source>
+        <translation>This desktop has no portal that picks colours. Install xdg-desktop-portal and the backend for the desktop (GNOME: -gnome, KDE: -kde, wlroots: -wlr and -gtk).</translation>
+    </message>
+    <message>
+        <source>デスクトップの色の取得が失敗しました。</source>
+        <translation>The desktop&apos;s colour picker failed.</translation>
+    </message>
+    <message>
+        <source>デスクトップの色の取得が、色なしで終わりました(Esc、または grim か slurp の失敗)。</source>
+        <translation>The desktop&apos;s colour picker ended without a colour (Esc, or grim or slurp failed).</translation>
+    </message>
+    <message>
+        <source>wlroots のデスクトップでは grim と slurp が必要です。見つからないもの: %1</source>
+        <translation>On a wlroots desktop it needs grim and slurp; not found: %1</translation>
     </message>
 </context>
 <context>

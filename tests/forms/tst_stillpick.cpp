@@ -187,13 +187,14 @@ void TestStillPick::cleanupTestCase()
 
 void TestStillPick::init()
 {
+    // The mixer asks the portal's version as it starts.
+    m_portal->still = Still::Picture;
+    m_portal->portalVersion = 2;
     m_f.setUp();
     // The screen stands for a Wayland desktop's: no program may read it.
     m_f.screen().setReadable(false);
     m_f.loadedMixer();
     m_f.mixer()->colorModel()->setChannels({58, 110, 165});
-    m_portal->still = Still::Picture;
-    m_portal->portalVersion = 2;
 }
 
 void TestStillPick::cleanup()
