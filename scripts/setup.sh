@@ -16,7 +16,7 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
     # its backends and pipewire, the tools that read the screen and clipboard and type, and what
     # builds our pointer client.
     packages+=(sway xwayland xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk pipewire pipewire-bin grim slurp
-              wl-clipboard wtype jq qt6-wayland libwayland-dev libwayland-bin)
+              wl-clipboard wtype jq qt6-wayland libwayland-dev libwayland-bin wayland-protocols)
 fi
 if [ "$mode" = bench ]; then
     packages+=(kcolorchooser linux-perf)

@@ -362,7 +362,12 @@ wl_wait_window()
         fi
         (($(now_ms) - since >= 300))
     }
-    wait_until "$timeout_ms" "a window titled '$title' on the compositor, keeping still" _wl_shown_still
+    local deadline=$(($(now_ms) + timeout_ms))
+    until _wl_shown_still; do
+        (($(now_ms) < deadline)) ||
+            e2e_fail "timed out after $timeout_ms ms waiting for a window titled '$title' on the compositor, keeping still; its windows:"$'\n'"$(wl_windows)"
+        sleep 0.01
+    done
     echo "$now"
 }
 
