@@ -429,42 +429,17 @@ void PickSession::askPortal(bool oneClick)
     if (m_portal->isPicking())
         return;
     m_portalOneClick = oneClick;
-    showWaiting();
+    waitAtPeek();
     m_portal->pickColor();
 }
 
-void PickSession::showWaiting()
+void PickSession::waitAtPeek()
 {
-    // "peek" stays pressed while the desktop takes the still or its picker is open.
+    // "peek" stays pressed while the desktop's picker is open or a still is being taken.
     m_peek->setFrameShadow(QFrame::Sunken);
     m_peek->setLineWidth(2);
     m_peek->setCursor(Qt::BusyCursor);
     QToolTip::hideText();
-}
-
-void PickSession::pickFromStill()
-{
-    preparePortal();
-    if (m_portal->isPicking())
-        return;
-    // A desktop known to have no screenshot portal has no still either: the portal's way says so.
-    const platform::ColorPortal::Offer offer = m_portal->offer();
-    if (offer == platform::ColorPortal::Offer::NoService || offer == platform::ColorPortal::Offer::NoPickColor) {
-        askPortal(false);
-        return;
-    }
-    if (!m_still) {
-        m_still = new StillPick(m_overLight, m_overDark, m_mixer, this);
-        connect(m_still, &StillPick::started, this, &PickSession::started);
-        connect(m_still, &StillPick::sampled, this, &PickSession::sampled);
-        connect(m_still, &StillPick::ended, this, &PickSession::ended);
-        connect(m_still, &StillPick::cancelled, this, &PickSession::cancelled);
-        connect(m_still, &StillPick::ended, this, &PickSession::portalAnswered);
-        connect(m_still, &StillPick::cancelled, this, &PickSession::portalAnswered);
-        connect(m_still, &StillPick::refused, this, [this] { askPortal(false); });
-    }
-    showWaiting();
-    m_still->start();
 }
 
 void PickSession::portalAnswered()
@@ -503,6 +478,34 @@ void PickSession::showAtPeek(const QString &message)
     }
     // Under the label, where the user has just clicked, for long enough to be read.
     QToolTip::showText(m_peek->mapToGlobal(QPoint(0, m_peek->height())), message, m_peek, QRect(), kMessageMs);
+}
+
+void PickSession::pickFromStill()
+{
+    preparePortal();
+    // A desktop known to have no screenshot portal has no still to give either: the portal's way
+    // says so at once.
+    const platform::ColorPortal::Offer offer = m_portal->offer();
+    if (m_portal->isPicking() || offer == platform::ColorPortal::Offer::NoService
+        || offer == platform::ColorPortal::Offer::NoPickColor) {
+        askPortal(false);
+        return;
+    }
+    if (!m_still) {
+        m_still = new StillPick(m_overLight, m_overDark, m_mixer, this);
+        connect(m_still, &StillPick::started, this, [this] {
+            portalAnswered();
+            Q_EMIT started();
+        });
+        connect(m_still, &StillPick::sampled, this, &PickSession::sampled);
+        connect(m_still, &StillPick::ended, this, &PickSession::ended);
+        connect(m_still, &StillPick::cancelled, this, &PickSession::cancelled);
+        connect(m_still, &StillPick::refused, this, [this] { askPortal(false); });
+    }
+    if (m_still->running())
+        return;
+    waitAtPeek();
+    m_still->start();
 }
 
 } // namespace tintavo

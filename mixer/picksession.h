@@ -122,13 +122,13 @@ private:
     // Where the screen cannot be read, a still of it is picked from with the loupe; where no
     // still can be taken, the portal's own picker picks.
     void pickFromStill();
+    void waitAtPeek();
     bool canRead() const;
     // The portal's way, where the screen cannot be read: the label's tooltip says how the
     // desktop's picker is used (or why there is none), a pick asks it, and what went wrong is
     // shown at the label. `oneClick`: the answer is copied as a one-click pick's click copies.
     void preparePortal();
     void askPortal(bool oneClick);
-    void showWaiting();
     void portalAnswered();
     void showPortalTooltip();
     void showAtPeek(const QString &message);

@@ -92,9 +92,9 @@ void StillPick::show(const QImage &still)
         connect(w, &StillWindow::released, this,
             [this, w](const QPointF &local, Qt::MouseButton button) { released(w, local, button); });
         connect(w, &StillWindow::keyPressed, this, &StillPick::keyPressed);
-        connect(w, &StillWindow::firstDrawn, this, [this, still] {
+        connect(w, &StillWindow::firstDrawn, this, [this, size = still.size()] {
             if (!m_shownLogged)
-                qCInfo(lcStill, "still of %dx%d drawn %lld ms after the press", still.width(), still.height(),
+                qCInfo(lcStill, "still of %dx%d drawn %lld ms after the press", size.width(), size.height(),
                     qlonglong(m_sinceStart.elapsed()));
             m_shownLogged = true;
         });
@@ -209,7 +209,9 @@ void StillPick::finish(bool adopt)
     if (m_windows.empty())
         return;
     // Deleted later: the event that ends the pick is still being delivered to one of them.
+    // Nothing they still deliver reaches the pick.
     for (auto &window : m_windows) {
+        window->disconnect(this);
         window->hide();
         window.release()->deleteLater();
     }

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 
 using namespace tintavo;
@@ -140,6 +141,7 @@ private Q_SLOTS:
 
 private:
     QWidget *stillWindow() const;
+    void startMixer();
     QWidget *pressPeekForStill();
     QColor color() const { return m_f.mixer()->colorModel()->color(); }
     QColor pictureAt(const QPoint &device) const { return m_portal->picture.pixelColor(device); }
@@ -187,12 +189,16 @@ void TestStillPick::cleanupTestCase()
 
 void TestStillPick::init()
 {
-    // The mixer asks the portal's version as it starts.
     m_portal->still = Still::Picture;
     m_portal->portalVersion = 2;
     m_f.setUp();
     // The screen stands for a Wayland desktop's: no program may read it.
     m_f.screen().setReadable(false);
+}
+
+void TestStillPick::startMixer()
+{
+    // After the stand-in is set up: the mixer asks the portal's version as it starts.
     m_f.loadedMixer();
     m_f.mixer()->colorModel()->setChannels({58, 110, 165});
 }
@@ -216,6 +222,7 @@ QWidget *TestStillPick::stillWindow() const
 
 QWidget *TestStillPick::pressPeekForStill()
 {
+    startMixer();
     QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
     [this] { QTRY_VERIFY(stillWindow()); }();
@@ -368,6 +375,9 @@ void TestStillPick::cancelLeavesTheColour()
         QTest::keyClick(window, Qt::Key_Escape);
     else
         mouseAt(window, QEvent::MouseButtonPress, QPoint(100, 100), Qt::RightButton, Qt::RightButton);
+    // Events the desktop sent before the window went still come to it: they change nothing.
+    mouseAt(window, QEvent::MouseMove, QPoint(120, 120), Qt::NoButton, Qt::NoButton);
+    mouseAt(window, QEvent::MouseButtonRelease, QPoint(120, 120), Qt::LeftButton, Qt::NoButton);
     QTRY_VERIFY(!stillWindow());
     QCOMPARE(color(), QColor(58, 110, 165));
     QCOMPARE(m_f.code()->text(), QStringLiteral("3A6EA5"));
@@ -381,7 +391,7 @@ void TestStillPick::withoutAStillThePortalPicks_data()
     // clang-format off
     QTest::newRow("refused (answer 2)") << Still::Refused << 2u;
     QTest::newRow("cancelled (answer 1)") << Still::Cancelled << 2u;
-    QTest::newRow("a version without the interactive option") << Still::Picture << 1u;
+    QTest::newRow("version 1: neither a still nor a colour pick") << Still::Picture << 1u;
     QTest::newRow("no Screenshot call") << Still::NoSuchCall << 2u;
     QTest::newRow("a garbled file") << Still::Garbled << 2u;
     QTest::newRow("a file that is not there") << Still::Missing << 2u;
@@ -397,13 +407,22 @@ void TestStillPick::withoutAStillThePortalPicks()
     m_portal->stillFile.clear();
     const int stillsBefore = m_portal->stills;
     const int picksBefore = m_portal->pickColors;
+    startMixer();
     QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
+    if (version < 2) {
+        // An older portal is asked for neither: it would make the user choose an area, and it
+        // has no colour pick. The label says what to install.
+        QTRY_VERIFY(QToolTip::isVisible() && QToolTip::text().contains(QStringLiteral("xdg-desktop-portal")));
+        QCOMPARE(m_portal->pickColors, picksBefore);
+        QCOMPARE(m_portal->stills, stillsBefore);
+        QVERIFY(!stillWindow());
+        return;
+    }
     QTRY_COMPARE(m_portal->pickColors, picksBefore + 1);
     QTRY_COMPARE(m_f.values(), (QStringList {QStringLiteral("51"), QStringLiteral("102"), QStringLiteral("153")}));
     QVERIFY(!stillWindow());
-    // An older portal is not asked for a still it would make the user choose.
-    QCOMPARE(m_portal->stills, stillsBefore + (version < 2 ? 0 : 1));
+    QCOMPARE(m_portal->stills, stillsBefore + 1);
     if (!m_portal->stillFile.isEmpty())
         QVERIFY(!QFile::exists(m_portal->stillFile));
 }
