@@ -119,7 +119,9 @@ int main(int argc, char **argv)
             const uint32_t y = number(argument(2), "y");
             if (x >= width || y >= height)
                 fail("move " + std::to_string(x) + " " + std::to_string(y) + " lies outside the layout");
-            zwlr_virtual_pointer_v1_motion_absolute(pointer, nowMs(), x, y, width, height);
+            // At the middle of the pixel: at its corner, the compositor's arithmetic may land a
+            // hair short of it, which a client that truncates takes for the pixel before.
+            zwlr_virtual_pointer_v1_motion_absolute(pointer, nowMs(), 2 * x + 1, 2 * y + 1, 2 * width, 2 * height);
             zwlr_virtual_pointer_v1_frame(pointer);
             i += 2;
         } else if (step == "press" || step == "release") {

@@ -31,6 +31,7 @@ handover_cases()
     assert_eq "$platform: mixers after the second start" 1 "$(count_lines "$(wl_windows '^Tintavo$')")"
 }
 
+handover_cases wayland
 handover_cases xwayland
 
 e2e_case "a start without DISPLAY finds the copy that runs with it on the same compositor"

@@ -27,21 +27,27 @@ set -euo pipefail
 
 if [ -z "${WL_IN_NAMESPACE:-}" ]; then
     export WL_IN_NAMESPACE=1
+    # Folders of our own over two of /tmp: the X sockets, and the folder where the program keeps
+    # its instance lock by display. Xwayland's display number is :0 here as elsewhere, and an X
+    # display's lock is named by its number: a mixer on another test's :0 would answer ours.
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    own_folders='mkdir -p /tmp/.X11-unix && mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix &&
+        { [ -d "/tmp/tintavo-$1" ] || mkdir -m 0700 "/tmp/tintavo-$1"; } &&
+        mount -t tmpfs -o mode=0700 tmpfs "/tmp/tintavo-$1"'
     if [ "$(id -u)" -eq 0 ]; then
         # shellcheck disable=SC2016 # expanded by the inner shell
         exec unshare --mount --net --propagation private sh -c \
-            'mkdir -p /tmp/.X11-unix && mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec bash "$0" "$@"' \
-            "$0" "$@"
+            "$own_folders"' && shift && exec bash "$0" "$@"' "$0" 0 "$@"
     fi
-    # As another user, the mount is made as the root of a user namespace, and the scenario runs in
-    # one nested in it that maps the user to itself.
+    # As another user, the mounts are made as the root of a user namespace, and the scenario runs
+    # in one nested in it that maps the user to itself.
     if ! unshare --user --map-root-user --mount --net true 2>/dev/null; then
         echo "FAIL: the Wayland desk needs a mount and network namespace of its own (unshare --user --map-root-user --mount --net); the kernel refuses them to this user" >&2
         exit 1
     fi
     # shellcheck disable=SC2016 # expanded by the inner shell
     exec unshare --user --map-root-user --mount --net --propagation private sh -c \
-        'uid=$1 gid=$2 && shift 2 && mkdir -p /tmp/.X11-unix && mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec unshare --user --map-user="$uid" --map-group="$gid" bash "$0" "$@"' \
+        "$own_folders"' && uid=$1 gid=$2 && shift 2 && exec unshare --user --map-user="$uid" --map-group="$gid" bash "$0" "$@"' \
         "$0" "$(id -u)" "$(id -g)" "$@"
 fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -328,12 +334,17 @@ wl_copy_log()
 # and FLOATING is "floating" or "tiled".
 wl_windows()
 {
-    timeout 5 swaymsg -r -t get_tree | jq -r --arg title "${1:-}" '
+    local tree
+    tree=$(timeout 5 swaymsg -r -t get_tree 2>&1) || {
+        echo "(sway gave no tree: $tree)" >&2
+        return 1
+    }
+    jq -r --arg title "${1:-}" '
         def views: (.nodes[]?, .floating_nodes[]?) | (select(.pid != null), views);
         [views] | unique_by(.id)[] | select(.name // "" | test($title))
         | [.id, .focused, (if .type == "floating_con" then "floating" else "tiled" end),
            .rect.x + .window_rect.x, .rect.y + .window_rect.y, .window_rect.width, .window_rect.height,
-           .pid, .name] | map(tostring) | join(" ")'
+           .pid, .name] | map(tostring) | join(" ")' <<<"$tree"
 }
 
 # wl_window TITLE_REGEX: the line of wl_windows for the one window whose title matches; status 1
