@@ -3,7 +3,7 @@
 # "peek" on the Wayland desk (sway, the desktop portal with its wlroots backend) where the
 # desktop gives no still of the screen: a press on it opens the desktop's own picker, a click on
 # a pixel of the test picture adopts that exact pixel (the swatch shows it, a click on the swatch
-# copies its code), and Esc in the picker leaves the colour as it was, without a word.
+# copies its code), and Esc in the picker leaves the colour as it was; natively and under Xwayland.
 set -euo pipefail
 source "$(dirname "$0")/wayland.sh"
 wl_begin --without-stills
@@ -54,33 +54,45 @@ rgb_of()
     echo "$((16#${code:0:2})) $((16#${code:2:2})) $((16#${code:4:2}))"
 }
 
-wl_start_tintavo
-mixer=$(wl_wait_window '^Tintavo$')
-read -r _ _ _ mixer_x mixer_y _ <<<"$mixer"
+# peek_cases PLATFORM: the cases on a copy started on "wayland" or "xwayland".
+peek_cases()
+{
+    local platform=$1 x y expected start before windows_before
+    stop_copies --no-wait
+    [ "$platform" = wayland ] || wl_use_xwayland
+    wl_start_tintavo
+    mixer=$(wl_wait_window '^Tintavo$')
+    read -r _ _ _ mixer_x mixer_y _ <<<"$mixer"
 
-e2e_case "native Wayland: the click in the desktop's picker adopts the exact pixel"
-# The picture's corners and both sides of a step of its blue, clear of the mixer.
-while read -r x y; do
-    start=$(now_ms)
-    peek
-    wl_pointer move $((picture_x + x)) $((picture_y + y)) click left
-    expected=$(wl_picture_colour "$x" "$y")
-    assert_swatch "picked at $x,$y of the picture" "$(rgb_of "$expected")"
-    e2e_note "picture $x,$y: $expected in $(($(now_ms) - start)) ms from the press on peek"
-    wl_click_in "$mixer" "$SWATCH_X" "$SWATCH_Y"
-    wl_assert_clipboard "picked at $x,$y of the picture" "$expected"
-done <<ROWS
+    e2e_case "$platform: the click in the desktop's picker adopts the exact pixel"
+    # The picture's corners and both sides of a step of its blue, clear of the mixer.
+    while read -r x y; do
+        start=$(now_ms)
+        peek
+        wl_pointer move $((picture_x + x)) $((picture_y + y)) click left
+        expected=$(wl_picture_colour "$x" "$y")
+        assert_swatch "$platform: picked at $x,$y of the picture" "$(rgb_of "$expected")"
+        e2e_note "$platform: picture $x,$y: $expected in $(($(now_ms) - start)) ms from the press on peek"
+        wl_click_in "$mixer" "$SWATCH_X" "$SWATCH_Y"
+        wl_assert_clipboard "$platform: picked at $x,$y of the picture" "$expected"
+    done <<ROWS
 0 0
 $((picture_w - 1)) $((picture_h - 1))
 255 300
 256 300
 ROWS
 
-e2e_case "Esc in the desktop's picker: the colour stays, nothing is said"
-before=$(wl_pixel $((mixer_x + SWATCH_X)) $((mixer_y + SWATCH_Y)))
-windows_before=$(wl_windows | cut -d' ' -f1 | sort)
-peek
-wl_pointer move $((picture_x + 100)) $((picture_y + 100))
+    e2e_case "$platform: Esc in the desktop's picker: the colour stays"
+    before=$(wl_pixel $((mixer_x + SWATCH_X)) $((mixer_y + SWATCH_Y)))
+    windows_before=$(wl_windows | cut -d' ' -f1 | sort)
+    peek
+    wl_pointer move $((picture_x + 100)) $((picture_y + 100))
+    wait_until 5000 "the portal to answer Esc" escape_answered
+    sleep 0.5
+    assert_swatch "$platform: after Esc" "$before"
+    assert_eq "$platform: windows after Esc" "$windows_before" "$(wl_windows | cut -d' ' -f1 | sort)"
+}
+
 # A key typed while the picker takes in the typing tool's keyboard may be lost: Esc again then,
 # as a user would.
 escape_answered()
@@ -92,8 +104,6 @@ escape_answered()
         sleep 0.02
     done
 }
-wait_until 5000 "the portal to answer Esc" escape_answered
-sleep 0.5
-assert_swatch "after Esc" "$before"
-assert_eq "windows after Esc" "$windows_before" "$(wl_windows | cut -d' ' -f1 | sort)"
-wl_window '^Tintavo$' >/dev/null || e2e_fail "the mixer is gone after Esc"
+
+peek_cases wayland
+peek_cases xwayland

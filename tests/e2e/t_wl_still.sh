@@ -4,7 +4,7 @@
 # a still, which our full-screen window shows pixel for pixel; a click there adopts the exact
 # pixel of the test picture under it, so does a press, drag and release at the release, and the
 # arrow keys move the pick a pixel at a time before Enter takes it; Esc leaves the colour as it
-# was.
+# was. Natively and under Xwayland, whose X screen cannot be read.
 set -euo pipefail
 source "$(dirname "$0")/wayland.sh"
 wl_begin
@@ -78,3 +78,4 @@ ROWS
 }
 
 still_cases wayland
+still_cases xwayland

@@ -27,13 +27,16 @@ set -euo pipefail
 
 if [ -z "${WL_IN_NAMESPACE:-}" ]; then
     export WL_IN_NAMESPACE=1
-    # Folders of our own over two of /tmp: the X sockets, and the folder where the program keeps
-    # its instance lock by display. Xwayland's display number is :0 here as elsewhere, and an X
-    # display's lock is named by its number: a mixer on another test's :0 would answer ours.
+    # Our own over three places in /tmp: the X sockets; the folder where the program keeps its
+    # instance lock by display (Xwayland's display number is :0 here as elsewhere, and an X
+    # display's lock is named by its number: a mixer on another test's :0 would answer ours);
+    # and the file in which the portal's wlroots backend leaves every still, whoever asked.
     # shellcheck disable=SC2016 # expanded by the inner shell
     own_folders='mkdir -p /tmp/.X11-unix && mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix &&
         { [ -d "/tmp/tintavo-$1" ] || mkdir -m 0700 "/tmp/tintavo-$1"; } &&
-        mount -t tmpfs -o mode=0700 tmpfs "/tmp/tintavo-$1"'
+        mount -t tmpfs -o mode=0700 tmpfs "/tmp/tintavo-$1" &&
+        { [ -e /tmp/out.png ] || : >>/tmp/out.png; } && : >/tmp/.X11-unix/.still &&
+        mount --bind /tmp/.X11-unix/.still /tmp/out.png'
     if [ "$(id -u)" -eq 0 ]; then
         # shellcheck disable=SC2016 # expanded by the inner shell
         exec unshare --mount --net --propagation private sh -c \
