@@ -2,8 +2,12 @@
 // A pointer of our own on the Wayland compositor, for the end-to-end scripts: the compositor
 // takes it for one more mouse of the seat, so every client sees its motion and buttons as a
 // user's. Debian has no tool that moves a Wayland pointer.
-//   e2e_wlpointer WIDTH HEIGHT STEP...
-// WIDTH x HEIGHT is the size of the output layout; the steps run in order:
+//   e2e_wlpointer WIDTH HEIGHT
+// WIDTH x HEIGHT is the size of the output layout. The pointer stays plugged in while the
+// program runs, as a mouse does: a seat whose last pointer goes away tells every client that
+// the pointer left, which ends what a real pointer's leaving ends (a tooltip, a hover). Prints
+// "ready"; then reads lines of steps from standard input, takes them and prints "done" after
+// each line, until the end of the input. The steps of a line run in order:
 //   move X Y          the pointer to X, Y of the layout
 //   press BUTTON      BUTTON (left, middle or right) goes down
 //   release BUTTON    and up
@@ -18,9 +22,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <linux/input-event-codes.h>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 #include <wayland-client.h>
 
 namespace {
@@ -81,8 +88,8 @@ uint32_t buttonCode(const std::string &name)
 
 int main(int argc, char **argv)
 {
-    if (argc < 4)
-        fail("usage: e2e_wlpointer WIDTH HEIGHT STEP... (move X Y, press|release|click BUTTON, wait MS)");
+    if (argc != 3)
+        fail("usage: e2e_wlpointer WIDTH HEIGHT, then lines of steps (move X Y, press|release|click BUTTON, wait MS)");
     const uint32_t width = number(argv[1], "the width");
     const uint32_t height = number(argv[2], "the height");
 
@@ -107,41 +114,57 @@ int main(int argc, char **argv)
         zwlr_virtual_pointer_v1_button(pointer, nowMs(), code, state);
         zwlr_virtual_pointer_v1_frame(pointer);
     };
-    for (int i = 3; i < argc; ++i) {
-        const std::string step = argv[i];
-        const auto argument = [&](int more) {
-            if (i + more >= argc)
-                fail(step + " needs " + std::to_string(more) + " argument(s)");
-            return argv[i + more];
-        };
-        if (step == "move") {
-            const uint32_t x = number(argument(1), "x");
-            const uint32_t y = number(argument(2), "y");
-            if (x >= width || y >= height)
-                fail("move " + std::to_string(x) + " " + std::to_string(y) + " lies outside the layout");
-            // At the middle of the pixel: at its corner, the compositor's arithmetic may land a
-            // hair short of it, which a client that truncates takes for the pixel before.
-            zwlr_virtual_pointer_v1_motion_absolute(pointer, nowMs(), 2 * x + 1, 2 * y + 1, 2 * width, 2 * height);
-            zwlr_virtual_pointer_v1_frame(pointer);
-            i += 2;
-        } else if (step == "press" || step == "release") {
-            button(buttonCode(argument(1)),
-                step == "press" ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
-            i += 1;
-        } else if (step == "click") {
-            const uint32_t code = buttonCode(argument(1));
-            button(code, WL_POINTER_BUTTON_STATE_PRESSED);
+    const auto take = [&](const std::vector<std::string> &steps) {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const std::string &step = steps[i];
+            const auto argument = [&](size_t more) {
+                if (i + more >= steps.size())
+                    fail(step + " needs " + std::to_string(more) + " argument(s)");
+                return steps[i + more].c_str();
+            };
+            if (step == "move") {
+                const uint32_t x = number(argument(1), "x");
+                const uint32_t y = number(argument(2), "y");
+                if (x >= width || y >= height)
+                    fail("move " + std::to_string(x) + " " + std::to_string(y) + " lies outside the layout");
+                // At the middle of the pixel: at its corner, the compositor's arithmetic may land a
+                // hair short of it, which a client that truncates takes for the pixel before.
+                zwlr_virtual_pointer_v1_motion_absolute(pointer, nowMs(), 2 * x + 1, 2 * y + 1, 2 * width, 2 * height);
+                zwlr_virtual_pointer_v1_frame(pointer);
+                i += 2;
+            } else if (step == "press" || step == "release") {
+                button(buttonCode(argument(1)),
+                    step == "press" ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+                i += 1;
+            } else if (step == "click") {
+                const uint32_t code = buttonCode(argument(1));
+                button(code, WL_POINTER_BUTTON_STATE_PRESSED);
+                settle(30);
+                button(code, WL_POINTER_BUTTON_STATE_RELEASED);
+                i += 1;
+            } else if (step == "wait") {
+                settle(int(number(argument(1), "wait")));
+                i += 1;
+                continue;
+            } else {
+                fail("no step " + step);
+            }
             settle(30);
-            button(code, WL_POINTER_BUTTON_STATE_RELEASED);
-            i += 1;
-        } else if (step == "wait") {
-            settle(int(number(argument(1), "wait")));
-            i += 1;
-            continue;
-        } else {
-            fail("no step " + step);
         }
-        settle(30);
+    };
+
+    settle(0);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> steps;
+        for (std::string word; words >> word;)
+            steps.push_back(word);
+        take(steps);
+        std::printf("done\n");
+        std::fflush(stdout);
     }
     zwlr_virtual_pointer_v1_destroy(pointer);
     zwlr_virtual_pointer_manager_v1_destroy(globals.manager);

@@ -14,7 +14,7 @@ picture=$(wl_show_picture)
 handover_cases()
 {
     local platform=$1 start
-    stop_copies --no-wait
+    wl_stop_copies
     [ "$platform" = wayland ] || wl_use_xwayland
     wl_start_tintavo
     wl_wait_window '^Tintavo$' >/dev/null
@@ -35,7 +35,7 @@ handover_cases wayland
 handover_cases xwayland
 
 e2e_case "a start without DISPLAY finds the copy that runs with it on the same compositor"
-stop_copies --no-wait
+wl_stop_copies
 # A session's usual environment: both displays named, no platform asked for.
 env -u QT_QPA_PLATFORM DISPLAY="$WL_X_DISPLAY" "$TINTAVO_BIN" >"$E2E_TMP/logs/tintavo.both.log" 2>&1 &
 E2E_LAST_PID=$!

@@ -58,7 +58,7 @@ rgb_of()
 peek_cases()
 {
     local platform=$1 x y expected start before windows_before
-    stop_copies --no-wait
+    wl_stop_copies
     [ "$platform" = wayland ] || wl_use_xwayland
     wl_start_tintavo
     mixer=$(wl_wait_window '^Tintavo$')

@@ -23,7 +23,7 @@ pick_waits()
 pick_cases()
 {
     local platform=$1 first
-    stop_copies --no-wait
+    wl_stop_copies
     [ "$platform" = wayland ] || wl_use_xwayland
     # Another program holds the clipboard until the pick takes it.
     timeout 60 wl-copy --foreground before &

@@ -15,7 +15,7 @@ preview_size="$((1755 / 15)) $((1755 / 15))"
 preview_cases()
 {
     local platform=$1 mixer preview px py pw ph floating
-    stop_copies --no-wait
+    wl_stop_copies
     [ "$platform" = wayland ] || wl_use_xwayland
     wl_start_tintavo
     mixer=$(wl_wait_window '^Tintavo$')

@@ -41,7 +41,7 @@ swatch_reads()
 still_cases()
 {
     local platform=$1 x y
-    stop_copies --no-wait
+    wl_stop_copies
     [ "$platform" = wayland ] || wl_use_xwayland
     wl_start_tintavo
     mixer=$(wl_wait_window '^Tintavo$')

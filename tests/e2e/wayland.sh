@@ -59,6 +59,11 @@ WL_SCREEN_W=1280
 WL_SCREEN_H=1024
 WL_SWAY_UID=65534 # the user sway runs as when the scenario runs as root
 WL_RUNTIME=       # the runtime folder of the portal, pipewire and the bus
+WL_PORTAL_PIDS=() # the portal's processes, the last started last
+WL_PORTAL_STARTS=0
+WL_NO_PICKER_TOOLS=
+WL_POINTER_PID=
+WL_POINTER_FD=
 WL_X_DISPLAY=
 
 # A missing tool is a failure, never a skip: CI must not pass without having looked.
@@ -148,6 +153,7 @@ wl_begin()
     wl_blank_cursors "$E2E_TMP/cursors"
     export XCURSOR_PATH=$E2E_TMP/cursors XCURSOR_THEME=blank XCURSOR_SIZE=24
     wl_start_sway
+    wl_start_input
     wl_start_session "$with_screenshot" "$tools"
     export XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland
 }
@@ -218,9 +224,56 @@ EOF
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_TMP/bus
     wait_until 5000 "the session bus to answer" wl_bus_has org.freedesktop.DBus
 
+    # The wlroots backend does not start without pipewire (for its screen casts).
+    wl_service pipewire env XDG_RUNTIME_DIR="$WL_RUNTIME" XDG_CONFIG_HOME="$E2E_TMP/session-config" pipewire
+    _pipewire_listens()
+    {
+        [ -S "$WL_RUNTIME/pipewire-0" ]
+    }
+    wait_until 5000 "pipewire to listen in $WL_RUNTIME" _pipewire_listens
+    wl_start_portal "$with_screenshot" "$tools"
+}
+
+# wl_restart_portal [--without-screenshot-backend | --without-picker-tools | --without-stills]:
+# the portal's processes end and start again, as wl_begin's options tell; the compositor, the bus
+# and the copies of the program stay.
+wl_restart_portal()
+{
+    local with_screenshot=1 tools=all i pid kept=()
+    case ${1:-} in
+    '') ;;
+    --without-screenshot-backend) with_screenshot= ;;
+    --without-picker-tools) tools=none ;;
+    --without-stills) tools=no-stills ;;
+    *) e2e_fail "wl_restart_portal: unknown option $1" ;;
+    esac
+    for ((i = ${#WL_PORTAL_PIDS[@]} - 1; i >= 0; i--)); do
+        stop_process "${WL_PORTAL_PIDS[i]}"
+        wait "${WL_PORTAL_PIDS[i]}" 2>/dev/null || true
+    done
+    for pid in "${DESKTOP_PIDS[@]}"; do
+        [[ " ${WL_PORTAL_PIDS[*]} " == *" $pid "* ]] || kept+=("$pid")
+    done
+    DESKTOP_PIDS=("${kept[@]}")
+    _portal_gone()
+    {
+        ! wl_bus_has org.freedesktop.portal.Desktop
+    }
+    wait_until 5000 "the portal to leave the bus" _portal_gone
+    WL_PORTAL_STARTS=$((WL_PORTAL_STARTS + 1))
+    wl_start_portal "$with_screenshot" "$tools"
+}
+
+# wl_start_portal WITH_SCREENSHOT TOOLS: the permission store, the backends and the frontend; their
+# processes in WL_PORTAL_PIDS, their logs named with WL_PORTAL_STARTS from the second start on.
+wl_start_portal()
+{
+    local with_screenshot=$1 tools=$2 suffix=''
+    ((WL_PORTAL_STARTS == 0)) || suffix=.$WL_PORTAL_STARTS
+    WL_PORTAL_PIDS=()
     # Which backend serves which interface, for the desktop named sway: the frontend reads only
     # this folder.
-    local portals=$E2E_TMP/portals
+    local portals=$E2E_TMP/portals$suffix
     mkdir -p "$portals"
     cat >"$portals/gtk.portal" <<EOF
 [portal]
@@ -238,20 +291,15 @@ EOF
     fi
     local session=(env XDG_RUNTIME_DIR="$WL_RUNTIME" XDG_CONFIG_HOME="$E2E_TMP/session-config"
         XDG_CURRENT_DESKTOP=sway XDG_DESKTOP_PORTAL_DIR="$portals" NO_AT_BRIDGE=1 GDK_BACKEND=wayland)
-    # The wlroots backend does not start without pipewire (for its screen casts).
-    wl_service pipewire "${session[@]}" pipewire
-    _pipewire_listens()
-    {
-        [ -S "$WL_RUNTIME/pipewire-0" ]
-    }
-    wait_until 5000 "pipewire to listen in $WL_RUNTIME" _pipewire_listens
-    wl_service permission-store "${session[@]}" /usr/libexec/xdg-permission-store --replace
+    wl_portal_service "permission-store$suffix" "${session[@]}" /usr/libexec/xdg-permission-store --replace
     if [ -n "$with_screenshot" ]; then
-        # It runs "grim" and "slurp" by name.
-        local path=$PATH bin=$E2E_TMP/portal-bin
-        mkdir -p "$bin"
+        # It runs "grim" and "slurp" by name. WL_NO_PICKER_TOOLS is a search path without them,
+        # for a program that looks for them too.
+        local path=$PATH bin=$E2E_TMP/portal-bin$suffix
+        mkdir -p "$bin" "$E2E_TMP/no-picker-tools"
+        WL_NO_PICKER_TOOLS=$E2E_TMP/no-picker-tools
         case $tools in
-        none) path=$bin ;;
+        none) path=$WL_NO_PICKER_TOOLS ;;
         no-stills)
             {
                 echo '#!/bin/sh'
@@ -266,13 +314,13 @@ EOF
             path=$bin:$PATH
             ;;
         esac
-        wl_service portal-wlr "${session[@]}" PATH="$path" /usr/libexec/xdg-desktop-portal-wlr --loglevel=DEBUG
+        wl_portal_service "portal-wlr$suffix" "${session[@]}" PATH="$path" /usr/libexec/xdg-desktop-portal-wlr --loglevel=DEBUG
         wait_until 5000 "xdg-desktop-portal-wlr on the bus" wl_bus_has org.freedesktop.impl.portal.desktop.wlr
     fi
-    wl_service portal-gtk "${session[@]}" /usr/libexec/xdg-desktop-portal-gtk
+    wl_portal_service "portal-gtk$suffix" "${session[@]}" /usr/libexec/xdg-desktop-portal-gtk
     wait_until 10000 "xdg-desktop-portal-gtk on the bus" wl_bus_has org.freedesktop.impl.portal.desktop.gtk
     wait_until 5000 "xdg-permission-store on the bus" wl_bus_has org.freedesktop.impl.portal.PermissionStore
-    wl_service portal "${session[@]}" /usr/libexec/xdg-desktop-portal --verbose
+    wl_portal_service "portal$suffix" "${session[@]}" /usr/libexec/xdg-desktop-portal --verbose
     wait_until 10000 "xdg-desktop-portal on the bus" wl_bus_has org.freedesktop.portal.Desktop
     _portal_exported()
     {
@@ -283,6 +331,12 @@ EOF
         [ -n "$(wl_portal_version org.freedesktop.portal.Screenshot)" ] ||
             e2e_fail "xdg-desktop-portal exports no Screenshot interface with its wlroots and GTK backends"
     fi
+}
+
+wl_portal_service()
+{
+    wl_service "$@"
+    WL_PORTAL_PIDS+=("$WL_SERVICE_PID")
 }
 
 wl_bus_has()
@@ -322,6 +376,18 @@ wl_start_tintavo()
     "$TINTAVO_BIN" "$@" >"$E2E_TMP/logs/tintavo.$E2E_COPIES.log" 2>&1 &
     E2E_LAST_PID=$!
     E2E_COPY_PIDS+=("$E2E_LAST_PID")
+}
+
+# wl_stop_copies: ends every copy started so far and waits until the compositor shows no window
+# of theirs.
+wl_stop_copies()
+{
+    stop_copies --no-wait
+    _no_mixer()
+    {
+        [ -z "$(wl_windows '^Tintavo$')" ]
+    }
+    wait_until 3000 "the windows of the ended copies to go" _no_mixer
 }
 
 wl_copy_log()
@@ -402,10 +468,40 @@ wl_focused()
 # ---------------------------------------------------------------------------------------------
 # Input and output as a user's
 
+# The seat's mouse, plugged in for the whole scenario: our pointer client, which takes its steps
+# from a pipe. A seat whose last pointer goes away tells every client so, as if the user had
+# unplugged it: a message under "peek" went with the pointer that had clicked there. (The typing
+# tool's keyboard comes and goes with each call: slurp crashed on a keyboard kept plugged in
+# that had typed nothing since another one went.)
+wl_start_input()
+{
+    local fifo=$E2E_TMP/pointer.steps log=$E2E_TMP/logs/pointer.log
+    mkfifo "$fifo"
+    "$E2E_WLPOINTER" "$WL_SCREEN_W" "$WL_SCREEN_H" <"$fifo" >"$log" 2>&1 &
+    WL_POINTER_PID=$!
+    E2E_PIDS+=("$WL_POINTER_PID")
+    exec {WL_POINTER_FD}>"$fifo"
+    _pointer_ready()
+    {
+        running "$WL_POINTER_PID" || e2e_fail "the pointer client ended at start: $(tail -n 3 "$log")"
+        grep -q '^ready' "$log"
+    }
+    wait_until 5000 "the pointer client to be ready" _pointer_ready
+}
+
 # wl_pointer STEP...: the pointer of our own (tests/e2e/e2e_wlpointer.cpp) takes the steps.
 wl_pointer()
 {
-    timeout 10 "$E2E_WLPOINTER" "$WL_SCREEN_W" "$WL_SCREEN_H" "$@"
+    local log=$E2E_TMP/logs/pointer.log before
+    running "$WL_POINTER_PID" || e2e_fail "the pointer client has ended: $(tail -n 3 "$log")"
+    before=$(grep -c '^done' "$log" || true)
+    echo "$*" >&"$WL_POINTER_FD"
+    _pointer_done()
+    {
+        running "$WL_POINTER_PID" || e2e_fail "the pointer client ended at '$*': $(tail -n 3 "$log")"
+        (($(grep -c '^done' "$log" || true) > before))
+    }
+    wait_until 15000 "the pointer to take: $*" _pointer_done
 }
 
 # wl_click_in LINE X Y: a left click at the content pixel X, Y of the window of LINE (wl_windows).
