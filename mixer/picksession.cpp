@@ -101,6 +101,9 @@ void PickSession::close()
     if (oneClickActive())
         m_mode = PickMode::Held;
     m_reader.reset();
+    // A still on the screen would outlast the mixer and keep the program running.
+    if (m_still)
+        m_still->end();
 }
 
 void PickSession::changeMode(PickMode next)

@@ -79,3 +79,16 @@ ROWS
 
 still_cases wayland
 still_cases xwayland
+
+e2e_case "the session's end during the still (SIGTERM): the program ends within 1 s, the still with it"
+wl_stop_copies
+export QT_QPA_PLATFORM=wayland
+unset DISPLAY
+wl_start_tintavo
+mixer=$(wl_wait_window '^Tintavo$')
+peek
+start=$(now_ms)
+kill -TERM "$E2E_LAST_PID"
+wait_exit "$E2E_LAST_PID" 1000
+e2e_note "ended $(($(now_ms) - start)) ms after SIGTERM, status $E2E_STATUS"
+wait_until 1000 "the still to go with the program" still_gone
