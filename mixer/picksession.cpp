@@ -252,7 +252,7 @@ void PickSession::startOneClick()
     if (active() || !m_reader)
         return;
     if (!readsAtFirstPick()) {
-        askPortal(true);
+        pickFromStill(true);
         return;
     }
     renewLostLoupe();
@@ -483,7 +483,7 @@ void PickSession::showAtPeek(const QString &message)
     QToolTip::showText(m_peek->mapToGlobal(QPoint(0, m_peek->height())), message, m_peek, QRect(), kMessageMs);
 }
 
-void PickSession::pickFromStill()
+void PickSession::pickFromStill(bool oneClick)
 {
     preparePortal();
     // A desktop known to have no screenshot portal has no still to give either: the portal's way
@@ -491,7 +491,7 @@ void PickSession::pickFromStill()
     const platform::ColorPortal::Offer offer = m_portal->offer();
     if (m_portal->isPicking() || offer == platform::ColorPortal::Offer::NoService
         || offer == platform::ColorPortal::Offer::NoPickColor) {
-        askPortal(false);
+        askPortal(oneClick);
         return;
     }
     if (!m_still) {
@@ -502,11 +502,18 @@ void PickSession::pickFromStill()
         });
         connect(m_still, &StillPick::sampled, this, &PickSession::sampled);
         connect(m_still, &StillPick::ended, this, &PickSession::ended);
+        // After the adoption: the click on our still is the input that lets a Wayland program
+        // set the clipboard, which the portal's picker, a program of its own, never gives.
+        connect(m_still, &StillPick::ended, this, [this] {
+            if (m_stillOneClick)
+                Q_EMIT clickAdopted();
+        });
         connect(m_still, &StillPick::cancelled, this, &PickSession::cancelled);
-        connect(m_still, &StillPick::refused, this, [this] { askPortal(false); });
+        connect(m_still, &StillPick::refused, this, [this] { askPortal(m_stillOneClick); });
     }
     if (m_still->running())
         return;
+    m_stillOneClick = oneClick;
     waitAtPeek();
     m_still->start();
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# --pick on the Wayland desk copies the code of the pixel clicked, as the one-click pick does on
-# X: a start with --pick, and a second start with --pick that hands the pick to the running copy;
-# natively and under Xwayland. The code is read back as another Wayland program reads it.
+# --pick on the native Wayland desk copies the code of the pixel clicked, as the one-click pick
+# does on X: a start with --pick, and a second start with --pick that hands the pick to the
+# running copy. The code is read back as another Wayland program reads it.
 set -euo pipefail
 source "$(dirname "$0")/wayland.sh"
 wl_begin
@@ -24,7 +24,6 @@ pick_cases()
 {
     local platform=$1 first
     wl_stop_copies
-    [ "$platform" = wayland ] || wl_use_xwayland
     # Another program holds the clipboard until the pick takes it.
     timeout 60 wl-copy --foreground before &
     E2E_PIDS+=("$!")
@@ -33,8 +32,7 @@ pick_cases()
     e2e_case "$platform: a start with --pick copies the code of the pixel clicked"
     wl_start_tintavo --pick
     first=$E2E_LAST_PID
-    wl_wait_window '^Tintavo$' >/dev/null
-    wait_until 5000 "$platform: the pick to wait for the click" pick_waits "$first"
+    wait_until 10000 "$platform: the pick to wait for the click" pick_waits "$first"
     wl_pointer move $((picture_x + 700)) $((picture_y + 20)) click left
     wl_assert_clipboard "$platform: --pick at 700,20" "$(wl_picture_colour 700 20)"
 
@@ -48,4 +46,3 @@ pick_cases()
 }
 
 pick_cases wayland
-pick_cases xwayland

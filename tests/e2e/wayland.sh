@@ -417,14 +417,14 @@ wl_windows()
 }
 
 # wl_window TITLE_REGEX: the line of wl_windows for the one window whose title matches; status 1
-# where there is none.
+# where there is none, 3 (with the lines) where there are more.
 wl_window()
 {
     local lines
     lines=$(wl_windows "$1") || return 1
     [ -n "$lines" ] || return 1
-    [ "$(count_lines "$lines")" -eq 1 ] || e2e_fail "expected one window titled '$1', found: $lines"
     echo "$lines"
+    [ "$(count_lines "$lines")" -eq 1 ] || return 3
 }
 
 # wl_wait_window TITLE_REGEX [TIMEOUT_MS]: waits until the window is shown, and has kept its
@@ -434,7 +434,10 @@ wl_wait_window()
     local title=$1 timeout_ms=${2:-10000} last='' now='' since=''
     _wl_shown_still()
     {
-        now=$(wl_window "$title") || return 1
+        local status=0
+        now=$(wl_window "$title") || status=$?
+        ((status != 3)) || e2e_fail "expected one window titled '$title', found: $now"
+        ((status == 0)) || return 1
         if [ "$now" != "$last" ]; then
             last=$now
             since=$(now_ms)
