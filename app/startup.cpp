@@ -105,8 +105,7 @@ void answerOtherProcesses(MixerWindow &mixer, platform::SingleInstance &instance
 {
     QObject::connect(
         &instance, &platform::SingleInstance::activateRequested, &mixer, &MixerWindow::activateFromHandOver);
-    QObject::connect(
-        &instance, &platform::SingleInstance::pickRequested, &mixer, [&mixer] { mixer.startOneClickPick(); });
+    QObject::connect(&instance, &platform::SingleInstance::pickRequested, &mixer, &MixerWindow::startOneClickPick);
     instance.listen();
     platform::onTerminationRequest([&mixer] { mixer.close(); });
 }
@@ -137,7 +136,7 @@ void showMixer(MixerWindow &mixer)
 void pickOnceShown(MixerWindow &mixer, const CommandLine &line)
 {
     if (line.pick)
-        QTimer::singleShot(0, &mixer, &MixerWindow::startOneClickPick);
+        QTimer::singleShot(0, &mixer, [&mixer] { mixer.startOneClickPick(); });
 }
 
 } // namespace

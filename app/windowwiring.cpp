@@ -2,7 +2,6 @@
 #include "app/windowwiring.h"
 
 #include "chart/chartwindow.h"
-#include "core/packedcolor.h"
 #include "help/helpwindow.h"
 #include "mixer/mixerwindow.h"
 #include "preview/previewwindow.h"
@@ -32,9 +31,8 @@ PreviewWindow *previewWindowFor(MixerWindow *mixer)
 HelpWindow *helpWindowFor(MixerWindow *mixer)
 {
     // A mixed colour on the bars, five cells filled, the first notation chosen.
-    const MixerWindow::Look explained {{169, 91, 156},
-        {colorFromPacked(0x9C5BA9), colorFromPacked(0x2A7FFF), colorFromPacked(0x3CB371), colorFromPacked(0x00D7FF),
-            colorFromPacked(0x8B3D48)},
+    const MixerWindow::Look explained {QColor(169, 91, 156),
+        {QColor(169, 91, 156), QColor(255, 127, 42), QColor(113, 179, 60), QColor(255, 215, 0), QColor(72, 61, 139)},
         0};
     return new HelpWindow(MixerWindow::picture(explained), mixer);
 }

@@ -4,6 +4,8 @@
 // Prints one JSON object a line: {"figure": ..., "unit": "us", "n": ..., "median": ..., "p99": ...}
 // and for figures with a reference its figures as "ref_median" and "ref_p99". Each figure is
 // many repetitions of one call on a shown, exposed mixer, with a settings home of its own.
+#include "bench/inproc.h"
+
 #include "app/windowwiring.h"
 #include "chart/chartwindow.h"
 #include "help/helpwindow.h"
@@ -40,98 +42,9 @@
 #include <vector>
 #include <xcb/xcb.h>
 
+using namespace inproc;
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double microseconds(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::micro>(to - from).count();
-}
-
-struct Stats
-{
-    size_t n = 0;
-    double median = 0;
-    double p99 = 0;
-    double min = 0;
-    double max = 0;
-    double mean = 0;
-};
-
-Stats stats(std::vector<double> samples)
-{
-    Stats s;
-    if (samples.empty())
-        return s;
-    std::sort(samples.begin(), samples.end());
-    s.n = samples.size();
-    s.median = s.n % 2 ? samples[s.n / 2] : (samples[s.n / 2 - 1] + samples[s.n / 2]) / 2;
-    s.p99 = samples[std::min(s.n - 1, size_t(double(s.n) * 0.99))];
-    s.min = samples.front();
-    s.max = samples.back();
-    double sum = 0;
-    for (double v : samples)
-        sum += v;
-    s.mean = sum / double(s.n);
-    return s;
-}
-
-void print(const char *figure, const std::vector<double> &samples, const std::vector<double> *reference = nullptr,
-    const char *referenceName = nullptr)
-{
-    const Stats s = stats(samples);
-    std::printf("{\"figure\":\"%s\",\"unit\":\"us\",\"n\":%zu,\"median\":%.3f,\"p99\":%.3f,\"min\":%.3f,\"max\":%.3f,"
-                "\"mean\":%.3f",
-        figure, s.n, s.median, s.p99, s.min, s.max, s.mean);
-    if (reference) {
-        const Stats r = stats(*reference);
-        std::printf(",\"ref\":\"%s\",\"ref_n\":%zu,\"ref_median\":%.3f,\"ref_p99\":%.3f,\"ref_min\":%.3f",
-            referenceName, r.n, r.median, r.p99, r.min);
-    }
-    std::printf("}\n");
-    std::fflush(stdout);
-}
-
-void printRate(const char *figure, double perSecond, size_t n, double seconds)
-{
-    std::printf("{\"figure\":\"%s\",\"unit\":\"per_s\",\"n\":%zu,\"seconds\":%.3f,\"value\":%.1f}\n", figure, n,
-        seconds, perSecond);
-    std::fflush(stdout);
-}
-
-void note(const char *figure, const char *text)
-{
-    std::printf("{\"figure\":\"%s\",\"note\":\"%s\"}\n", figure, text);
-    std::fflush(stdout);
-}
-
-bool waitExposed(QWidget *w, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!(w->windowHandle() && w->windowHandle()->isExposed())) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(500);
-    }
-    QCoreApplication::processEvents();
-    return true;
-}
-
-// Lets the toolkit paint and flush what the timed calls left pending, outside the timing.
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-void sendMouse(QWidget *target, QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-}
 
 // A picture of many colours for the picker to pass over, so that each sample differs from the
 // last and the mixer has to redraw as it does when a user drags over a photograph.
@@ -182,17 +95,6 @@ struct X11
     }
 };
 
-QLabel *channelValue(tintavo::MixerWindow &mixer, int channel)
-{
-    return mixer.findChild<QLabel *>(QStringLiteral("channelValue%1").arg(channel));
-}
-
-// The captions of the i-th colour of the run, as an edit sets them.
-tintavo::ChannelCaptions captionsOf(int i)
-{
-    return {QString::number(i & 255), QString::number((i * 7) & 255), QString::number((i * 13) & 255)};
-}
-
 // The system's screen reader, with the pointer's place handed in when the benchmark knows it, as a
 // motion event carries it.
 std::optional<QPoint> g_knownPointer;
@@ -220,110 +122,6 @@ public:
 private:
     std::unique_ptr<tintavo::platform::ScreenReader> m_system;
 };
-
-void benchSetColor(tintavo::MixerWindow &mixer, int reps)
-{
-    std::vector<double> samples;
-    samples.reserve(size_t(reps));
-    for (int i = 0; i < reps; ++i) {
-        const tintavo::ChannelCaptions captions = captionsOf(i);
-        const auto t0 = Clock::now();
-        mixer.colorModel()->setCaptions(captions);
-        const auto t1 = Clock::now();
-        samples.push_back(microseconds(t0, t1));
-        if (i % 16 == 0)
-            settle();
-    }
-    print("set_color", samples);
-
-    // The same, each followed by the repaint it causes, as a user sees it.
-    samples.clear();
-    for (int i = 0; i < reps / 10; ++i) {
-        const tintavo::ChannelCaptions captions = captionsOf(i + 1);
-        const auto t0 = Clock::now();
-        mixer.colorModel()->setCaptions(captions);
-        mixer.repaint();
-        const auto t1 = Clock::now();
-        samples.push_back(microseconds(t0, t1));
-    }
-    print("set_color_painted", samples);
-}
-
-// The swatch's tooltip names the nearest named colour. It is worked out when the tooltip shows,
-// not at each change of colour; nearest_named is what each change would cost if it were worked out
-// there, swatch_tooltip a rest of the pointer on the swatch after a change of colour.
-void benchSwatchToolTip(tintavo::MixerWindow &mixer, int reps)
-{
-    std::vector<double> samples;
-    samples.reserve(size_t(reps));
-    for (int i = 0; i < reps; ++i) {
-        const int red = i & 255;
-        const int green = (i * 7) & 255;
-        const int blue = (i * 13) & 255;
-        const auto t0 = Clock::now();
-        const QString text = tintavo::nearestNamedText(tintavo::nearestNamedColor(red, green, blue));
-        const auto t1 = Clock::now();
-        if (text.isEmpty())
-            std::abort();
-        samples.push_back(microseconds(t0, t1));
-    }
-    print("nearest_named", samples);
-
-    QWidget *swatch = mixer.findChild<QWidget *>(QStringLiteral("swatch"));
-    samples.clear();
-    for (int i = 0; i < reps / 10; ++i) {
-        mixer.colorModel()->setCaptions(captionsOf(i));
-        const QPoint at(3, 3);
-        QHelpEvent rest(QEvent::ToolTip, at, swatch->mapToGlobal(at));
-        const auto t0 = Clock::now();
-        QApplication::sendEvent(swatch, &rest);
-        const auto t1 = Clock::now();
-        samples.push_back(microseconds(t0, t1));
-        if (i % 16 == 0)
-            settle();
-    }
-    QToolTip::hideText();
-    settle();
-    print("swatch_tooltip", samples);
-}
-
-void benchBarDrag(tintavo::MixerWindow &mixer, int reps)
-{
-    QLabel *bar = channelValue(mixer, 0);
-    const qreal y = bar->height() / 2.0;
-    sendMouse(bar, QEvent::MouseButtonPress, QPointF(10, y), Qt::LeftButton, Qt::LeftButton);
-    std::vector<double> samples;
-    samples.reserve(size_t(reps));
-    for (int i = 0; i < reps; ++i) {
-        // Values from 1 to 255 and back, so that each move changes the value.
-        const int step = i % 510;
-        const qreal x = 1 + (step < 255 ? step : 509 - step);
-        QMouseEvent event(QEvent::MouseMove, QPointF(x, y), bar->mapToGlobal(QPointF(x, y)), Qt::NoButton,
-            Qt::LeftButton, Qt::NoModifier);
-        const auto t0 = Clock::now();
-        QCoreApplication::sendEvent(bar, &event);
-        const auto t1 = Clock::now();
-        samples.push_back(microseconds(t0, t1));
-        if (i % 16 == 0)
-            settle();
-    }
-    print("bar_drag_move", samples);
-
-    samples.clear();
-    for (int i = 0; i < reps / 10; ++i) {
-        const qreal x = 1 + (i % 254);
-        QMouseEvent event(QEvent::MouseMove, QPointF(x, y), bar->mapToGlobal(QPointF(x, y)), Qt::NoButton,
-            Qt::LeftButton, Qt::NoModifier);
-        const auto t0 = Clock::now();
-        QCoreApplication::sendEvent(bar, &event);
-        mixer.repaint();
-        const auto t1 = Clock::now();
-        samples.push_back(microseconds(t0, t1));
-    }
-    print("bar_drag_move_painted", samples);
-    sendMouse(bar, QEvent::MouseButtonRelease, QPointF(10, y), Qt::LeftButton, Qt::NoButton);
-    settle();
-}
 
 void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int reps, double rateSeconds)
 {
@@ -408,153 +206,6 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
     printRate("pick_rate", double(count) / seconds, count, seconds);
     sendMouse(peek, QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton);
     settle();
-}
-
-void benchPreview(tintavo::MixerWindow &mixer, int reps)
-{
-    std::vector<double> show, hide;
-    for (int i = 0; i < reps; ++i) {
-        auto t0 = Clock::now();
-        mixer.togglePreview();
-        show.push_back(microseconds(t0, Clock::now()));
-        settle();
-        t0 = Clock::now();
-        mixer.togglePreview();
-        hide.push_back(microseconds(t0, Clock::now()));
-        settle();
-    }
-    print("preview_show", show);
-    print("preview_hide", hide);
-}
-
-// Whether the chart on the screen shows each named cell it lets be seen in the colour of the
-// record the cell holds: read from the X server, a point of each cell's face that no text covers.
-bool chartShowsItsTable(tintavo::ChartWindow *chart)
-{
-    const QImage screen = chart->screen()->grabWindow(chart->winId()).toImage();
-    const auto *viewportWidget = chart->findChild<QWidget *>(QStringLiteral("viewport"));
-    if (!viewportWidget)
-        return false;
-    const QRect viewport = viewportWidget->geometry() & chart->rect();
-    for (int k = 0; k < tintavo::NamedColorTable::kCount; ++k) {
-        const auto *cell = chart->findChild<QWidget *>(QStringLiteral("namedCell%1").arg(k));
-        if (!cell)
-            return false;
-        const QPoint face = cell->mapTo(chart, QPoint(2, 2));
-        if (!viewport.contains(face))
-            continue;
-        const tintavo::ColorRecord &r = chart->colorTable()[k];
-        if (screen.pixelColor(face) != QColor(r.red, r.green, r.blue))
-            return false;
-    }
-    return true;
-}
-
-void benchChart(tintavo::MixerWindow &mixer, int reps)
-{
-    using tintavo::ChartWindow;
-    std::vector<double> open, drawn;
-    for (int i = 0; i < reps; ++i) {
-        auto t0 = Clock::now();
-        auto *chart = tintavo::chartWindowFor(&mixer);
-        const auto t1 = Clock::now();
-        open.push_back(microseconds(t0, t1));
-        // The first frame, drawn off the screen so that no window manager latency is in it.
-        chart->show();
-        QCoreApplication::sendPostedEvents();
-        QImage frame(chart->size(), QImage::Format_RGB32);
-        chart->render(&frame);
-        drawn.push_back(microseconds(t0, Clock::now()));
-        delete chart;
-        settle();
-    }
-    print("chart_open", open);
-    print("chart_open_drawn", drawn);
-
-    auto *chart = tintavo::chartWindowFor(&mixer);
-    // Below the scene and left of the mixer, so that no window of ours covers the cells that the
-    // check after the sorts reads from the screen.
-    chart->move(0, 320);
-    chart->show();
-    if (!waitExposed(chart, 5000))
-        note("chart_sort", "the chart window was not exposed within 5 s; sorts timed unexposed");
-    // Let the window manager frame and place it before anything is read from the screen.
-    for (int i = 0; i < 50; ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(4);
-    }
-    // Through the buttons, as a click does: the handlers are the window's own. The repaint timed
-    // is the one the sort asks for, run as the event loop runs it next; a window-wide repaint()
-    // would leave out whatever Qt leaves out of it, and once timed a repaint that drew no cell.
-    std::vector<double> sort[3], sortPainted[3];
-    bool shown[3] = {true, true, true};
-    // Found before the timing, so that only the clicks are timed.
-    QPushButton *sortButtons[3] = {};
-    for (int order = 0; order < 3; ++order)
-        sortButtons[order] = chart->findChild<QPushButton *>(QStringLiteral("sortButton%1").arg(order));
-    auto *gridSwitch = chart->findChild<QPushButton *>(QStringLiteral("gridSwitch"));
-    if (!sortButtons[0] || !sortButtons[1] || !sortButtons[2] || !gridSwitch) {
-        note("chart", "the chart's buttons were not found by their names");
-        delete chart;
-        return;
-    }
-    for (int i = 0; i < reps; ++i) {
-        for (int order : {1, 2, 0}) {
-            const auto t0 = Clock::now();
-            sortButtons[order]->click();
-            const auto t1 = Clock::now();
-            QCoreApplication::sendPostedEvents(chart, QEvent::UpdateRequest);
-            const auto t2 = Clock::now();
-            sort[order].push_back(microseconds(t0, t1));
-            sortPainted[order].push_back(microseconds(t0, t2));
-            settle();
-            if (i == 0 || i == reps - 1)
-                shown[order] = shown[order] && chartShowsItsTable(chart);
-        }
-    }
-    for (int order = 0; order < 3; ++order) {
-        const std::string name = "chart_sort_" + std::to_string(order);
-        print(name.c_str(), sort[order]);
-        if (shown[order])
-            print((name + "_painted").c_str(), sortPainted[order]);
-        else
-            note((name + "_painted").c_str(), "after the sort the screen did not show the cells in their new order");
-    }
-
-    std::vector<double> toWeb, toNamed, toWebPainted, toNamedPainted;
-    for (int i = 0; i < reps; ++i) {
-        for (int leg = 0; leg < 2; ++leg) {
-            const auto t0 = Clock::now();
-            gridSwitch->click();
-            const auto t1 = Clock::now();
-            QCoreApplication::sendPostedEvents(chart, QEvent::UpdateRequest);
-            const auto t2 = Clock::now();
-            (leg == 0 ? toWeb : toNamed).push_back(microseconds(t0, t1));
-            (leg == 0 ? toWebPainted : toNamedPainted).push_back(microseconds(t0, t2));
-            settle();
-        }
-    }
-    print("chart_grid_to_web", toWeb);
-    print("chart_grid_to_web_painted", toWebPainted);
-    print("chart_grid_to_named", toNamed);
-    print("chart_grid_to_named_painted", toNamedPainted);
-    delete chart;
-    settle();
-}
-
-void benchHelp(tintavo::MixerWindow &mixer, int reps)
-{
-    std::vector<double> open;
-    for (int i = 0; i < reps; ++i) {
-        const auto t0 = Clock::now();
-        auto *help = tintavo::helpWindowFor(&mixer);
-        help->show();
-        QCoreApplication::sendPostedEvents();
-        open.push_back(microseconds(t0, Clock::now()));
-        delete help;
-        settle();
-    }
-    print("help_open", open);
 }
 
 } // namespace

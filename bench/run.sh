@@ -13,6 +13,8 @@ cd "$(dirname "$0")/.."
 repo=$PWD
 source scripts/lib/desktop.sh
 source bench/lib.sh
+source bench/report.sh
+source bench/resident.sh
 source tests/e2e/targets.sh
 
 runs=${BENCH_RUNS:-20}
@@ -73,53 +75,13 @@ fresh_home()
 }
 
 # ---------------------------------------------------------------------------------------------
-# Numbers
+# Rows
 
-# stats: numbers on stdin, one a line -> "n median p25 p75 min max".
-stats()
-{
-    sort -g | awk '{ v[NR] = $1 }
-        function q(p,  i) { i = 1 + (NR - 1) * p; return v[int(i)] + (i - int(i)) * (v[int(i) + 1] - v[int(i)]) }
-        END { if (NR == 0) { print 0, 0, 0, 0, 0, 0; exit } v[NR + 1] = v[NR]; print NR, q(0.5), q(0.25), q(0.75), v[1], v[NR] }'
-}
-
-calc()
-{
-    awk "BEGIN { printf \"%s\", $* }"
-}
-
-fmt()
-{
-    awk -v v="$1" -v d="${2:-1}" 'BEGIN { printf "%.*f", d, v }'
-}
-
-# The table and the JSON are written from the same rows.
+# The table and the JSON are written from the same rows (row, in bench/report.sh).
 rows=$tmp/rows.tsv
 figures=$tmp/figures.jsonl
 : >"$rows"
 : >"$figures"
-
-# row ID FIGURE UNIT TINTAVO REFERENCE RATIO TARGET VERDICT TINTAVO_TEXT REFERENCE_TEXT [DETAIL_JSON]
-# Numbers may be empty ("" becomes null); VERDICT is ok, miss or info.
-row()
-{
-    local id=$1 figure=$2 unit=$3 value=$4 reference=$5 ratio=$6 target=$7 verdict=$8 text=$9 rtext=${10}
-    local detail=${11:-"{}"}
-    local shown_ratio=-
-    [ -n "$ratio" ] && shown_ratio="$(fmt "$ratio" 2)x"
-    local shown_verdict=ok
-    [ "$verdict" = miss ] && shown_verdict=MISS
-    [ "$verdict" = info ] && shown_verdict=-
-    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$figure" "$text" "${rtext:--}" "$shown_ratio" "${target:--}" "$shown_verdict" >>"$rows"
-    printf '{"id":"%s","figure":"%s","unit":"%s","tintavo":%s,"reference":%s,"ratio":%s,"target":"%s","verdict":"%s","detail":%s}\n' \
-        "$id" "$figure" "$unit" "${value:-null}" "${reference:-null}" "${ratio:-null}" "$target" "$verdict" "$detail" \
-        >>"$figures"
-}
-
-verdict_le()
-{
-    awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b) ? "ok" : "miss" }'
-}
 
 # ---------------------------------------------------------------------------------------------
 # Start-up: exec to the window viewable, interleaved so that both programs see the same machine.
@@ -159,24 +121,6 @@ done
 read -r _ mixer_med mixer_p25 mixer_p75 mixer_min mixer_max < <(stats <"$tmp/start.mixer")
 read -r _ bare_med bare_p25 bare_p75 bare_min bare_max < <(stats <"$tmp/start.bare")
 read -r _ text_med text_p25 text_p75 text_min text_max < <(stats <"$tmp/start.text")
-ms()
-{
-    fmt "$(calc "$1 / 1000")" "${2:-1}"
-}
-spread()
-{
-    echo "$(ms "$1") ms (IQR $(ms "$2")-$(ms "$3"))"
-}
-# startup_json NAME MEDIAN P25 P75 MIN MAX SAMPLES_FILE
-startup_json()
-{
-    printf '"%s":{"median_us":%s,"p25_us":%s,"p75_us":%s,"min_us":%s,"max_us":%s,"samples_us":%s}' \
-        "$1" "$2" "$3" "$4" "$5" "$6" "$(samples_json "$7")"
-}
-samples_json()
-{
-    paste -sd, "$1" | sed 's/^/[/; s/$/]/'
-}
 ratio=$(calc "$mixer_med / $bare_med")
 row startup "Start-up, exec to mixer mapped (median of $runs)" ms "$(ms "$mixer_med" 3)" "$(ms "$bare_med" 3)" \
     "$ratio" "<= 1.30x" "$(verdict_le "$ratio" 1.3)" \
@@ -192,121 +136,6 @@ row startup_vs_text "Start-up, next to a bare window with one text label" ms "$(
 # ---------------------------------------------------------------------------------------------
 # Memory and idle: one long run of each program, the pointer parked, nothing happening.
 
-status_kb()
-{
-    awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"
-}
-# The anonymous part of the resident memory (heap, stacks, caches of our own), without the pages
-# of libraries and font files that other programs share.
-anon_kb()
-{
-    awk '$1 == "Anonymous:" { print $2 }' "/proc/$1/smaps_rollup"
-}
-# CPU of the whole process: clock ticks (utime + stime), nanoseconds run and context switches.
-cpu_ticks()
-{
-    sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
-}
-cpu_ns()
-{
-    cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'
-}
-switches()
-{
-    cat /proc/"$1"/task/*/status | awk '/^(non)?voluntary_ctxt_switches:/ { s += $2 } END { print s }'
-}
-visible_windows()
-{
-    timeout 5 xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l
-}
-# click_client WINDOW X Y: a left click at the client pixel X, Y, then the pointer goes back to its corner.
-click_client()
-{
-    local ax ay
-    read -r ax ay < <(xwininfo -id "$1" | awk -F': *' '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 } END { print x, y }')
-    xdotool mousemove --sync $((ax + $2)) $((ay + $3)) click 1
-    park_pointer
-}
-
-# What resident measures, by NAME_FIGURE: mixer_rss, bare_hwm and so on.
-declare -A measured
-# resident NAME TITLE OPEN_ALL COMMAND...: measures NAME_rss, NAME_hwm, NAME_anon, NAME_ticks,
-# NAME_cpu_us, NAME_switches and, with OPEN_ALL, NAME_all_rss, NAME_all_hwm, NAME_all_anon,
-# NAME_all_ticks, NAME_opened.
-resident()
-{
-    local name=$1 title=$2 open_all=$3
-    shift 3
-    fresh_home
-    local line_file=$tmp/keep.$name
-    : >"$line_file"
-    "$launch" --keep --log "$tmp/$name.log" "$title" 15000 "$@" >"$line_file" &
-    local launcher=$!
-    has_line()
-    {
-        [ -s "$line_file" ] || ! kill -0 "$launcher" 2>/dev/null
-    }
-    wait_until 20000 "$title to map" has_line
-    local pid wid
-    read -r _ pid wid <"$line_file" || true
-    [ -n "${pid:-}" ] || {
-        echo "bench: $title did not start" >&2
-        exit 1
-    }
-    kept_pids+=("$pid")
-    sleep 2
-    measured[${name}_rss]="$(status_kb "$pid" VmRSS)"
-    measured[${name}_hwm]="$(status_kb "$pid" VmHWM)"
-    measured[${name}_anon]="$(anon_kb "$pid")"
-    local t0 n0 s0
-    t0=$(cpu_ticks "$pid")
-    n0=$(cpu_ns "$pid")
-    s0=$(switches "$pid")
-    sleep 10
-    measured[${name}_ticks]=$(($(cpu_ticks "$pid") - t0))
-    measured[${name}_cpu_us]=$((($(cpu_ns "$pid") - n0) / 1000))
-    measured[${name}_switches]=$(($(switches "$pid") - s0))
-    if [ "$open_all" = yes ]; then
-        # Preview first and chart last: the chart opens over the middle of the mixer.
-        local opened=() before after
-        before=$(visible_windows "$pid")
-        click_client "$wid" "$PREVIEW_BUTTON_X" "$PREVIEW_BUTTON_Y"
-        sleep 0.5
-        after=$(visible_windows "$pid")
-        ((after > before)) && opened+=(preview)
-        before=$after
-        click_client "$wid" "$HELP_BUTTON_X" "$HELP_BUTTON_Y"
-        local deadline=$(($(now_ms) + 2000))
-        until (($(visible_windows "$pid") > before)) || (($(now_ms) >= deadline)); do
-            sleep 0.05
-        done
-        if (($(visible_windows "$pid") > before)); then
-            opened+=(help)
-            sleep 0.5
-            xdotool key Escape
-            sleep 0.5
-        fi
-        before=$(visible_windows "$pid")
-        click_client "$wid" "$CHART_BUTTON_X" "$CHART_BUTTON_Y"
-        sleep 1
-        after=$(visible_windows "$pid")
-        ((after > before)) && opened+=(chart)
-        sleep 2
-        measured[${name}_all_rss]="$(status_kb "$pid" VmRSS)"
-        measured[${name}_all_hwm]="$(status_kb "$pid" VmHWM)"
-        measured[${name}_all_anon]="$(anon_kb "$pid")"
-        local t1
-        t1=$(cpu_ticks "$pid")
-        sleep 5
-        measured[${name}_all_ticks]=$(($(cpu_ticks "$pid") - t1))
-        measured[${name}_opened]="${opened[*]:-none}"
-    fi
-    kill -TERM "$pid" 2>/dev/null || true
-    wait "$launcher" || true
-    kept_pids=()
-    sleep 0.2
-}
-
 say "memory and idle: Tintavo (about 25 s)"
 resident mixer "$title_mixer" yes "$mixer_bin"
 say "memory and idle: bare window (about 12 s)"
@@ -314,10 +143,6 @@ resident bare "$title_bare" no "$bare_bin" 600000
 say "memory and idle: bare window with a text label (about 12 s)"
 resident text "$title_bare" no "$bare_bin" 600000 text
 
-mb()
-{
-    fmt "$(calc "$1 / 1024")" 1
-}
 ratio=$(calc "${measured[mixer_hwm]} / ${measured[bare_hwm]}")
 row memory_peak "Peak resident memory (VmHWM), mixer open" MB "$(mb "${measured[mixer_hwm]}")" "$(mb "${measured[bare_hwm]}")" "$ratio" \
     "<= 1.30x" "$(verdict_le "$ratio" 1.3)" "$(mb "${measured[mixer_hwm]}") MB" "$(mb "${measured[bare_hwm]}") MB bare" \
@@ -360,38 +185,6 @@ fresh_home
     echo "bench: the in-process harness failed:" >&2
     tail -n 20 "$tmp/inproc.log" >&2
     exit 1
-}
-field()
-{
-    local line
-    line=$(grep "\"figure\":\"$1\"" "$tmp/inproc.jsonl" | head -n 1) || return 1
-    sed -n "s/.*\"$2\":\"\{0,1\}\([^,\"}]*\).*/\1/p" <<<"$line"
-}
-has()
-{
-    grep -q "\"figure\":\"$1\"," "$tmp/inproc.jsonl" && ! grep -q "\"figure\":\"$1\",\"note\"" "$tmp/inproc.jsonl"
-}
-# A time in microseconds as it reads best: "41.3 us", "2.47 ms".
-us()
-{
-    awk -v v="$1" 'BEGIN { if (v >= 1000) printf "%.2f ms", v / 1000; else printf "%.1f us", v }'
-}
-# timed ID FIGURE TARGET_US: a figure with a bound on its median, or none.
-timed()
-{
-    local id=$1 figure=$2 bound=${3:-}
-    has "$id" || return 0
-    local median p99
-    median=$(field "$id" median)
-    p99=$(field "$id" p99)
-    local verdict=info target=
-    if [ -n "$bound" ]; then
-        verdict=$(awk -v a="$median" -v b="$bound" 'BEGIN { print (a < b) ? "ok" : "miss" }')
-        target="< $(fmt "$bound" 0) us"
-        ((bound >= 1000)) && target="< $(fmt "$(calc "$bound / 1000")" 0) ms"
-    fi
-    row "$id" "$figure" us "$median" "" "" "$target" "$verdict" "$(us "$median") (p99 $(us "$p99"))" "" \
-        "$(grep "\"figure\":\"$id\"" "$tmp/inproc.jsonl" | head -n 1)"
 }
 
 timed set_color "SetColor, one call" 50
@@ -441,18 +234,6 @@ fi
 timed preview_show "Preview window shown (togglePreview)"
 timed chart_open "Chart open: new ChartWindow, table and 356 cells" 16000
 timed chart_open_drawn "Chart open and its first frame drawn"
-# painted ID FIGURE: a repaint's figure, or a failing row where the harness found that the screen
-# did not show what the repaint was to draw (a repaint that draws nothing is quick).
-painted()
-{
-    local id=$1 figure=$2 text
-    text=$(sed -n "s/.*\"figure\":\"$id\",\"note\":\"\(.*\)\".*/\1/p" "$tmp/inproc.jsonl")
-    if [ -n "$text" ]; then
-        row "$id" "$figure" us "" "" "" "on the screen" miss "not timed: $text" ""
-    else
-        timed "$id" "$figure"
-    fi
-}
 for order in 0 1 2; do
     timed "chart_sort_$order" "Chart sort $order" 5000
     painted "chart_sort_${order}_painted" "Chart sort $order with its repaint"
@@ -473,33 +254,6 @@ flips=${PICK_FLIPS:-100}
 say "pick latency: ${PICK_RUNS:-2} interleaved runs of $flips flips (about a minute a run)"
 pick_measure "${PICK_RUNS:-2}"
 park_pointer
-# pick_text WHICH -> "p50 (p90, max)" of the pooled flips, in ms.
-pick_text()
-{
-    local n failures p50 p90 max
-    read -r n failures p50 p90 max < <(pick_pooled "$1")
-    local text
-    text="$(fmt "$(calc "$p50 / 1000")" 2) ms (p90 $(fmt "$(calc "$p90 / 1000")" 2), max $(fmt "$(calc "$max / 1000")" 2))"
-    ((failures == 0)) || text="$text, $failures of $n failed"
-    echo "$text"
-}
-# pick_rows OTHER NAME TARGET: Tintavo's p50 and p90 over OTHER's.
-pick_rows()
-{
-    local other=$1 name=$2 target=$3 mine theirs ratio field label
-    read -r -a mine < <(pick_pooled tintavo)
-    read -r -a theirs < <(pick_pooled "$other")
-    for field in 2 3; do
-        label=p50
-        ((field == 3)) && label=p90
-        ratio=$(calc "${mine[field]} / ${theirs[field]}")
-        row "pick_${label}_vs_$other" "Pick, pointer move to swatch pixels (read every $poll_us us), $label, next to $name" ms \
-            "$(fmt "$(calc "${mine[field]} / 1000")" 3)" "$(fmt "$(calc "${theirs[field]} / 1000")" 3)" "$ratio" \
-            "<= $(fmt "$target" 2)x" "$(verdict_le "$ratio" "$target")" "$(pick_text tintavo)" \
-            "$(pick_text "$other") $name" \
-            "{\"flips\":${mine[0]},\"tintavo_p50_us\":${mine[2]},\"tintavo_p90_us\":${mine[3]},\"tintavo_max_us\":${mine[4]},\"other_p50_us\":${theirs[2]},\"other_p90_us\":${theirs[3]},\"other_max_us\":${theirs[4]},\"poll_us\":$poll_us}"
-    done
-}
 pick_rows reference "the minimal picker" 1.2
 if [[ " ${pickers[*]} " == *" kcolorchooser "* ]]; then
     pick_rows kcolorchooser KColorChooser 0.8
@@ -518,36 +272,6 @@ load=$(cut -d' ' -f1-3 /proc/loadavg)
 commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
 git diff --quiet HEAD 2>/dev/null || commit="$commit+changes"
 
-{
-    echo
-    echo "Tintavo benchmark, $(date -u +%Y-%m-%d) at $commit"
-    echo "Machine: $machine; load average $load"
-    echo
-    awk -F'\t' '
-        BEGIN { h[1] = "Figure"; h[2] = "Tintavo"; h[3] = "Reference"; h[4] = "Ratio"; h[5] = "Target"; h[6] = "Verdict"
-                for (i = 1; i <= 6; i++) w[i] = length(h[i]) }
-        { n++; for (i = 1; i <= 6; i++) { c[n, i] = $i; if (length($i) > w[i]) w[i] = length($i) } }
-        function line(get,  i, s) { s = "|"; for (i = 1; i <= 6; i++) s = s " " sprintf("%-" w[i] "s", get[i]) " |"; print s }
-        END {
-            for (i = 1; i <= 6; i++) r[i] = h[i]; line(r)
-            s = "|"; for (i = 1; i <= 6; i++) { d = ""; for (k = 0; k < w[i] + 2; k++) d = d "-"; s = s d "|" } print s
-            for (j = 1; j <= n; j++) { for (i = 1; i <= 6; i++) r[i] = c[j, i]; line(r) }
-        }' "$rows"
-} | tee "$out/table.md"
-
-json_text()
-{
-    sed 's/\\/\\\\/g; s/"/\\"/g' <<<"$1"
-}
-{
-    printf '{\n  "date": "%s",\n  "commit": "%s",\n' "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$commit"
-    printf '  "machine": {"nproc": %s, "cpu": "%s", "kernel": "%s", "qt": "%s", "display": "Xvfb %sx%sx24, openbox", "load_average": "%s"},\n' \
-        "$(nproc)" "$(json_text "$cpu_model")" "$(uname -r)" "${qt_version:-}" "$screen_w" "$screen_h" "$load"
-    printf '  "runs": %s,\n' "$runs"
-    printf '  "figures": [\n'
-    sed 's/^/    /; $!s/$/,/' "$figures"
-    printf '  ],\n  "inproc": [\n'
-    sed 's/^/    /; $!s/$/,/' "$tmp/inproc.jsonl"
-    printf '  ]\n}\n'
-} >"$out/results.json"
+print_table | tee "$out/table.md"
+write_results >"$out/results.json"
 say "wrote $out/results.json and $out/table.md"

@@ -3,7 +3,6 @@
 
 #include "chart/chartplacement.h"
 #include "core/gridstep.h"
-#include "core/packedcolor.h"
 #include "core/units.h"
 #include "platform/accessiblecontrol.h"
 #include "platform/fonts.h"
@@ -37,6 +36,7 @@ constexpr QSize kWebCellSize(1280, 330);
 // Web-safe cells stand 2 twips apart across and overlap by 15 down.
 constexpr int kWebCellPitchX = 1282;
 constexpr int kWebCellPitchY = 315;
+// The scroll bar's steps, in twips as the rest of the layout; the bar itself counts in pixels.
 constexpr int kSmallChange = 315; // one row
 constexpr int kLargeChange = 2835; // nine rows
 constexpr int kNamedColumns = 4;
@@ -129,8 +129,8 @@ void ChartWindow::buildControls()
     m_scrollBar->setObjectName(QStringLiteral("scrollBar"));
     placeTwips(m_scrollBar, 7680, 300, 255, kViewportHeight);
     m_scrollBar->setRange(0, 10000);
-    m_scrollBar->setSingleStep(kSmallChange);
-    m_scrollBar->setPageStep(kLargeChange);
+    m_scrollBar->setSingleStep(twips(kSmallChange));
+    m_scrollBar->setPageStep(twips(kLargeChange));
     // The value follows the thumb only when it is let go; while it is dragged, only the grids
     // follow it.
     m_scrollBar->setTracking(false);
@@ -210,10 +210,9 @@ void ChartWindow::buildCells()
         m_webSafeCells[k]->setText(webSafeCellText(k));
         // Black where not white, as a text box writes on the light theme: the cell's colour is its
         // own, so its text cannot follow a dark theme's white.
-        m_webSafeCells[k]->setTextColor(
-            webSafeWhiteText(color.red(), color.green(), color.blue()) ? Qt::white : Qt::black);
+        m_webSafeCells[k]->setTextColor(webSafeWhiteText(color) ? Qt::white : Qt::black);
     }
-    m_scrollBar->setMaximum(kNamedGridHeight - kViewportHeight);
+    m_scrollBar->setMaximum(m_namedGrid->height() - m_viewport->height());
     setTabOrder(m_webSafeCells.back(), m_scrollBar);
 }
 
@@ -222,7 +221,7 @@ void ChartWindow::showOrder(SortOrder order)
     m_table.sort(order);
     for (int k = 0; k < NamedColorTable::kCount; ++k) {
         const ColorRecord &record = m_table[k];
-        m_namedCells[k]->setColor(QColor(record.red, record.green, record.blue));
+        m_namedCells[k]->setColor(record.color());
         m_namedCells[k]->setTextColor(namedCellWhiteText(record.average) ? Qt::white : Qt::black);
         m_namedCells[k]->setText(record.colorName);
     }
@@ -234,8 +233,7 @@ void ChartWindow::showOrder(SortOrder order)
 
 void ChartWindow::adoptNamedCell(int index)
 {
-    const ColorRecord &record = m_table[index];
-    adoptColor(QColor(record.red, record.green, record.blue));
+    adoptColor(m_table[index].color());
 }
 
 void ChartWindow::adoptWebSafeCell(int index)
@@ -258,8 +256,9 @@ void ChartWindow::switchGrid()
     m_scrollBar->setValue(0);
     // When the value was 0 already no value change comes, and the grid now shown may have been
     // left scrolled (a thumb drag moves both); it starts from its first row all the same.
-    moveTwips(named ? m_namedGrid : m_webSafeGrid, 0, 0);
-    m_scrollBar->setMaximum((named ? kNamedGridHeight : kWebSafeGridHeight) - kViewportHeight);
+    QWidget *shown = named ? m_namedGrid : m_webSafeGrid;
+    shown->move(0, 0);
+    m_scrollBar->setMaximum(shown->height() - m_viewport->height());
     m_gridSwitch->setText(named ? tr("216色") : tr("140色"));
     for (QPushButton *button : m_sortButtons)
         button->setEnabled(named);
@@ -267,27 +266,27 @@ void ChartWindow::switchGrid()
 
 void ChartWindow::scrollToValue()
 {
-    moveTwips(m_namedGrid->isHidden() ? m_webSafeGrid : m_namedGrid, 0, -m_scrollBar->value());
+    (m_namedGrid->isHidden() ? m_webSafeGrid : m_namedGrid)->move(0, -m_scrollBar->value());
     update();
 }
 
 void ChartWindow::followThumb()
 {
-    moveTwips(m_namedGrid, 0, -m_scrollBar->sliderPosition());
-    moveTwips(m_webSafeGrid, 0, -m_scrollBar->sliderPosition());
+    m_namedGrid->move(0, -m_scrollBar->sliderPosition());
+    m_webSafeGrid->move(0, -m_scrollBar->sliderPosition());
     update();
 }
 
 void ChartWindow::scrollIntoView(const ChartCell *cell)
 {
-    // The cell's place in its grid, in twips as the scroll bar counts.
-    const int top = cell->y() * kTwipsPerPixel;
-    const int bottom = top + cell->height() * kTwipsPerPixel;
+    const int top = cell->y();
+    const int bottom = top + cell->height();
+    const int height = m_viewport->height();
     int value = m_scrollBar->value();
     if (top < value)
         value = top;
-    else if (bottom > value + kViewportHeight)
-        value = bottom - kViewportHeight;
+    else if (bottom > value + height)
+        value = bottom - height;
     m_scrollBar->setValue(std::clamp(value, 0, m_scrollBar->maximum()));
 }
 
@@ -321,7 +320,7 @@ void ChartWindow::wheelEvent(QWheelEvent *event)
     m_wheelRest -= notches * kWheelNotch;
     if (notches != 0) {
         const int rows = notches * QApplication::wheelScrollLines();
-        m_scrollBar->setValue(std::clamp(m_scrollBar->value() - rows * kSmallChange, 0, m_scrollBar->maximum()));
+        m_scrollBar->setValue(std::clamp(m_scrollBar->value() - rows * twips(kSmallChange), 0, m_scrollBar->maximum()));
     }
     event->accept();
 }

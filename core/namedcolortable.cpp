@@ -127,9 +127,9 @@ QString hexColorText(const QColor &color)
     return u'#' + hexDigits(color.red(), 2) + hexDigits(color.green(), 2) + hexDigits(color.blue(), 2);
 }
 
-bool webSafeWhiteText(int red, int green, int blue)
+bool webSafeWhiteText(const QColor &cell)
 {
-    return (red + green + blue) / 3 < 80;
+    return (cell.red() + cell.green() + cell.blue()) / 3 < 80;
 }
 
 QColor colorOfCellText(const QString &text)

@@ -17,6 +17,7 @@ struct ColorRecord
     int red = 0;
     int green = 0;
     int blue = 0;
+    QColor color() const { return QColor(red, green, blue); }
     // (red + green + blue) / 3, not rounded.
     double average = 0;
     QString colorName;
@@ -76,7 +77,7 @@ QString webSafeCellText(int index);
 QString hexColorText(const QColor &color);
 // White text where the whole part of the channel average is below 80; elsewhere the cell keeps
 // the text colour a text box has.
-bool webSafeWhiteText(int red, int green, int blue);
+bool webSafeWhiteText(const QColor &cell);
 // The colour written in a cell: red from characters 2-3, green 4-5, blue 6-7, hexadecimal.
 QColor colorOfCellText(const QString &text);
 

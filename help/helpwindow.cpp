@@ -3,7 +3,7 @@
 
 #include "app/version.h"
 #include "core/contrast.h"
-#include "core/placement.h"
+#include "core/numtext.h"
 #include "core/units.h"
 #include "help/bounce.h"
 #include "platform/fonts.h"
@@ -23,9 +23,6 @@
 namespace tintavo {
 
 namespace {
-
-constexpr int kStartLeft = 2670;
-constexpr int kStartTop = 3000;
 
 // The picture of the mixer window: its client area with a frame and a title bar around it.
 constexpr QSize kPictureSize(271, 149);
@@ -203,8 +200,7 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
     m_dropper = makeImage(this, QStringLiteral("dropper"), pictures::eyedropper(false));
     // The gliding pointer is only a picture: the tooltips under it keep answering.
     m_dropper->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_dropperPlace = QPoint(kStartLeft, kStartTop);
-    placeTwips(m_dropper, kStartLeft, kStartTop, 480, 480);
+    m_dropper->setGeometry(m_glide.left, m_glide.top, twips(480), twips(480));
 
     m_copyrightLabel = makeLabel(this, QStringLiteral("copyrightLabel"), QStringLiteral("© Tintavo developers"),
         platform::fontInPoints(QStringLiteral("MS UI Gothic"), 11.25), QColor(0, 64, 0));
@@ -237,7 +233,6 @@ void HelpWindow::openCentred()
 {
     move(centredPosition());
     m_glideTimer->start();
-    m_glideStep = 75;
 }
 
 QSize HelpWindow::outerSize() const
@@ -257,9 +252,9 @@ QPoint HelpWindow::centredPosition() const
         return pos();
     const QRect area = screen->geometry();
     const QSize outer = outerSize();
-    const double left = (double(area.width()) - outer.width()) * kTwipsPerPixel / 2;
-    const double top = (double(area.height()) - outer.height()) * kTwipsPerPixel / 2;
-    return area.topLeft() + QPoint(twipsToPixels(left), twipsToPixels(top));
+    // Half a pixel left over goes to the even side.
+    const auto half = [](int room) { return int(roundHalfEven(room / 2.0)); };
+    return area.topLeft() + QPoint(half(area.width() - outer.width()), half(area.height() - outer.height()));
 }
 
 bool HelpWindow::event(QEvent *e)
@@ -281,10 +276,8 @@ bool HelpWindow::event(QEvent *e)
 
 void HelpWindow::glideOneStep()
 {
-    const Bounce next = bounceTick({m_dropperPlace.x(), m_dropperPlace.y(), m_glideStep});
-    m_glideStep = next.step;
-    m_dropperPlace = QPoint(next.left, next.top);
-    moveTwips(m_dropper, next.left, next.top);
+    m_glide = bounceTick(m_glide);
+    m_dropper->move(m_glide.left, m_glide.top);
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "help/bounce.h"
+
 #include <QDialog>
 #include <QPixmap>
 
@@ -24,8 +26,8 @@ public:
     // window's own until the window manager has framed it.
     HelpWindow(const QPixmap &mixerClient, QWidget *parent);
 
-    // Where the gliding eyedropper stands now, in twips of the client area.
-    QPoint dropperPlace() const { return m_dropperPlace; }
+    // Where the gliding eyedropper stands now, in pixels of the client area.
+    QPoint dropperPlace() const { return {m_glide.left, m_glide.top}; }
 
     void setVisible(bool visible) override;
     void done(int result) override;
@@ -53,11 +55,10 @@ private:
     QPushButton *m_closeButton = nullptr;
     QTimer *m_glideTimer = nullptr;
 
-    // How far the eyedropper moves per tick, in twips; its sign gives the direction.
-    int m_glideStep = 0;
+    // The gliding eyedropper's place and step, from the start it has when the window opens.
+    Bounce m_glide;
     bool m_opened = false;
     bool m_frameSettled = false;
-    QPoint m_dropperPlace;
 };
 
 } // namespace tintavo

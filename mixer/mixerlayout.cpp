@@ -2,8 +2,6 @@
 // The mixer's controls: where each stands (in twips, inside its container's border), what it
 // shows and says, and in what order they lie over each other.
 #include "core/contrast.h"
-#include "core/packedcolor.h"
-#include "core/settingkeys.h"
 #include "mixer/mixerwindow.h"
 #include "platform/fonts.h"
 #include "resources/pictures.h"
@@ -97,8 +95,7 @@ void MixerWindow::buildControls()
     static const char *const kChannelTips[3] = {QT_TR_NOOP("ドラッグで赤の値(0-255)"),
         QT_TR_NOOP("ドラッグで緑の値(0-255)"), QT_TR_NOOP("ドラッグで青の値(0-255)")};
     for (int i = 0; i < 3; ++i) {
-        m_channelTrack[i]
-            = makeBox(this, QStringLiteral("channelTrack%1").arg(i), ColorBox::Border::Sunken, colorFromPacked(kWhite));
+        m_channelTrack[i] = makeBox(this, QStringLiteral("channelTrack%1").arg(i), ColorBox::Border::Sunken, Qt::white);
         placeTwips(m_channelTrack[i], 30, 360 + 300 * i, 3885, 300);
 
         m_channelBar[i] = makeImage(m_channelTrack[i], QStringLiteral("channelBar%1").arg(i), pictures::channelBar(i));
@@ -168,8 +165,7 @@ void MixerWindow::buildBottomStrip()
     // Cells in reverse of their stacking, so each lies over the edges of its right-hand and lower
     // neighbours: from the top down cell 0, 8, 1, 9, ... 7, 15.
     for (int i = 0; i < 16; ++i) {
-        m_cells[i] = makeBox(
-            m_bottomStrip, QStringLiteral("cell%1").arg(i), ColorBox::Border::Sunken, colorFromPacked(kWhite));
+        m_cells[i] = makeBox(m_bottomStrip, QStringLiteral("cell%1").arg(i), ColorBox::Border::Sunken, Qt::white);
         m_cells[i]->setToolTip(tr("クリックで選択、右クリックで設定"));
         placeTwips(m_cells[i], 240 * (i % 8), i < 8 ? 0 : 240, 300, 255);
     }

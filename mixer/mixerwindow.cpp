@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include <algorithm>
@@ -79,7 +80,7 @@ QPixmap MixerWindow::picture(const Look &look)
     for (int i = 0; i < int(std::min<qsizetype>(look.cells.size(), 16)); ++i)
         mixer.m_customCells->show(i, look.cells[i]);
     mixer.setNotationIndex(look.notationIndex);
-    mixer.m_color->setChannels(look.channels);
+    mixer.m_color->setColor(look.color);
     return mixer.grab();
 }
 
@@ -115,7 +116,7 @@ void MixerWindow::wireControls()
         m_color->adoptSample();
         m_hueStrip->hide();
     });
-    connect(m_pick, &PickSession::portalPicked, m_color, &MixerColor::setChannels);
+    connect(m_pick, &PickSession::portalPicked, m_color, &MixerColor::setColor);
     // A one-click pick's click copies as a click on the swatch does; a cancel puts back the colour.
     connect(m_pick, &PickSession::clickAdopted, this, &MixerWindow::copyColor);
     connect(m_pick, &PickSession::cancelled, this, [this](const QColor &before) {
@@ -205,25 +206,29 @@ void MixerWindow::restoreFromSettings()
     selectNotation(stored);
     showColor();
     // On top from the start, whatever the box shows; a stored choice then sets both.
-    if (const std::optional<bool> onTop = m_placement.storedChoice())
+    // Where the desktop cannot keep a window on top the box only shows the stored choice, which
+    // is not written again.
+    const bool topBoxLimited = limitTopBox();
+    if (const std::optional<bool> onTop = m_placement.storedChoice()) {
+        const QSignalBlocker quiet(topBoxLimited ? m_topBox : nullptr);
         m_topBox->setChecked(*onTop);
-    limitTopBox();
+    }
     m_restoring = false;
     if (std::exchange(m_closeAfterRestore, false))
         close();
 }
 
-void MixerWindow::limitTopBox()
+bool MixerWindow::limitTopBox()
 {
-    // Shown as stored and left alone: the choice is kept for a desktop where it works.
     const platform::WindowLimits::OnTop onTop = platform::windowLimits().onTop;
     if (onTop == platform::WindowLimits::OnTop::Works)
-        return;
+        return false;
     m_topBox->setEnabled(false);
     m_topBox->setToolTip(onTop == platform::WindowLimits::OnTop::NotOnWayland
             ? tr("Wayland では、ウィンドウを最上位に保つことができません。設定は次の X のセッションのために残ります。")
             : tr("このウィンドウマネージャーは、ウィンドウを最上位に保てません(_NET_WM_STATE_ABOVE がありません)。"
                  "設定はそのまま残ります。"));
+    return true;
 }
 
 bool MixerWindow::event(QEvent *e)
@@ -265,7 +270,7 @@ void MixerWindow::activateFromHandOver(const QByteArray &token)
         platform::restoreAndActivate(this, token);
 }
 
-void MixerWindow::startOneClickPick()
+void MixerWindow::startOneClickPick(const QByteArray &token)
 {
     if (m_closed)
         return;
@@ -295,7 +300,7 @@ void MixerWindow::startOneClickPick()
     // desktop comes to the user's, a minimised one is restored.
     platform::bringToCurrentDesktop(this);
     if (isMinimized() || !isVisible())
-        platform::restoreAndActivate(this);
+        platform::restoreAndActivate(this, token);
     m_pick->startOneClick();
 }
 

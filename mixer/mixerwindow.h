@@ -59,7 +59,7 @@ public:
     // first (the others white), the notation chosen.
     struct Look
     {
-        Channels channels;
+        QColor color;
         QList<QColor> cells;
         int notationIndex = 0;
     };
@@ -74,7 +74,8 @@ public:
     bool isPicking() const;
     // A pick from the screen without a button held: the next left click adopts the pixel under the
     // pointer and copies its code; Esc or another button leaves the colour as it was.
-    void startOneClickPick();
+    // `token`: a later copy's activation token, for a mixer that must come forward first.
+    void startOneClickPick(const QByteArray &token = {});
     bool isDraggingBar() const { return m_barDrag.has_value(); }
 
     bool isOnTop() const { return m_placement.isOnTop(); }
@@ -146,8 +147,9 @@ private:
     QString swatchToolTip() const;
 
     void storeOnClose();
-    // The TOP box where the desktop cannot keep a window on top: disabled, saying why.
-    void limitTopBox();
+    // The TOP box where the desktop cannot keep a window on top: disabled, saying why. True when
+    // it is so.
+    bool limitTopBox();
     void placePreview();
     void selectNotation(int index);
     void notationChosen(int index);

@@ -3,10 +3,9 @@
 
 namespace tintavo {
 
-bool isDarkSample(int packed)
+bool isDarkSample(const QColor &sample)
 {
-    const Channels c = splitPacked(packed);
-    return c.red < 64 && c.green < 64 && c.blue < 64;
+    return sample.red() < 64 && sample.green() < 64 && sample.blue() < 64;
 }
 
 std::optional<QPoint> pointerStep(int key, Qt::KeyboardModifiers modifiers)

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "mixer/notation.h"
-
+#include <QColor>
 #include <QPoint>
 #include <QtCore/qnamespace.h>
 
@@ -12,7 +11,7 @@ namespace tintavo {
 
 // A sampled pixel is dark when each of its channels is below 64; the eyedropper then shows its
 // light-tipped picture so that it stays visible.
-bool isDarkSample(int packed);
+bool isDarkSample(const QColor &sample);
 
 // The pointer's step for an arrow key while picking: one device pixel, ten with Shift; nullopt
 // for any other key.

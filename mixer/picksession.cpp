@@ -252,11 +252,13 @@ void PickSession::startOneClick()
     if (active() || !m_reader)
         return;
     if (!readsAtFirstPick()) {
+        // No button is held for this one: its messages are shown at once.
+        m_portalPressHeld = false;
         pickFromStill(true);
         return;
     }
     renewLostLoupe();
-    m_colorBeforeOneClick = m_mixer.swatchColor();
+    m_colorBeforeOneClick = m_mixer.currentColor();
     m_keyboardHeld = false;
     m_grabDeadline = monotonicMs() + kGrabWaitMs;
     changeMode(PickMode::OneClickTakingPointer);
@@ -326,7 +328,7 @@ void PickSession::sample()
         return;
     const QPoint pointer = m_reader->pointerPosition();
     // A read that fails keeps the swatch's colour.
-    QColor color = m_mixer.swatchColor();
+    QColor color = m_mixer.currentColor();
     const std::optional<QRect> screen = m_reader->screenRect();
     bool readBlock = false;
     std::optional<LoupeBlock> block;
@@ -342,11 +344,11 @@ void PickSession::sample()
         readBlock = m_reader->readBlock(block->rect, &m_blockPixels);
         if (readBlock)
             color = m_blockPixels.pixelColor(block->centre);
-    } else if (const std::optional<QRgb> pixel = m_reader->pixelAt(pointer)) {
-        color = QColor(*pixel);
+    } else if (const std::optional<QColor> pixel = m_reader->pixelAt(pointer)) {
+        color = *pixel;
     }
 
-    const bool dark = isDarkSample(packedFromColor(color));
+    const bool dark = isDarkSample(color);
     if (dark != m_pointerOverDark) {
         m_pointerOverDark = dark;
         m_pointerPicture = pointerPictureOf(dark ? m_overDark : m_overLight);
@@ -397,9 +399,9 @@ void PickSession::preparePortal()
         return;
     m_portal = new platform::ColorPortal(this);
     connect(m_portal, &platform::ColorPortal::offerKnown, this, &PickSession::showPortalTooltip);
-    connect(m_portal, &platform::ColorPortal::picked, this, [this](int red, int green, int blue) {
+    connect(m_portal, &platform::ColorPortal::picked, this, [this](const QColor &color) {
         portalAnswered();
-        Q_EMIT portalPicked({red, green, blue});
+        Q_EMIT portalPicked(color);
         if (m_portalOneClick)
             Q_EMIT clickAdopted();
     });
@@ -454,13 +456,15 @@ void PickSession::portalAnswered()
 
 QString PickSession::noPortalText()
 {
-    return tr("このデスクトップには色を取得するポータルがありません。xdg-desktop-portal と、デスクトップに合う"
-              "バックエンド(GNOME: -gnome、KDE: -kde、wlroots: -wlr と -gtk)をインストールしてください。");
+    // Two lines: a tooltip does not wrap a plain text.
+    return tr("このデスクトップには色を取得するポータルがありません。") + u'\n'
+        + tr("xdg-desktop-portal と、デスクトップに合うバックエンド(GNOME: -gnome、KDE: -kde、wlroots: -wlr と "
+             "-gtk)をインストールしてください。");
 }
 
 QString PickSession::portalFailureText(bool onWlroots)
 {
-    const QString failed = tr("デスクトップの色の取得が失敗しました。");
+    QString failed = tr("デスクトップの色の取得が失敗しました。");
     if (!onWlroots)
         return failed;
     // The wlroots picker answers a failure for Esc too; where both of its tools are there, that

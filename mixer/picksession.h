@@ -55,11 +55,11 @@ class PickSession : public QObject
 {
     Q_OBJECT
 public:
-    // What the pick reads from the mixer: the colour a failed read keeps, and the notation whose
-    // code the loupe shows.
+    // What the pick reads from the mixer: the colour it holds now, which a failed read keeps and
+    // a cancelled one-click pick puts back, and the notation whose code the loupe shows.
     struct Mixer
     {
-        std::function<QColor()> swatchColor;
+        std::function<QColor()> currentColor;
         std::function<Notation()> notation;
     };
     // `peek` is the label the pick is pressed on; the two pictures are the pointer over light and
@@ -105,7 +105,7 @@ Q_SIGNALS:
     // A release has sampled for the last time.
     void ended();
     // The portal's answer, adopted as the release of a pick adopts a colour.
-    void portalPicked(const Channels &channels);
+    void portalPicked(const QColor &color);
     // A one-click pick's left click, after ended(): the colour is adopted and is to be copied.
     void clickAdopted();
     // A one-click pick ended without adopting: `before` is the colour the swatch had at its start.

@@ -111,7 +111,7 @@ void StillPick::show(const QImage &still)
         return;
     }
     m_reader = std::make_unique<platform::StillScreenReader>(std::move(parts));
-    m_before = m_mixer.swatchColor();
+    m_before = m_mixer.currentColor();
     m_pointerKnown = false;
     m_leftHeld = false;
     m_pointerOverDark = false;
@@ -127,8 +127,16 @@ void StillPick::show(const QImage &still)
 
 void StillPick::pointerAt(StillWindow *window, const QPointF &local)
 {
+    // While a button is held, the window it was pressed in gets the moves wherever they go, over
+    // the other screens' windows too.
+    const QPointF global = QPointF(window->stillScreen()->geometry().topLeft()) + local;
     QScreen *screen = window->stillScreen();
-    m_reader->trackPointer(stillDevicePoint(local, screen->geometry(), screen->devicePixelRatio()));
+    for (const auto &other : m_windows) {
+        if (QRectF(other->stillScreen()->geometry()).contains(global))
+            screen = other->stillScreen();
+    }
+    m_reader->trackPointer(stillDevicePoint(
+        global - QPointF(screen->geometry().topLeft()), screen->geometry(), screen->devicePixelRatio()));
     m_pointerKnown = true;
     sample();
 }
@@ -180,7 +188,7 @@ void StillPick::sample()
     if (!pixels)
         return;
     const QColor color = pixels->pixelColor(block.centre);
-    const bool dark = isDarkSample(packedFromColor(color));
+    const bool dark = isDarkSample(color);
     if (dark != m_pointerOverDark) {
         m_pointerOverDark = dark;
         for (const auto &window : m_windows)

@@ -187,7 +187,7 @@ void ColorPortal::onResponse(uint response, const QVariantMap &results)
     argument.beginStructure();
     argument >> r >> g >> b;
     argument.endStructure();
-    Q_EMIT picked(channel(r), channel(g), channel(b));
+    Q_EMIT picked(QColor(channel(r), channel(g), channel(b)));
 }
 
 } // namespace tintavo::platform

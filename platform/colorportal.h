@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -39,7 +40,8 @@ public:
 
 Q_SIGNALS:
     void offerKnown(tintavo::platform::ColorPortal::Offer offer);
-    void picked(int red, int green, int blue);
+    // The pixel the user clicked, each channel rounded from the portal's 0.0 to 1.0.
+    void picked(const QColor &color);
     void cancelled();
     void failed();
     void unavailable();

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/fakescreenreader.h"
 
-#include "core/packedcolor.h"
-
 namespace tintavo::platform {
 
 namespace {
@@ -21,10 +19,10 @@ public:
         QImage image(deviceRect.size(), QImage::Format_RGB32);
         for (int row = 0; row < deviceRect.height(); ++row) {
             for (int col = 0; col < deviceRect.width(); ++col) {
-                const std::optional<int> packed = m_state->pixels(deviceRect.topLeft() + QPoint(col, row));
-                if (!packed)
+                const std::optional<QColor> color = m_state->pixels(deviceRect.topLeft() + QPoint(col, row));
+                if (!color)
                     return std::nullopt;
-                image.setPixel(col, row, rgbFromPacked(*packed));
+                image.setPixel(col, row, color->rgb());
             }
         }
         return image;

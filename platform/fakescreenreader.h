@@ -3,6 +3,8 @@
 
 #include "platform/screenreader.h"
 
+#include <QColor>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,8 +16,8 @@ namespace tintavo::platform {
 class FakeScreen
 {
 public:
-    // The packed colour (R + 256 G + 65536 B) of a device point; nullopt stands for a failed read.
-    using Pixels = std::function<std::optional<int>(QPoint)>;
+    // The colour of a device point; nullopt stands for a failed read.
+    using Pixels = std::function<std::optional<QColor>(QPoint)>;
 
     FakeScreen();
     ~FakeScreen();

@@ -14,12 +14,12 @@ std::function<std::unique_ptr<ScreenReader>()> &factory()
 }
 } // namespace
 
-std::optional<QRgb> ScreenReader::pixelAt(const QPoint &devicePoint)
+std::optional<QColor> ScreenReader::pixelAt(const QPoint &devicePoint)
 {
     const std::optional<QImage> pixel = block(QRect(devicePoint, QSize(1, 1)));
     if (!pixel)
         return std::nullopt;
-    return pixel->pixel(0, 0);
+    return QColor(pixel->pixel(0, 0));
 }
 
 bool ScreenReader::readBlock(const QRect &deviceRect, QImage *pixels)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -43,7 +44,7 @@ public:
     virtual bool nudgePointer(const QPoint &delta) = 0;
 
     // The colour of one pixel, or nullopt when it cannot be read.
-    std::optional<QRgb> pixelAt(const QPoint &devicePoint);
+    std::optional<QColor> pixelAt(const QPoint &devicePoint);
 
     // While a button is held on one of our controls the pointer is ours: every movement reaches us
     // as an event, so the latest event's place is where the system has the pointer, and asking

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QUrl>
 
@@ -19,6 +20,9 @@
 namespace tintavo::platform {
 
 namespace {
+// QT_LOGGING_RULES="tintavo.still.info=true" tells why a still was refused.
+Q_LOGGING_CATEGORY(lcStill, "tintavo.still", QtWarningMsg)
+
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kScreenshot = QStringLiteral("org.freedesktop.portal.Screenshot");
@@ -30,8 +34,11 @@ constexpr uint kNonInteractiveVersion = 2;
 ScreenshotPortal::ScreenshotPortal(QObject *parent) : QObject(parent), m_answerWait(new QTimer(this))
 {
     m_answerWait->setSingleShot(true);
-    m_answerWait->setInterval(kAnswerWaitMs);
-    connect(m_answerWait, &QTimer::timeout, this, [this] { end(std::nullopt); });
+    m_answerWait->setInterval(kStillWaitMs);
+    connect(m_answerWait, &QTimer::timeout, this, [this] {
+        qCInfo(lcStill, "no still within %d ms", kStillWaitMs);
+        end(std::nullopt);
+    });
 }
 
 void ScreenshotPortal::take()
@@ -44,18 +51,22 @@ void ScreenshotPortal::take()
         return;
     }
     m_taking = true;
+    m_askedAgain = false;
     m_answerWait->start();
     // An older portal would ignore the option and ask the user to choose an area instead.
     QDBusMessage call = QDBusMessage::createMethodCall(
         kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << kScreenshot << QStringLiteral("version");
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerWaitMs), this);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallWaitMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
         w->deleteLater();
         const QDBusPendingReply<QDBusVariant> reply = *w;
         if (!m_taking)
             return;
         if (reply.isError() || reply.value().variant().toUInt() < kNonInteractiveVersion) {
+            qCInfo(lcStill, "no screenshot portal that takes a still without asking: %s",
+                reply.isError() ? qPrintable(reply.error().message())
+                                : qPrintable(QStringLiteral("version %1").arg(reply.value().variant().toUInt())));
             end(std::nullopt);
             return;
         }
@@ -77,12 +88,14 @@ void ScreenshotPortal::askForStill()
         kService, m_requestPath, kRequest, QStringLiteral("Response"), this, SLOT(onResponse(uint, QVariantMap)));
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kScreenshot, QStringLiteral("Screenshot"));
     call << QString() << QVariantMap {{QStringLiteral("handle_token"), token}, {QStringLiteral("interactive"), false}};
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerWaitMs), this);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallWaitMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
         w->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
-        if (reply.isError() && m_taking)
+        if (reply.isError() && m_taking) {
+            qCInfo(lcStill, "the screenshot call failed: %s", qPrintable(reply.error().message()));
             end(std::nullopt);
+        }
     });
 }
 
@@ -91,7 +104,24 @@ void ScreenshotPortal::onResponse(uint response, const QVariantMap &results)
     if (!m_taking)
         return;
     const QString uri = results.value(QStringLiteral("uri")).toString();
-    end(response == 0 ? readStill(uri) : std::nullopt);
+    if (response != 0) {
+        qCInfo(lcStill, "the portal answered %u", response);
+        end(std::nullopt);
+        return;
+    }
+    const std::optional<QImage> still = readStill(uri);
+    if (!still) {
+        qCInfo(lcStill, "the still at \"%s\" cannot be read", qPrintable(uri));
+        // Asked once more: a backend that writes every still to the same file (the wlroots one
+        // does) may have had it replaced or taken by another program's still meanwhile.
+        if (!m_askedAgain) {
+            m_askedAgain = true;
+            stopListening();
+            askForStill();
+            return;
+        }
+    }
+    end(still);
 }
 
 void ScreenshotPortal::stopListening()

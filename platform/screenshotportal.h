@@ -25,8 +25,11 @@ public:
     void take();
     bool isTaking() const { return m_taking; }
 
-    // A portal that has not answered within this time is taken to have refused.
-    static constexpr int kAnswerWaitMs = 5000;
+    // A portal whose calls are not answered within kCallWaitMs, or that has not given the still
+    // within kStillWaitMs, is taken to have refused. The still may wait for the user: the first
+    // time, a desktop may ask whether programs may take screenshots.
+    static constexpr int kCallWaitMs = 5000;
+    static constexpr int kStillWaitMs = 60000;
 
 Q_SIGNALS:
     void taken(const QImage &still);
@@ -43,6 +46,7 @@ private:
     void end(const std::optional<QImage> &still);
 
     bool m_taking = false;
+    bool m_askedAgain = false;
     QString m_requestPath;
     int m_token = 0;
     QTimer *m_answerWait;

@@ -259,10 +259,6 @@
         <translation>Click, then click the pixel to pick</translation>
     </message>
     <message>
-        <source>このデスクトップには色を取得するポータルがありません。xdg-desktop-portal と、デスクトップに合うバックエンド(GNOME: -gnome、KDE: -kde、wlroots: -wlr と -gtk)をインストールしてください。</source>
-        <translation>This desktop has no portal that picks colours. Install xdg-desktop-portal and the backend for the desktop (GNOME: -gnome, KDE: -kde, wlroots: -wlr and -gtk).</translation>
-    </message>
-    <message>
         <source>デスクトップの色の取得が失敗しました。</source>
         <translation>The desktop&apos;s colour picker failed.</translation>
     </message>
@@ -273,6 +269,14 @@
     <message>
         <source>wlroots のデスクトップでは grim と slurp が必要です。見つからないもの: %1</source>
         <translation>On a wlroots desktop it needs grim and slurp; not found: %1</translation>
+    </message>
+    <message>
+        <source>このデスクトップには色を取得するポータルがありません。</source>
+        <translation>This desktop has no portal that picks colours.</translation>
+    </message>
+    <message>
+        <source>xdg-desktop-portal と、デスクトップに合うバックエンド(GNOME: -gnome、KDE: -kde、wlroots: -wlr と -gtk)をインストールしてください。</source>
+        <translation>Install xdg-desktop-portal and the backend for the desktop (GNOME: -gnome, KDE: -kde, wlroots: -wlr and -gtk).</translation>
     </message>
 </context>
 <context>

@@ -253,7 +253,7 @@ void TestHelpWindow::animationRunsOnlyWhileOpen()
         // Connected after the window's own handler, so it sees each tick's result.
         QObject::connect(glideTimer(help), &QTimer::timeout, help, [help, &places] {
             places << help->dropperPlace();
-            QCOMPARE(part(help, "dropper")->pos(), QPoint(twips(places.last().x()), twips(places.last().y())));
+            QCOMPARE(part(help, "dropper")->pos(), places.last());
             if (places.size() % 3 == 0)
                 help->reject();
         });
@@ -261,7 +261,7 @@ void TestHelpWindow::animationRunsOnlyWhileOpen()
             help, &QDialog::finished, help, [help, &closedIdle] { closedIdle = !glideTimer(help)->isActive(); });
         return help;
     });
-    const QList<QPoint> firstThree {{2745, 3025}, {2670, 3175}, {2595, 3250}};
+    const QList<QPoint> firstThree {{183, 201}, {178, 211}, {173, 216}};
     for (int opening = 1; opening <= 2; ++opening) {
         idleBeforeOpening = closedIdle = false;
         whenModal([](HelpWindow *help) { QVERIFY(glideTimer(help)->isActive()); });

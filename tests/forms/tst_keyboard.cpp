@@ -191,7 +191,8 @@ void TestKeyboard::keyboardPick()
     QFETCH(QString, clipboard);
     MixerWindow *mixer = shownMixer("[Color]\nc=10841658\n");
     m_f.screen().setPointer(QPoint(498, 10));
-    m_f.screen().setPixels([](QPoint p) -> std::optional<int> { return p.x() < 500 ? packedColor(169, 91, 156) : 0; });
+    m_f.screen().setPixels(
+        [](QPoint p) -> std::optional<QColor> { return p.x() < 500 ? QColor(169, 91, 156) : QColor(Qt::black); });
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     m_f.peekFocus()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(m_f.peekFocus(), Qt::Key_Space);

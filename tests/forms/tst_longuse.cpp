@@ -3,6 +3,7 @@
 // after warm-up. TINTAVO_SOAK=1 runs the long form (100,000 changes, 2,000 picks, 500 openings).
 #include "app/windowwiring.h"
 #include "chart/chartwindow.h"
+#include "core/packedcolor.h"
 #include "help/helpwindow.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
@@ -60,7 +61,7 @@ void TestLongUse::memoryStaysFlat()
     int pixel = 0;
     platform::FakeScreen screen;
     screen.setPointer(QPoint(3, 3));
-    screen.setPixels([&pixel](QPoint) { return std::optional<int>(pixel); });
+    screen.setPixels([&pixel](QPoint) { return std::optional<QColor>(colorFromPacked(pixel)); });
     MixerWindow form(store);
     giveMixerItsWindows(form);
     form.restoreFromSettings();

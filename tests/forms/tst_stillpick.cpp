@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Where the screen cannot be read, a press on "peek" asks the desktop's screenshot portal (here a
-// stand-in on a private session bus) for a still and picks from it on our own full-screen window:
-// the window shows the still at the screen's device pixels, the pick adopts the exact pixel with
+// stand-in on a private session bus) for a still and picks from it on our own full-screen windows:
+// each shows its screen's part of the still at that screen's device pixels, the pick adopts the exact pixel with
 // the loupe, the live swatch and the nudge, Esc cancels, and where no still comes the portal's
-// colour picker picks instead. Run at scale 1 and again at device pixel ratio 2.
+// colour picker picks instead. Run at scale 1, again at device pixel ratio 2, and on two screens.
 #include "fixture.h"
 #include "mixer/loupe.h"
 #include "mixer/loupewindow.h"
@@ -47,7 +47,9 @@ const QDBusArgument &operator>>(const QDBusArgument &a, PortalColour &c)
 }
 
 // How the stand-in answers a still.
-enum class Still { Picture, Refused, Cancelled, Garbled, Missing, NoSuchCall };
+// MissingOnce: the first still's file is gone when it is read (another program's still took it),
+// the next one is there.
+enum class Still { Picture, Refused, Cancelled, Garbled, Missing, MissingOnce, NoSuchCall };
 Q_DECLARE_METATYPE(Still)
 
 // The screenshot portal as a desktop offers it: each call answers with a request object whose
@@ -84,7 +86,7 @@ public Q_SLOTS:
         if (answer == 0) {
             // Written where a portal leaves a still for the program: in the temporary folder.
             stillFile = QDir(QDir::tempPath()).filePath(QStringLiteral("still%1.png").arg(stills));
-            if (still == Still::Picture)
+            if (still == Still::Picture || (still == Still::MissingOnce && stills % 2 == 0))
                 picture.save(stillFile, "PNG");
             if (still == Still::Garbled) {
                 QFile f(stillFile);
@@ -136,18 +138,23 @@ private Q_SLOTS:
     void pickAdoptsTheExactPixel();
     void cancelLeavesTheColour_data();
     void cancelLeavesTheColour();
+    void stillTakenAwayIsAskedForAgain();
     void withoutAStillThePortalPicks_data();
     void withoutAStillThePortalPicks();
 
 private:
     QWidget *stillWindow() const;
+    QList<QWidget *> stillWindows() const;
+    // The still window over a device pixel of the desktop.
+    QWidget *stillWindowAt(const QPoint &device) const;
     void startMixer();
     QWidget *pressPeekForStill();
     QColor color() const { return m_f.mixer()->colorModel()->color(); }
     QColor pictureAt(const QPoint &device) const { return m_portal->picture.pixelColor(device); }
-    // A mouse event at a device pixel's middle: at a ratio of 2 between the toolkit's whole units.
-    void mouseAt(
-        QWidget *window, QEvent::Type type, const QPoint &device, Qt::MouseButton button, Qt::MouseButtons held) const;
+    // A mouse event at a device pixel's middle (at a ratio of 2, between the toolkit's whole
+    // units), to the still window over it or to `window`, as the desktop sends a held button's.
+    void mouseAt(QEvent::Type type, const QPoint &device, Qt::MouseButton button, Qt::MouseButtons held,
+        QWidget *window = nullptr) const;
 
     QTemporaryDir m_temporary;
     testing::PrivateSessionBus m_bus;
@@ -168,12 +175,19 @@ void TestStillPick::initTestCase()
         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
     QVERIFY(m_bus.connection().registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
 
-    QScreen *screen = QGuiApplication::primaryScreen();
-    m_ratio = screen->devicePixelRatio();
+    // A still of all the screens at their one ratio, the desktop's top left at device pixel 0, 0.
+    m_ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
     if (const QString asked = qEnvironmentVariable("QT_SCALE_FACTOR"); !asked.isEmpty())
         QCOMPARE(m_ratio, asked.toDouble());
+    QRect desktop;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens) {
+        QCOMPARE(screen->devicePixelRatio(), m_ratio);
+        desktop |= screen->geometry();
+    }
+    QCOMPARE(desktop.topLeft(), QPoint(0, 0));
     // Every pixel differs from its neighbours, so that a pixel off by one shows.
-    QImage picture(devicePlace(screen->geometry(), m_ratio).size(), QImage::Format_RGB32);
+    QImage picture(devicePlace(desktop, m_ratio).size(), QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb(x & 255, y & 255, ((x >> 8) * 40 + (y >> 8) * 80 + (x ^ y) * 3) & 255));
@@ -210,11 +224,28 @@ void TestStillPick::cleanup()
     QTRY_VERIFY(!stillWindow());
 }
 
-QWidget *TestStillPick::stillWindow() const
+QList<QWidget *> TestStillPick::stillWindows() const
 {
+    QList<QWidget *> shown;
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows) {
         if (w->objectName() == QLatin1String("stillWindow") && w->isVisible())
+            shown.append(w);
+    }
+    return shown;
+}
+
+QWidget *TestStillPick::stillWindow() const
+{
+    const QList<QWidget *> shown = stillWindows();
+    return shown.isEmpty() ? nullptr : shown.first();
+}
+
+QWidget *TestStillPick::stillWindowAt(const QPoint &device) const
+{
+    const QList<QWidget *> shown = stillWindows();
+    for (QWidget *w : shown) {
+        if (devicePlace(w->geometry(), m_ratio).contains(device))
             return w;
     }
     return nullptr;
@@ -230,9 +261,12 @@ QWidget *TestStillPick::pressPeekForStill()
 }
 
 void TestStillPick::mouseAt(
-    QWidget *window, QEvent::Type type, const QPoint &device, Qt::MouseButton button, Qt::MouseButtons held) const
+    QEvent::Type type, const QPoint &device, Qt::MouseButton button, Qt::MouseButtons held, QWidget *window) const
 {
-    const QPointF local = (QPointF(device) + QPointF(0.5, 0.5)) / m_ratio;
+    if (!window)
+        window = stillWindowAt(device);
+    QVERIFY(window);
+    const QPointF local = (QPointF(device) + QPointF(0.5, 0.5)) / m_ratio - QPointF(window->geometry().topLeft());
     QMouseEvent event(type, local, window->mapToGlobal(local), button, held, {});
     // To the window as the desktop hands it over, before the toolkit's widgets see it.
     QApplication::sendEvent(window->windowHandle(), &event);
@@ -240,38 +274,44 @@ void TestStillPick::mouseAt(
 
 void TestStillPick::stillShowsThePictureAtDevicePixels()
 {
-    QWidget *window = pressPeekForStill();
-    QVERIFY(window);
+    QVERIFY(pressPeekForStill());
     QCOMPARE(m_portal->stillOptions.value(QStringLiteral("interactive")), QVariant(false));
-    QCOMPARE(window->geometry(), window->screen()->geometry());
-    QVERIFY(window->isFullScreen());
     // The portal's file was left for us in the temporary folder: read, it goes.
     QVERIFY(!QFile::exists(m_portal->stillFile));
 
-    const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    // The loupe stands where the pointer entered, over its own part of the window.
-    QRect loupe;
-    if (auto *inside = window->findChild<LoupeWindow *>(QStringLiteral("Loupe")); inside && inside->isVisible())
-        loupe = devicePlace(inside->geometry(), m_ratio);
-    const QImage &picture = m_portal->picture;
-    QCOMPARE(shown.size(), picture.size());
-    for (int y = 0; y < picture.height(); ++y) {
-        const QRgb *a = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
-        const QRgb *b = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            if (a[x] != b[x] && !loupe.contains(x, y))
-                QFAIL(qPrintable(QStringLiteral("device pixel %1,%2 shows %3 instead of %4")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(QColor(a[x]).name(), QColor(b[x]).name())));
+    // One window on each screen, showing the still's part there pixel for pixel.
+    const QList<QWidget *> windows = stillWindows();
+    QCOMPARE(windows.size(), QGuiApplication::screens().size());
+    for (QWidget *window : windows) {
+        QCOMPARE(window->geometry(), window->screen()->geometry());
+        QVERIFY(window->isFullScreen());
+        const QRect device = devicePlace(window->geometry(), m_ratio);
+        const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = m_portal->picture.copy(device);
+        QCOMPARE(shown.size(), picture.size());
+        // The loupe stands where the pointer entered, over its own part of the window.
+        QRect loupe;
+        if (auto *inside = window->findChild<LoupeWindow *>(QStringLiteral("Loupe")); inside && inside->isVisible())
+            loupe = devicePlace(inside->geometry(), m_ratio);
+        for (int y = 0; y < picture.height(); ++y) {
+            const QRgb *a = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+            const QRgb *b = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                if (a[x] != b[x] && !loupe.contains(x, y))
+                    QFAIL(qPrintable(QStringLiteral("device pixel %1,%2 shows %3 instead of %4")
+                                         .arg(device.x() + x)
+                                         .arg(device.y() + y)
+                                         .arg(QColor(a[x]).name(), QColor(b[x]).name())));
+            }
         }
     }
     // The release of the press that asked for the still comes late: it picks nothing.
-    mouseAt(window, QEvent::MouseButtonRelease, QPoint(40, 40), Qt::LeftButton, Qt::NoButton);
+    mouseAt(QEvent::MouseButtonRelease, QPoint(40, 40), Qt::LeftButton, Qt::NoButton);
     QTest::qWait(50);
     QVERIFY(stillWindow());
-    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::keyClick(stillWindow(), Qt::Key_Escape);
     QCOMPARE(color(), QColor(58, 110, 165));
+    QTRY_VERIFY(stillWindows().isEmpty());
 }
 
 void TestStillPick::pickAdoptsTheExactPixel_data()
@@ -294,6 +334,16 @@ void TestStillPick::pickAdoptsTheExactPixel_data()
     QTest::newRow("a nudge stays on the screen") << QList<QPoint> {{0, 0}} << QList<int> {left, up} << false << QPoint(0, 0);
     QTest::newRow("Enter after a nudge") << QList<QPoint> {{77, 88}} << QList<int> {up} << true << QPoint(77, 87);
     // clang-format on
+    // Where there is a second screen, right of the first.
+    if (QGuiApplication::screens().size() < 2)
+        return;
+    const QRect second = devicePlace(QGuiApplication::screens().at(1)->geometry(), m_ratio);
+    const QPoint inSecond = second.topLeft() + QPoint(3, 77);
+    // clang-format off
+    QTest::newRow("a click on the second screen") << QList<QPoint> {inSecond} << QList<int> {} << false << inSecond;
+    QTest::newRow("a nudge stays on the second screen") << QList<QPoint> {second.topLeft()} << QList<int> {left} << false << second.topLeft();
+    QTest::newRow("pressed on the first screen, released on the second") << QList<QPoint> {{700, 100}, inSecond} << QList<int> {} << false << inSecond;
+    // clang-format on
 }
 
 void TestStillPick::pickAdoptsTheExactPixel()
@@ -302,27 +352,36 @@ void TestStillPick::pickAdoptsTheExactPixel()
     QFETCH(QList<int>, keys);
     QFETCH(bool, enter);
     QFETCH(QPoint, adopted);
-    QWidget *window = pressPeekForStill();
-    QVERIFY(window);
-    const QRect deviceScreen(QPoint(0, 0), m_portal->picture.size());
+    QVERIFY(pressPeekForStill());
+    QWidget *pressedIn = stillWindowAt(path.first());
+    QVERIFY(pressedIn);
 
-    // The swatch and the loupe follow the pointer without a button held.
+    // The swatch and the loupe of the screen under the hot spot follow it.
     auto follows = [&](const QPoint &device) {
         QCOMPARE(color(), pictureAt(device));
+        QWidget *window = stillWindowAt(device);
+        QVERIFY(window);
+        const QRect deviceScreen = devicePlace(window->geometry(), m_ratio);
         auto *loupe = window->findChild<LoupeWindow *>(QStringLiteral("Loupe"));
         QVERIFY(loupe && loupe->isVisible());
-        QVERIFY(!loupe->geometry().contains((QPointF(device) / m_ratio).toPoint()));
+        QVERIFY(!devicePlace(loupe->geometry(), m_ratio).contains(device - deviceScreen.topLeft()));
         const LoupeBlock block = loupeBlock(device, deviceScreen);
         const QPoint sample
             = (QPoint(1, 1) + block.centre * kLoupeZoom + QPoint(kLoupeZoom / 2, kLoupeZoom / 2)) * m_ratio;
         QCOMPARE(loupe->grab().toImage().pixelColor(sample), pictureAt(device));
+        for (QWidget *other : stillWindows()) {
+            if (other != window)
+                QVERIFY(!other->findChild<LoupeWindow *>(QStringLiteral("Loupe"))
+                    || !other->findChild<LoupeWindow *>(QStringLiteral("Loupe"))->isVisible());
+        }
     };
-    mouseAt(window, QEvent::MouseMove, path.first(), Qt::NoButton, Qt::NoButton);
+    mouseAt(QEvent::MouseMove, path.first(), Qt::NoButton, Qt::NoButton);
     follows(path.first());
     QPoint nudged = path.first();
+    const QRect firstScreen = devicePlace(pressedIn->geometry(), m_ratio);
     for (int key : keys) {
         QTest::keyClick(
-            window, Qt::Key(key & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+            pressedIn, Qt::Key(key & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
         const int step = (key & Qt::ShiftModifier) ? 10 : 1;
         switch (key & ~Qt::KeyboardModifierMask) {
         case Qt::Key_Right:
@@ -338,20 +397,22 @@ void TestStillPick::pickAdoptsTheExactPixel()
             nudged.ry() += step;
             break;
         }
-        nudged = QPoint(qBound(0, nudged.x(), deviceScreen.right()), qBound(0, nudged.y(), deviceScreen.bottom()));
+        nudged = QPoint(qBound(firstScreen.left(), nudged.x(), firstScreen.right()),
+            qBound(firstScreen.top(), nudged.y(), firstScreen.bottom()));
         follows(nudged);
     }
     if (enter) {
-        QTest::keyClick(window, Qt::Key_Return);
+        QTest::keyClick(pressedIn, Qt::Key_Return);
     } else {
-        mouseAt(window, QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton);
+        // The window pressed in gets the moves and the release wherever they go.
+        mouseAt(QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton, pressedIn);
         for (qsizetype i = 1; i < path.size(); ++i) {
-            mouseAt(window, QEvent::MouseMove, path[i], Qt::NoButton, Qt::LeftButton);
+            mouseAt(QEvent::MouseMove, path[i], Qt::NoButton, Qt::LeftButton, pressedIn);
             follows(path[i]);
         }
-        mouseAt(window, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
+        mouseAt(QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton, pressedIn);
     }
-    QTRY_VERIFY(!stillWindow());
+    QTRY_VERIFY(stillWindows().isEmpty());
     QCOMPARE(color(), pictureAt(adopted));
     QCOMPARE(m_f.code()->text(), pictureAt(adopted).name().mid(1).toUpper());
     QCOMPARE(m_portal->pickColors, 0);
@@ -369,32 +430,45 @@ void TestStillPick::cancelLeavesTheColour()
     QFETCH(bool, escape);
     QWidget *window = pressPeekForStill();
     QVERIFY(window);
-    mouseAt(window, QEvent::MouseMove, QPoint(100, 100), Qt::NoButton, Qt::NoButton);
+    mouseAt(QEvent::MouseMove, QPoint(100, 100), Qt::NoButton, Qt::NoButton);
     QCOMPARE(color(), pictureAt(QPoint(100, 100)));
     if (escape)
         QTest::keyClick(window, Qt::Key_Escape);
     else
-        mouseAt(window, QEvent::MouseButtonPress, QPoint(100, 100), Qt::RightButton, Qt::RightButton);
+        mouseAt(QEvent::MouseButtonPress, QPoint(100, 100), Qt::RightButton, Qt::RightButton);
     // Events the desktop sent before the window went still come to it: they change nothing.
-    mouseAt(window, QEvent::MouseMove, QPoint(120, 120), Qt::NoButton, Qt::NoButton);
-    mouseAt(window, QEvent::MouseButtonRelease, QPoint(120, 120), Qt::LeftButton, Qt::NoButton);
-    QTRY_VERIFY(!stillWindow());
+    mouseAt(QEvent::MouseMove, QPoint(120, 120), Qt::NoButton, Qt::NoButton, window);
+    mouseAt(QEvent::MouseButtonRelease, QPoint(120, 120), Qt::LeftButton, Qt::NoButton, window);
+    QTRY_VERIFY(stillWindows().isEmpty());
     QCOMPARE(color(), QColor(58, 110, 165));
     QCOMPARE(m_f.code()->text(), QStringLiteral("3A6EA5"));
     QCOMPARE(m_f.hueStrip()->isVisible(), false);
+}
+
+void TestStillPick::stillTakenAwayIsAskedForAgain()
+{
+    m_portal->still = Still::MissingOnce;
+    m_portal->stills = 0;
+    QVERIFY(pressPeekForStill());
+    QCOMPARE(m_portal->stills, 2);
+    QCOMPARE(m_portal->pickColors, 0);
+    QTest::keyClick(stillWindow(), Qt::Key_Escape);
+    QTRY_VERIFY(stillWindows().isEmpty());
 }
 
 void TestStillPick::withoutAStillThePortalPicks_data()
 {
     QTest::addColumn<Still>("still");
     QTest::addColumn<uint>("version");
+    // How many stills are asked for before the portal's colour pick.
+    QTest::addColumn<int>("asked");
     // clang-format off
-    QTest::newRow("refused (answer 2)") << Still::Refused << 2u;
-    QTest::newRow("cancelled (answer 1)") << Still::Cancelled << 2u;
-    QTest::newRow("version 1: neither a still nor a colour pick") << Still::Picture << 1u;
-    QTest::newRow("no Screenshot call") << Still::NoSuchCall << 2u;
-    QTest::newRow("a garbled file") << Still::Garbled << 2u;
-    QTest::newRow("a file that is not there") << Still::Missing << 2u;
+    QTest::newRow("refused (answer 2)") << Still::Refused << 2u << 1;
+    QTest::newRow("cancelled (answer 1)") << Still::Cancelled << 2u << 1;
+    QTest::newRow("version 1: neither a still nor a colour pick") << Still::Picture << 1u << 0;
+    QTest::newRow("no Screenshot call") << Still::NoSuchCall << 2u << 1;
+    QTest::newRow("a garbled file, twice") << Still::Garbled << 2u << 2;
+    QTest::newRow("a file that is not there, twice") << Still::Missing << 2u << 2;
     // clang-format on
 }
 
@@ -402,6 +476,7 @@ void TestStillPick::withoutAStillThePortalPicks()
 {
     QFETCH(Still, still);
     QFETCH(uint, version);
+    QFETCH(int, asked);
     m_portal->still = still;
     m_portal->portalVersion = version;
     m_portal->stillFile.clear();
@@ -415,14 +490,14 @@ void TestStillPick::withoutAStillThePortalPicks()
         // has no colour pick. The label says what to install.
         QTRY_VERIFY(QToolTip::isVisible() && QToolTip::text().contains(QStringLiteral("xdg-desktop-portal")));
         QCOMPARE(m_portal->pickColors, picksBefore);
-        QCOMPARE(m_portal->stills, stillsBefore);
+        QCOMPARE(m_portal->stills, stillsBefore + asked);
         QVERIFY(!stillWindow());
         return;
     }
     QTRY_COMPARE(m_portal->pickColors, picksBefore + 1);
     QTRY_COMPARE(m_f.values(), (QStringList {QStringLiteral("51"), QStringLiteral("102"), QStringLiteral("153")}));
     QVERIFY(!stillWindow());
-    QCOMPARE(m_portal->stills, stillsBefore + 1);
+    QCOMPARE(m_portal->stills, stillsBefore + asked);
     if (!m_portal->stillFile.isEmpty())
         QVERIFY(!QFile::exists(m_portal->stillFile));
 }

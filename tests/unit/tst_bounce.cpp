@@ -20,7 +20,7 @@ private Q_SLOTS:
 namespace {
 Bounce afterTicks(int ticks)
 {
-    Bounce state; // the start when the window opens: 2670, 3000, step 75
+    Bounce state; // the start when the window opens: 178, 200, step 5
     for (int i = 0; i < ticks; ++i)
         state = bounceTick(state);
     return state;
@@ -33,13 +33,13 @@ void TestBounce::ticks_data()
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("left");
     // clang-format off
-    QTest::newRow("first tick finds the top short of 3100 and turns") << 1 << 3025 << 2745;
-    QTest::newRow("second tick turns again") << 2 << 3175 << 2670;
-    QTest::newRow("then down and left") << 3 << 3250 << 2595;
-    QTest::newRow("eleventh tick passes 3800") << 11 << 3850 << 1995;
-    QTest::newRow("twelfth is set back to 3800 and turns") << 12 << 3725 << 2070;
-    QTest::newRow("twenty-first falls below 3100") << 21 << 3050 << 2745;
-    QTest::newRow("twenty-second turns down again") << 22 << 3175 << 2670;
+    QTest::newRow("first tick finds the top short of 206 and turns") << 1 << 201 << 183;
+    QTest::newRow("second tick turns again") << 2 << 211 << 178;
+    QTest::newRow("then down and left") << 3 << 216 << 173;
+    QTest::newRow("eleventh tick passes 253") << 11 << 256 << 133;
+    QTest::newRow("twelfth is set back to 253 and turns") << 12 << 248 << 138;
+    QTest::newRow("twenty-first falls below 206") << 21 << 203 << 183;
+    QTest::newRow("twenty-second turns down again") << 22 << 211 << 178;
     // clang-format on
 }
 

@@ -313,7 +313,7 @@ void TestNamedColorTable::webSafeCells()
     QCOMPARE(webSafeCellText(index), text);
     QCOMPARE(webSafeColor(index), color);
     QCOMPARE(colorOfCellText(text), color);
-    QCOMPARE(webSafeWhiteText(color.red(), color.green(), color.blue()), white);
+    QCOMPARE(webSafeWhiteText(color), white);
 }
 
 void TestNamedColorTable::webSafeWhiteTextOnThe35Darkest()
@@ -321,7 +321,7 @@ void TestNamedColorTable::webSafeWhiteTextOnThe35Darkest()
     int white = 0;
     for (int k = 0; k < kWebSafeCount; ++k) {
         const QColor c = webSafeColor(k);
-        const bool isWhite = webSafeWhiteText(c.red(), c.green(), c.blue());
+        const bool isWhite = webSafeWhiteText(c);
         QCOMPARE(isWhite, c.red() + c.green() + c.blue() <= 204);
         white += isWhite;
     }

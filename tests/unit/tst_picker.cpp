@@ -59,7 +59,7 @@ void TestPicker::dark()
     QFETCH(int, g);
     QFETCH(int, b);
     QFETCH(bool, dark);
-    QCOMPARE(isDarkSample(packedColor(r, g, b)), dark);
+    QCOMPARE(isDarkSample(QColor(r, g, b)), dark);
 }
 
 void TestPicker::loupePlacement_data()

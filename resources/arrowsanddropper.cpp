@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// The +16/-16 step arrows and the eyedropper pointer, drawn as pixel art.
+#include "resources/pictures.h"
+#include "resources/pixelart.h"
+
+#include <QtGlobal>
+
+#include <array>
+#include <string_view>
+
+namespace tintavo::pictures {
+
+using namespace pixelart;
+
+QImage arrow(bool pointsRight)
+{
+    static constexpr std::array<std::string_view, 13> kLeftArrow = {
+        "......OO............", //
+        ".....OGO............", //
+        "....OGGO............", //
+        "...OGGGOOOOOOOOOOOOO", //
+        "..OGGGGGGGGGGGGGGGGO", //
+        ".OGGGGGGGGGGGGGGGGGO", //
+        "OGGGGGGGGGGGGGGGGGGO", //
+        ".OGGGGGGGGGGGGGGGGGO", //
+        "..OGGGGGGGGGGGGGGGGO", //
+        "...OGGGOOOOOOOOOOOOO", //
+        "....OGGO............", //
+        ".....OGO............", //
+        "......OO............", //
+    };
+    static_assert(isRectangular(kLeftArrow, 20));
+    static constexpr std::array<Ink, 2> kInks = {{{'G', 0xff8c8c8c}, {'O', 0xff5a5a5a}}};
+    const QImage image = fromPixelArt(kLeftArrow, kInks, QImage::Format_ARGB32_Premultiplied);
+    return pointsRight ? image.mirrored(true, false) : image;
+}
+
+QImage eyedropper(bool darkVariant)
+{
+    // The tip's marking around the hot spot is added below; here those pixels stay clear.
+    static constexpr std::array<std::string_view, 32> kBody = {
+        "................................", //
+        "................................", //
+        "................................", //
+        "....K...........................", //
+        "...KCK..........................", //
+        "....KCKK........................", //
+        ".....KCCKKK.....................", //
+        ".....KCCCCWK....................", //
+        "......KCCCCWK...................", //
+        "......KCCCCKWK..................", //
+        "......KCCCKCCWK.................", //
+        ".......KCKCCCKWK................", //
+        "........KCCCKCCWK...............", //
+        ".........KCKCCCKWK..............", //
+        "..........KCCCKCCWK.............", //
+        "...........KCKCCCKWK............", //
+        "............KCCCKCKKK...........", //
+        ".............KCKCKKCWK..........", //
+        "..............KCKKCCCWK.........", //
+        "...............KKCCCCKWK........", //
+        "................KCCCKCCK........", //
+        ".................KCKCCCK........", //
+        "..................KCCCK.........", //
+        "...................KKK..........", //
+        "................................", //
+        "................................", //
+        "................................", //
+        "................................", //
+        "................................", //
+        "................................", //
+        "................................", //
+        "................................", //
+    };
+    static_assert(isRectangular(kBody, 32));
+    static constexpr std::array<Ink, 3> kInks = {{{'K', kBlack}, {'C', kCyan}, {'W', kWhite}}};
+    QImage image = fromPixelArt(kBody, kInks, QImage::Format_ARGB32);
+    // The ring frames the sampled pixel without covering it. Over dark pixels a full ring would
+    // vanish, so the dark variant keeps only its white corners.
+    const QPoint hot = eyedropperHotSpot();
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            QRgb colour = kClear;
+            if (!darkVariant && (dx != 0 || dy != 0))
+                colour = kBlack;
+            else if (darkVariant && dx != 0 && dy != 0)
+                colour = kWhite;
+            pixelRow(image, hot.y() + dy)[hot.x() + dx] = colour;
+        }
+    }
+    return image;
+}
+
+} // namespace tintavo::pictures
