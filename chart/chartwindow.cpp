@@ -2,11 +2,13 @@
 #include "chart/chartwindow.h"
 
 #include "chart/chartplacement.h"
+#include "core/contrast.h"
 #include "core/gridstep.h"
 #include "core/units.h"
 #include "platform/accessiblecontrol.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
+#include "widgets/closekey.h"
 #include "widgets/twipsplace.h"
 
 #include <QApplication>
@@ -68,6 +70,7 @@ ChartWindow::ChartWindow(Beside beside, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("HTML Color （クリックで色を設定、テキストをドラッグしてコピーも可）"));
     setFont(platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9));
+    platform::setAccessibleFace(this, {QAccessible::Window, {}, {}, {}, 0});
     // The layout's outer size, taken as the client size: the frame is the window manager's.
     setFixedSize(twips(kWindowWidth), twips(kWindowHeight));
     buildControls();
@@ -117,6 +120,10 @@ void ChartWindow::buildControls()
     m_webSafeGrid->setColor(face);
     placeTwips(m_webSafeGrid, 0, 0, 7695, kWebSafeGridHeight);
     m_webSafeGrid->hide();
+    // Each grid is a table to a screen reader, which tells a cell's row and column with its name.
+    platform::setAccessibleFace(m_namedGrid, {QAccessible::Table, [] { return tr("140色"); }, {}, {}, kNamedColumns});
+    platform::setAccessibleFace(
+        m_webSafeGrid, {QAccessible::Table, [] { return tr("216色"); }, {}, {}, kWebSafeColumns});
 
     // The first cell of each grid is made here and the rest once the window is placed: the order
     // they are made in is the order the Tab key visits them, and the scroll bar comes after them.
@@ -159,7 +166,7 @@ ChartCell *ChartWindow::makeCell(QWidget *grid, const QString &name, int index, 
             [cell, named] {
                 return named ? cell->text() + QStringLiteral(", ") + hexColorText(cell->color()) : cell->text();
             },
-            [cell] { Q_EMIT cell->clicked(); }});
+            [cell] { Q_EMIT cell->clicked(); }, {}, 0});
     return cell;
 }
 void ChartWindow::placeBeside(const QMargins &frame)
@@ -208,9 +215,8 @@ void ChartWindow::buildCells()
         const QColor color = webSafeColor(k);
         m_webSafeCells[k]->setColor(color);
         m_webSafeCells[k]->setText(webSafeCellText(k));
-        // Black where not white, as a text box writes on the light theme: the cell's colour is its
-        // own, so its text cannot follow a dark theme's white.
-        m_webSafeCells[k]->setTextColor(webSafeWhiteText(color) ? Qt::white : Qt::black);
+        // The cell's colour is its own, so its text cannot follow a dark theme's white.
+        m_webSafeCells[k]->setTextColor(blackOrWhiteOn(color));
     }
     m_scrollBar->setMaximum(m_namedGrid->height() - m_viewport->height());
     setTabOrder(m_webSafeCells.back(), m_scrollBar);
@@ -221,8 +227,9 @@ void ChartWindow::showOrder(SortOrder order)
     m_table.sort(order);
     for (int k = 0; k < NamedColorTable::kCount; ++k) {
         const ColorRecord &record = m_table[k];
-        m_namedCells[k]->setColor(record.color());
-        m_namedCells[k]->setTextColor(namedCellWhiteText(record.average) ? Qt::white : Qt::black);
+        const QColor color(record.red, record.green, record.blue);
+        m_namedCells[k]->setColor(color);
+        m_namedCells[k]->setTextColor(blackOrWhiteOn(color));
         m_namedCells[k]->setText(record.colorName);
     }
     for (int i = 0; i < 3; ++i)
@@ -329,11 +336,9 @@ void ChartWindow::keyPressEvent(QKeyEvent *event)
 {
     if (moveFocusByArrow(event->key()))
         return;
-    // Close is the window's default button and the grid switch its cancel button.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    // Close is the window's default button; Esc and Ctrl+W close it as on every other window.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || isCloseKey(event))
         m_closeButton->click();
-    else if (event->key() == Qt::Key_Escape)
-        m_gridSwitch->click();
     else
         QWidget::keyPressEvent(event);
 }

@@ -2,15 +2,25 @@
 #include "core/contrast.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tintavo {
 
 namespace {
+// A channel's linear light, from 0.0 to 1.0. Read from a table: the "copy" label finds its shade
+// on the swatch at every sample of a pick, up to 256 tries of three channels each.
 double linear(int channel)
 {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    static const std::array<double, 256> kLinear = [] {
+        std::array<double, 256> table {};
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            table[size_t(i)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return table;
+    }();
+    return kLinear[size_t(std::clamp(channel, 0, 255))];
 }
 } // namespace
 
@@ -31,6 +41,12 @@ double contrastRatio(const QColor &a, const QColor &b)
     return ratioOf(relativeLuminance(a), relativeLuminance(b));
 }
 
+QColor blackOrWhiteOn(const QColor &background)
+{
+    const double luminance = relativeLuminance(background);
+    return ratioOf(1.0, luminance) > ratioOf(0.0, luminance) ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 QString contrastLevel(double ratio)
 {
     // The levels are judged on the ratio itself, not on its rounded figure: 4.499 is not AA.
@@ -39,6 +55,11 @@ QString contrastLevel(double ratio)
     if (ratio >= 4.5)
         return QStringLiteral("AA");
     return {};
+}
+
+QString contrastRatioText(double ratio)
+{
+    return QString::number(ratio, 'f', 2) + QStringLiteral(":1");
 }
 
 QString contrastFigure(const QColor &text, const QColor &background)
@@ -50,7 +71,7 @@ QString contrastFigure(double textLuminance, double backgroundLuminance)
 {
     const double ratio = ratioOf(textLuminance, backgroundLuminance);
     const QString level = contrastLevel(ratio);
-    const QString figure = QString::number(ratio, 'f', 2) + QStringLiteral(":1");
+    const QString figure = contrastRatioText(ratio);
     return level.isEmpty() ? figure : figure + u' ' + level;
 }
 

@@ -106,11 +106,6 @@ void NamedColorTable::sort(SortOrder order)
     }
 }
 
-bool namedCellWhiteText(double average)
-{
-    return average <= 96;
-}
-
 QColor webSafeColor(int index)
 {
     static constexpr std::array<int, 6> kLevels {0, 51, 102, 153, 204, 255};
@@ -125,11 +120,6 @@ QString webSafeCellText(int index)
 QString hexColorText(const QColor &color)
 {
     return u'#' + hexDigits(color.red(), 2) + hexDigits(color.green(), 2) + hexDigits(color.blue(), 2);
-}
-
-bool webSafeWhiteText(const QColor &cell)
-{
-    return (cell.red() + cell.green() + cell.blue()) / 3 < 80;
 }
 
 QColor colorOfCellText(const QString &text)

@@ -64,9 +64,6 @@ private:
     SortOrder m_order = SortOrder::ByName;
 };
 
-// A named cell's text is white on colours whose channel average is 96 or less, black otherwise.
-bool namedCellWhiteText(double average);
-
 // The web-safe cells: every channel one of 0, 51, 102, 153, 204, 255; red changes slowest, blue
 // fastest, so cell 0 is #000000, cell 1 #000033 and cell 215 #FFFFFF.
 constexpr int kWebSafeCount = 216;
@@ -75,9 +72,6 @@ QColor webSafeColor(int index);
 QString webSafeCellText(int index);
 // The same text of any colour: what a screen reader hears of a named cell after its name.
 QString hexColorText(const QColor &color);
-// White text where the whole part of the channel average is below 80; elsewhere the cell keeps
-// the text colour a text box has.
-bool webSafeWhiteText(const QColor &cell);
 // The colour written in a cell: red from characters 2-3, green 4-5, blue 6-7, hexadecimal.
 QColor colorOfCellText(const QString &text);
 

@@ -6,9 +6,12 @@
 #include "core/numtext.h"
 #include "core/units.h"
 #include "help/bounce.h"
+#include "platform/accessiblecontrol.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
 #include "resources/pictures.h"
+#include "widgets/closekey.h"
+#include "widgets/focuslabel.h"
 #include "widgets/twipsplace.h"
 
 #include <QComboBox>
@@ -41,8 +44,10 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, 
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
     label->setFont(font);
-    // The labels lie on the theme's window colour: a dark theme lightens their dark colours.
-    setTextColor(label, readableOn(color, parent->palette().color(QPalette::Window)));
+    // The labels lie on the theme's window colour: a dark theme lightens their dark colours, to
+    // 7:1 rather than just 4.5:1. Their strokes are thin, and where the desktop smooths text more
+    // than our own rendering does, their darkest pixels fall short of the pen.
+    setTextColor(label, readableOn(color, parent->palette().color(QPalette::Window), 7.0));
     return label;
 }
 
@@ -125,31 +130,44 @@ struct TipArea
     int width;
     int height;
     const char *text;
+    const char *part; // what a screen reader calls the part, with the text as its description
 };
 
 // Each area lies over one part of the mixer in its picture, and is named for that part.
 const TipArea kTipAreas[] = {
-    {"chartButtonTip", 150, 1530, 315, 315, QT_TRANSLATE_NOOP("tintavo::HelpWindow", "固定色選択画面を表示します。")},
-    {"codeLabelTip", 2400, 2670, 735, 315, QT_TRANSLATE_NOOP("tintavo::HelpWindow", "作成中の色コードです。")},
-    {"stepButtonsTip", 2070, 2760, 315, 495, QT_TRANSLATE_NOOP("tintavo::HelpWindow", "RGB各色を16ずつ加減します。")},
+    {"chartButtonTip", 150, 1530, 315, 315, QT_TRANSLATE_NOOP("tintavo::HelpWindow", "固定色選択画面を表示します。"),
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "色表ボタン")},
+    {"codeLabelTip", 2400, 2670, 735, 315, QT_TRANSLATE_NOOP("tintavo::HelpWindow", "作成中の色コードです。"),
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "色コード")},
+    {"stepButtonsTip", 2070, 2760, 315, 495, QT_TRANSLATE_NOOP("tintavo::HelpWindow", "RGB各色を16ずつ加減します。"),
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "16ずつ加減するボタン")},
     {"previewButtonTip", 510, 1530, 315, 315,
-        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "作成した色を背景色としてテスト表示します。")},
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "作成した色を背景色としてテスト表示します。"),
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "テスト表示ボタン")},
     {"dialogButtonTip", 870, 1560, 315, 315,
-        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "システムの色ダイアログを表示します。")},
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "システムの色ダイアログを表示します。"),
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "色ダイアログボタン")},
     {"topBoxTip", 1230, 1560, 735, 315,
-        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "画面の最上位に表示されるようになります。")},
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "画面の最上位に表示されるようになります。"),
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "TOP")},
     {"notationListTip", 1950, 1530, 1725, 315,
-        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "クリップボードに出力する形式を指定します")},
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "クリップボードに出力する形式を指定します"),
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "出力形式")},
     {"cellsTip", 120, 2760, 1935, 495,
         QT_TRANSLATE_NOOP("tintavo::HelpWindow",
-            "色ダイアログで保存された色です。クリックで選択、右クリックで現在の色を記憶します。")},
-    {"helpButtonTip", 3720, 1560, 315, 315, QT_TRANSLATE_NOOP("tintavo::HelpWindow", "この画面を表示します。")},
-    {"channelsTip", 120, 1920, 3945, 855, QT_TRANSLATE_NOOP("tintavo::HelpWindow", "RGB各色の割合を変更します。")},
+            "色ダイアログで保存された色です。クリックで選択、右クリックで現在の色を記憶します。"),
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "カスタム色")},
+    {"helpButtonTip", 3720, 1560, 315, 315, QT_TRANSLATE_NOOP("tintavo::HelpWindow", "この画面を表示します。"),
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "ヘルプボタン")},
+    {"channelsTip", 120, 1920, 3945, 855, QT_TRANSLATE_NOOP("tintavo::HelpWindow", "RGB各色の割合を変更します。"),
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "RGBのバー")},
     {"peekLabelTip", 2400, 2940, 735, 315,
         QT_TRANSLATE_NOOP(
-            "tintavo::HelpWindow", "ここからドラッグを開始すると、色パレットや画面から色を抽出することができます。")},
+            "tintavo::HelpWindow", "ここからドラッグを開始すると、色パレットや画面から色を抽出することができます。"),
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "peek")},
     {"swatchTip", 3180, 2730, 885, 495,
-        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "現在作成中の色です。右クリックすると色ダイアログを開きます。。")},
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "現在作成中の色です。右クリックすると色ダイアログを開きます。。"),
+        QT_TRANSLATE_NOOP("tintavo::HelpWindow", "現在の色")},
 };
 
 } // namespace
@@ -185,16 +203,24 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
     m_mixerPicture = makeImage(this, QStringLiteral("mixerPicture"), mixerWindowPicture(mixerClient));
     placeTwips(m_mixerPicture, 60, 1080, 4065, 2235);
 
+    // Tab visits the parts too: a screen reader reads each one's name and its explanation, as
+    // parts of the picture (a label's description goes unspoken).
     for (const TipArea &area : kTipAreas) {
-        auto *tip = new QLabel(this);
+        auto *tip = new FocusLabel(QString(), this);
         tip->setObjectName(QString::fromLatin1(area.name));
+        platform::setAccessibleFace(tip, {QAccessible::Graphic, [part = area.part] { return tr(part); }, {}, {}, 0});
         tip->setToolTip(tr(area.text));
+        tip->setAccessibleDescription(tr(area.text));
         placeTwips(tip, area.left, area.top, area.width, area.height);
         m_tipAreas.push_back(tip);
     }
 
-    m_palettePicture = makeImage(this, QStringLiteral("palettePicture"), pictures::palette());
+    m_palettePicture = new FocusLabel(QString(), this);
+    m_palettePicture->setObjectName(QStringLiteral("palettePicture"));
+    m_palettePicture->setPixmap(QPixmap::fromImage(pictures::palette()));
+    platform::setAccessibleFace(m_palettePicture, {QAccessible::Graphic, [] { return tr("色パレット"); }, {}, {}, 0});
     m_palettePicture->setToolTip(tr("peek中に表示される色パレットです。"));
+    m_palettePicture->setAccessibleDescription(m_palettePicture->toolTip());
     placeTwips(m_palettePicture, 720, 3600, 2970, 450);
 
     m_dropper = makeImage(this, QStringLiteral("dropper"), pictures::eyedropper(false));
@@ -282,8 +308,8 @@ void HelpWindow::glideOneStep()
 
 void HelpWindow::keyPressEvent(QKeyEvent *event)
 {
-    // The close button is the cancel button: Esc presses it.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // The close button is the cancel button: Esc presses it, as Ctrl+W does.
+    if (isCloseKey(event)) {
         m_closeButton->click();
         return;
     }

@@ -36,6 +36,11 @@ QString hexCode(const QColor &color)
     return u'#' + codeLabelText(Notation::HtmlHex, {color.red(), color.green(), color.blue()}).value_or(QString());
 }
 
+int channelValue(const Channels &channels, int channel)
+{
+    return channel == 0 ? channels.red : channel == 1 ? channels.green : channels.blue;
+}
+
 bool isEnter(const QKeyEvent *key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -51,13 +56,21 @@ bool isActivation(const QKeyEvent *key)
 
 void MixerWindow::describeControls()
 {
+    // A window with a frame and a title, which a screen reader follows while it is active.
+    setAccessibleFace(this, {QAccessible::Window, {}, {}, {}, 0});
+
     static const char *const kChannelNames[3] = {QT_TR_NOOP("赤 %1"), QT_TR_NOOP("緑 %1"), QT_TR_NOOP("青 %1")};
     const QString barKeys = tr("←→で1、PageUp/PageDownで16、Home/Endで0/255");
     for (int i = 0; i < 3; ++i) {
         m_channelFocus[i] = new FocusOverlay(m_channelValue[i]);
         m_channelFocus[i]->setObjectName(QStringLiteral("channelFocus%1").arg(i));
-        setAccessibleFace(m_channelFocus[i],
-            {QAccessible::Slider, [this, i] { return tr(kChannelNames[i]).arg(m_color->captions()[i]); }, {}});
+        // The number is in the name too, as it stands next to the bar; the value is what a
+        // reader's slider commands read and set.
+        AccessibleFace bar {QAccessible::Slider, [this, i] { return tr(kChannelNames[i]).arg(m_color->captions()[i]); },
+            {}, platform::AccessibleValue {}, 0};
+        bar.value->current = [this, i] { return channelValue(m_color->state().channels(), i); };
+        bar.value->set = [this, i](int value) { m_color->setCaption(i, QString::number(value)); };
+        setAccessibleFace(m_channelFocus[i], std::move(bar));
         m_channelFocus[i]->setAccessibleDescription(barKeys);
     }
 
@@ -66,7 +79,7 @@ void MixerWindow::describeControls()
         setAccessibleFace(m_cells[i],
             {QAccessible::Button,
                 [this, i] { return tr("カスタム色 %1, %2").arg(i + 1).arg(hexCode(m_customCells->color(i))); },
-                [this, i] { adoptCell(i); }});
+                [this, i] { adoptCell(i); }, {}, 0});
         m_cells[i]->setAccessibleDescription(tr("Enterで選択、Shift+Enterで現在の色を記憶"));
     }
 
@@ -74,19 +87,20 @@ void MixerWindow::describeControls()
         step->setFocusPolicy(Qt::TabFocus);
         const int amount = step == m_stepUp ? +16 : -16;
         setAccessibleFace(step,
-            {QAccessible::Button, [step] { return step->toolTip(); }, [this, amount] { stepAllChannels(amount); }});
+            {QAccessible::Button, [step] { return step->toolTip(); }, [this, amount] { stepAllChannels(amount); }, {},
+                0});
     }
 
     m_peekFocus = new FocusOverlay(m_peekLabel);
     m_peekFocus->setObjectName(QStringLiteral("peekFocus"));
     setAccessibleFace(m_peekFocus,
-        {QAccessible::Button, [] { return tr("peek: 画面から色を取得"); }, [this] { startOneClickPick(); }});
+        {QAccessible::Button, [] { return tr("peek: 画面から色を取得"); }, [this] { startOneClickPick(); }, {}, 0});
     m_peekFocus->setAccessibleDescription(tr("Spaceで開始、矢印キーで移動、Enterで決定、Escで取り消し"));
 
     m_swatch->setFocusPolicy(Qt::TabFocus);
     setAccessibleFace(m_swatch,
         {QAccessible::Button, [this] { return tr("現在の色 %1: クリックでコピー").arg(hexCode(m_color->color())); },
-            [this] { swatchReleased(Qt::LeftButton); }});
+            [this] { swatchReleased(Qt::LeftButton); }, {}, 0});
     m_swatch->setAccessibleDescription(tr("Ctrl+Cでもコピー、右クリックで色ダイアログ"));
 
     // The picture buttons say in words what their icons show.
@@ -124,8 +138,10 @@ bool MixerWindow::focusNextPrevChild(bool next)
 void MixerWindow::announceColor()
 {
     // The swatch tells of its own colour.
-    for (QWidget *bar : m_channelFocus)
+    for (QWidget *bar : m_channelFocus) {
         platform::accessibleNameChanged(bar);
+        platform::accessibleValueChanged(bar);
+    }
 }
 
 void MixerWindow::wireKeys()
@@ -166,9 +182,7 @@ void MixerWindow::wireKeys()
 
 void MixerWindow::barKey(int channel, const QKeyEvent *key, bool *handled)
 {
-    const Channels rounded = m_color->state().channels();
-    const int current = channel == 0 ? rounded.red : channel == 1 ? rounded.green : rounded.blue;
-    if (const std::optional<int> value = barKeyValue(key->key(), current)) {
+    if (const std::optional<int> value = barKeyValue(key->key(), channelValue(m_color->state().channels(), channel))) {
         *handled = true;
         m_color->setCaption(channel, QString::number(*value));
     }

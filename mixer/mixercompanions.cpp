@@ -81,6 +81,7 @@ void MixerWindow::openHelp()
     // front, and goes on top again afterwards.
     m_placement.leaveTop();
     m_help = m_makeHelp(this);
+    endFromModal(m_help);
     m_help->exec();
     delete m_help.data();
     // A shutdown that came while the help window was open has closed the mixer; it stays closed.

@@ -20,7 +20,6 @@ namespace tintavo {
 namespace {
 
 const QColor kCodeLabelColor(0x40, 0x40, 0x40);
-const QColor kCopyLabelColor(0x80, 0x80, 0x80);
 const QColor kPeekBackColor(128, 0, 0);
 
 void setTextColor(QWidget *w, const QColor &color)
@@ -111,6 +110,14 @@ void MixerWindow::buildControls()
         // colour would be white on white.
         setTextColor(m_channelValue[i], Qt::black);
         placeTwips(m_channelValue[i], 0, 0, 3825, 255);
+        // Over the coloured part of the bar the value takes a shade that reads on each of its rows,
+        // which the bar's picture, stretched to its height as the bar shows it, gives.
+        const QImage rows = pictures::channelBar(i).scaled(
+            QSize(1, m_channelBar[i]->height()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QList<QColor> rowColors;
+        for (int y = 0; y < rows.height(); ++y)
+            rowColors << rows.pixelColor(0, y);
+        m_channelValue[i]->setBackdropRows(rowColors);
     }
 
     // The two pointer pictures, kept off the client area.

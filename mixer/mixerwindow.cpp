@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mixer/mixerwindow.h"
 
+#include "core/contrast.h"
 #include "core/packedcolor.h"
 #include "core/settingkeys.h"
 #include "core/units.h"
@@ -144,6 +145,7 @@ void MixerWindow::wireControls()
     connect(m_helpButton, &QToolButton::clicked, this, &MixerWindow::openHelp);
     connect(m_notationList, &QComboBox::activated, this, &MixerWindow::notationChosen);
     wireKeys();
+    wireShortcuts();
 }
 
 QString MixerWindow::swatchToolTip() const
@@ -156,6 +158,14 @@ QString MixerWindow::swatchToolTip() const
 void MixerWindow::showColor()
 {
     const ColorState &color = m_color->state();
+    // "copy" lies on the swatch: its grey, which reads on hardly any colour, takes a shade that
+    // reads on the one shown. Set before the swatch, which may draw it at once with itself.
+    if (const QColor shade = readableOn(kCopyLabelColor, color.color());
+        m_copyLabel->palette().color(QPalette::WindowText) != shade) {
+        QPalette p = m_copyLabel->palette();
+        p.setColor(QPalette::WindowText, shade);
+        m_copyLabel->setPalette(p);
+    }
     // While picking, the swatch goes to the screen at once, before anything else is marked for
     // drawing: the user watches it. The bars, the values, the preview and the loupe follow in the
     // next frame, as does the swatch outside a pick.
@@ -167,6 +177,7 @@ void MixerWindow::showColor()
         if (const int width = color.barWidth(i); m_channelBar[i]->width() != width)
             m_channelBar[i]->resize(width, m_channelBar[i]->height());
         m_channelValue[i]->setText(color.captions()[i]);
+        m_channelValue[i]->setBackdropArea(m_channelBar[i]->geometry().translated(-m_channelValue[i]->pos()));
     }
     // Made by the first colour, hidden, so that it is right when it is first shown.
     preview();
@@ -237,6 +248,10 @@ bool MixerWindow::event(QEvent *e)
     const bool handled = QWidget::event(e);
     if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
         m_placement.settle();
+    // The focused control shows its frame from the start, not only once Tab has been pressed. Set
+    // at each showing: the restore's placement may make the native window again, which forgets it.
+    if (type == QEvent::Show && m_pick)
+        setAttribute(Qt::WA_KeyboardFocusChange);
     return handled;
 }
 

@@ -138,6 +138,10 @@ private:
     // The keyboard's way to every control, and what a screen reader is told of each.
     void wireKeys();
     void describeControls();
+    // The keys that reach a control or a window from anywhere in the mixer.
+    void wireShortcuts();
+    // Ctrl+Q in a modal window of the mixer's ends the program as it does everywhere else.
+    void endFromModal(QWidget *modal);
     void announceColor();
 
     // Shows the colour held on the bars, the values, the swatch and the code label (which a pick's
@@ -165,6 +169,9 @@ private:
     void cellReleased(int index, Qt::MouseButton button);
     void adoptCell(int index);
     void storeCell(int index);
+
+    // The grey "copy" is designed in, shaded to read on the colour the swatch shows.
+    static inline const QColor kCopyLabelColor {0x80, 0x80, 0x80};
 
     platform::SettingsStore &m_store;
 

@@ -110,6 +110,9 @@ void PickSession::changeMode(PickMode next)
 {
     const PickMode was = m_mode;
     m_mode = next;
+    // Home brings the pointer back here.
+    if (!showsPick(was) && showsPick(next) && m_reader)
+        m_pickOrigin = m_reader->pointerPosition();
     if (holdsPointer(was) && !holdsPointer(next)) {
         m_peek->releaseMouse();
         m_peek->setMouseTracking(false);
@@ -314,7 +317,9 @@ bool PickSession::nudge(const QKeyEvent *key)
 {
     if (!active())
         return false;
-    const std::optional<QPoint> delta = pointerStep(key->key(), key->modifiers());
+    std::optional<QPoint> delta = pointerStep(key->key(), key->modifiers());
+    if (!delta && key->key() == Qt::Key_Home && m_reader)
+        delta = m_pickOrigin - m_reader->pointerPosition();
     if (!delta)
         return false;
     if (m_reader && m_reader->nudgePointer(*delta))

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QObject>
 #include <QPixmap>
+#include <QPoint>
 
 #include <functional>
 #include <memory>
@@ -75,8 +76,8 @@ public:
     void press(const QPointF &globalPosition, Qt::MouseButton button = Qt::LeftButton);
     void move(const QPointF &globalPosition);
     void release(const QPointF &globalPosition);
-    // An arrow key while picking moves the pointer one device pixel (ten with Shift); true when
-    // the key was one of those.
+    // An arrow key while picking moves the pointer one device pixel (ten with Shift, fifty with
+    // Ctrl), and Home back to where the pick began; true when the key was one of those.
     bool nudge(const QKeyEvent *key);
     // A key on "peek": Esc ends a one-click pick and leaves the colour as it was, Enter ends it
     // adopting the pixel under the pointer as its left click does, the arrows nudge. True when the
@@ -162,6 +163,8 @@ private:
     // When a one-click pick that has not taken the pointer by then gives up, monotonic ms.
     qint64 m_grabDeadline = 0;
     QColor m_colorBeforeOneClick;
+    // Where the pointer was when the pick began, in device pixels.
+    QPoint m_pickOrigin;
     // The pointer picture: chosen by every sample, shown over "peek" while picking.
     QCursor m_pointerPicture;
     bool m_pointerOverDark = false;

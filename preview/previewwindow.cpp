@@ -3,9 +3,12 @@
 
 #include "core/contrast.h"
 #include "core/units.h"
+#include "platform/accessiblecontrol.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
 #include "preview/layout.h"
+#include "widgets/closekey.h"
+#include "widgets/focuslabel.h"
 #include "widgets/twipsplace.h"
 
 #include <QLabel>
@@ -24,29 +27,30 @@ struct Sample
     QColor color;
     int left;
     int top;
+    const char *colorWord; // what a screen reader calls the sample's text colour
 };
 
 // Six greys from black to white, the full colours, then their half-strength forms; the first
 // places are not quite the grid the layout makes (the olive one stands 15 twips to the right).
 const std::array<Sample, 18> kSamples {{
-    {QColor(0, 0, 0), 45, 180},
-    {QColor(64, 64, 64), 45, 420},
-    {QColor(128, 128, 128), 45, 660},
-    {QColor(192, 192, 192), 45, 900},
-    {QColor(224, 224, 224), 45, 1140},
-    {QColor(255, 255, 255), 45, 1380},
-    {QColor(255, 0, 0), 645, 660},
-    {QColor(0, 255, 0), 645, 420},
-    {QColor(0, 0, 255), 645, 180},
-    {QColor(255, 0, 255), 645, 1140},
-    {QColor(0, 255, 255), 645, 900},
-    {QColor(255, 255, 0), 645, 1380},
-    {QColor(128, 0, 0), 1245, 660},
-    {QColor(0, 128, 0), 1245, 420},
-    {QColor(0, 0, 128), 1245, 180},
-    {QColor(128, 0, 128), 1245, 1200},
-    {QColor(0, 128, 128), 1245, 900},
-    {QColor(128, 128, 0), 1260, 1380},
+    {QColor(0, 0, 0), 45, 180, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "黒")},
+    {QColor(64, 64, 64), 45, 420, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "濃い灰色")},
+    {QColor(128, 128, 128), 45, 660, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "灰色")},
+    {QColor(192, 192, 192), 45, 900, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "銀色")},
+    {QColor(224, 224, 224), 45, 1140, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "薄い灰色")},
+    {QColor(255, 255, 255), 45, 1380, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "白")},
+    {QColor(255, 0, 0), 645, 660, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "赤")},
+    {QColor(0, 255, 0), 645, 420, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "ライム")},
+    {QColor(0, 0, 255), 645, 180, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "青")},
+    {QColor(255, 0, 255), 645, 1140, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "マゼンタ")},
+    {QColor(0, 255, 255), 645, 900, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "シアン")},
+    {QColor(255, 255, 0), 645, 1380, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "黄")},
+    {QColor(128, 0, 0), 1245, 660, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "栗色")},
+    {QColor(0, 128, 0), 1245, 420, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "緑")},
+    {QColor(0, 0, 128), 1245, 180, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "紺")},
+    {QColor(128, 0, 128), 1245, 1200, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "紫")},
+    {QColor(0, 128, 128), 1245, 900, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "青緑")},
+    {QColor(128, 128, 0), 1260, 1380, QT_TRANSLATE_NOOP("tintavo::PreviewWindow", "オリーブ")},
 }};
 
 } // namespace
@@ -65,10 +69,14 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     // Qt shows tooltips only in the active window, and the preview never becomes active: it is
     // shown without the focus, which stays with the mixer.
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    platform::setAccessibleFace(this, {QAccessible::Window, {}, {}, {}, 0});
 
     const QFont font = platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9.75);
     for (int i = 0; i < 18; ++i) {
-        auto *label = new QLabel(tr("Color"), this);
+        // Tab visits the samples, and a screen reader tells each one's text colour and how it reads
+        // on the current colour, which the mouse finds in the tooltip.
+        auto *label = new FocusLabel(tr("Color"), this);
+        platform::setAccessibleFace(label, {QAccessible::StaticText, [this, i] { return sampleName(i); }, {}, {}, 0});
         label->setObjectName(QStringLiteral("sample%1").arg(i));
         label->setFont(font);
         label->setToolTip(tr("ダブルクリックで表示・非表示切り替え"));
@@ -107,10 +115,20 @@ void PreviewWindow::updateContrastTips()
     }();
     const double background = relativeLuminance(m_color);
     for (int i = 0; i < 18; ++i) {
-        if (m_samples[i])
+        if (m_samples[i]) {
             m_samples[i]->setToolTip(
                 tr("ダブルクリックで表示・非表示切り替え") + u'\n' + contrastFigure(sampleLuminance[i], background));
+            platform::accessibleNameChanged(m_samples[i]);
+        }
     }
+}
+
+QString PreviewWindow::sampleName(int index) const
+{
+    const double ratio = contrastRatio(kSamples[index].color, m_color);
+    const QString level = contrastLevel(ratio);
+    const QString figure = contrastRatioText(ratio) + (level.isEmpty() ? QString() : QStringLiteral(", ") + level);
+    return tr("%1の文字, %2").arg(tr(kSamples[index].colorWord), figure);
 }
 
 void PreviewWindow::paintEvent(QPaintEvent *event)
@@ -160,6 +178,16 @@ void PreviewWindow::layOutSamples()
         m_samples[i]->setFont(font);
         m_samples[i]->adjustSize();
     }
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Once the user has made it the active window (a click on it), Esc and Ctrl+W close it as its
+    // close box does.
+    if (isCloseKey(event))
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void PreviewWindow::mouseDoubleClickEvent(QMouseEvent *event)

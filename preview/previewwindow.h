@@ -32,11 +32,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateContrastTips();
+    // "black text, 7.21:1, AAA": the sample's text colour and its contrast on the current colour.
+    QString sampleName(int index) const;
     // Places the samples and sizes their font for the window's size.
     void layOutSamples();
     // Hides the samples when they are shown, shows them when they are hidden: all eighteen at once.

@@ -114,6 +114,58 @@
         <source>CLOSE</source>
         <translation>CLOSE</translation>
     </message>
+    <message>
+        <source>色表ボタン</source>
+        <translation>Colour chart button</translation>
+    </message>
+    <message>
+        <source>色コード</source>
+        <translation>Colour code</translation>
+    </message>
+    <message>
+        <source>16ずつ加減するボタン</source>
+        <translation>Step buttons, 16 at a time</translation>
+    </message>
+    <message>
+        <source>テスト表示ボタン</source>
+        <translation>Preview button</translation>
+    </message>
+    <message>
+        <source>色ダイアログボタン</source>
+        <translation>Colour dialog button</translation>
+    </message>
+    <message>
+        <source>TOP</source>
+        <translation>TOP</translation>
+    </message>
+    <message>
+        <source>出力形式</source>
+        <translation>Output format</translation>
+    </message>
+    <message>
+        <source>カスタム色</source>
+        <translation>Custom colours</translation>
+    </message>
+    <message>
+        <source>ヘルプボタン</source>
+        <translation>Help button</translation>
+    </message>
+    <message>
+        <source>RGBのバー</source>
+        <translation>RGB bars</translation>
+    </message>
+    <message>
+        <source>peek</source>
+        <translation>peek</translation>
+    </message>
+    <message>
+        <source>現在の色</source>
+        <translation>Current colour</translation>
+    </message>
+    <message>
+        <source>色パレット</source>
+        <translation>Colour palette</translation>
+    </message>
 </context>
 <context>
     <name>tintavo::MixerWindow</name>
@@ -233,6 +285,10 @@
         <source>このウィンドウマネージャーは、ウィンドウを最上位に保てません(_NET_WM_STATE_ABOVE がありません)。設定はそのまま残ります。</source>
         <translation>This window manager cannot keep a window above the others (it has no _NET_WM_STATE_ABOVE). The choice is kept as it is.</translation>
     </message>
+    <message>
+        <source>、Ctrl+矢印キーで50ピクセル、Homeで開始位置へ</source>
+        <translation>, Ctrl+arrows: 50 pixels, Home: back to the start</translation>
+    </message>
 </context>
 <context>
     <name>tintavo::NearestNamed</name>
@@ -292,6 +348,82 @@
     <message>
         <source>ダブルクリックで表示・非表示切り替え</source>
         <translation>Double-click to show or hide</translation>
+    </message>
+    <message>
+        <source>黒</source>
+        <translation>black</translation>
+    </message>
+    <message>
+        <source>濃い灰色</source>
+        <translation>dark grey</translation>
+    </message>
+    <message>
+        <source>灰色</source>
+        <translation>grey</translation>
+    </message>
+    <message>
+        <source>銀色</source>
+        <translation>silver</translation>
+    </message>
+    <message>
+        <source>薄い灰色</source>
+        <translation>light grey</translation>
+    </message>
+    <message>
+        <source>白</source>
+        <translation>white</translation>
+    </message>
+    <message>
+        <source>赤</source>
+        <translation>red</translation>
+    </message>
+    <message>
+        <source>ライム</source>
+        <translation>lime</translation>
+    </message>
+    <message>
+        <source>青</source>
+        <translation>blue</translation>
+    </message>
+    <message>
+        <source>マゼンタ</source>
+        <translation>magenta</translation>
+    </message>
+    <message>
+        <source>シアン</source>
+        <translation>cyan</translation>
+    </message>
+    <message>
+        <source>黄</source>
+        <translation>yellow</translation>
+    </message>
+    <message>
+        <source>栗色</source>
+        <translation>maroon</translation>
+    </message>
+    <message>
+        <source>緑</source>
+        <translation>green</translation>
+    </message>
+    <message>
+        <source>紺</source>
+        <translation>navy</translation>
+    </message>
+    <message>
+        <source>紫</source>
+        <translation>purple</translation>
+    </message>
+    <message>
+        <source>青緑</source>
+        <translation>teal</translation>
+    </message>
+    <message>
+        <source>オリーブ</source>
+        <translation>olive</translation>
+    </message>
+    <message>
+        <source>%1の文字, %2</source>
+        <translation>%1 text, %2</translation>
     </message>
 </context>
 </TS>

@@ -25,6 +25,10 @@ ColorBox::ColorBox(QWidget *parent, Border border, Role role) : QFrame(parent), 
         setAttribute(Qt::WA_OpaquePaintEvent);
     if (border == Border::Sunken)
         setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    // A frame, as the toolkit would call it, is a window's role to a screen reader, which then
+    // drops everything in it as lying in a window that is not active. A box that is made a
+    // control is given the control's face.
+    platform::setAccessibleFace(this, {QAccessible::Grouping, {}, {}, {}, 0});
 }
 
 void ColorBox::setColor(const QColor &color)

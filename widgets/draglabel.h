@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QColor>
 #include <QLabel>
+#include <QList>
 
 namespace tintavo {
 
@@ -13,6 +15,14 @@ class DragLabel : public QLabel
     Q_OBJECT
 public:
     explicit DragLabel(const QString &text, QWidget *parent);
+
+    // Part of the label may lie over something other than its container's plain background, as a
+    // channel's value lies over the coloured part of its bar. `rows` are the colours of what lies
+    // under it, from its top row down, and `area` is where it lies in the label: the text over it
+    // is drawn in a shade of the text colour that reads on each row (readableOn()). An empty area
+    // draws the whole text in its own colour.
+    void setBackdropRows(const QList<QColor> &rows);
+    void setBackdropArea(const QRect &area);
 
 Q_SIGNALS:
     // `event` for its button, its place in the label and on the screen.
@@ -31,6 +41,17 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void paintTextOverBackdrop(const QRect &backdrop);
+    void drawText(QPainter &painter, const QColor &color);
+
+    QList<QColor> m_backdropRows;
+    QRect m_backdropArea;
+    // The shade for each row, worked out for m_shadesOf, the text colour at the last paint: a pick
+    // repaints the values at every move.
+    QList<QColor> m_rowShades;
+    QColor m_shadesOf;
 };
 
 } // namespace tintavo

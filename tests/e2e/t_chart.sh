@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # On a first run the chart opens from the mixer's button wholly on the screen and clear of the
 # mixer, which stays on top; a sort shows the new order at once; a click on a named cell and on a
-# web-safe cell makes the colour it shows the mixer's (read back through the copy); Esc switches
-# the grids, Enter closes the chart. With the preview shown at the mixer's left edge, the chart
+# web-safe cell makes the colour it shows the mixer's (read back through the copy); the switch
+# shows the other grid, Enter closes the chart. With the preview shown at the mixer's left edge, the chart
 # opens clear of the preview too, so a click on its Close button closes it.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -85,9 +85,9 @@ assert_pixel "first cell after the hue sort" "$px" "$py" "0 0 0"
 click_named_cell 2 0
 assert_eq "copied after a click on the third cell" "#808080" "$(copy_colour)"
 
-e2e_case "Esc switches to the web-safe grid, whose cells give the colour written in them"
-activate "$chart"
-timeout 5 xdotool key --clearmodifiers Escape
+e2e_case "the switch shows the web-safe grid, whose cells give the colour written in them"
+# The switch stands at 5880 twips, 68 pixels wide.
+click "$chart" 426 10
 sleep 0.3
 # The second row's second cell is #003333.
 click_web_cell 1 1

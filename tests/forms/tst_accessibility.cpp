@@ -12,9 +12,15 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTranslator>
+
+#include <algorithm>
 
 using namespace tintavo;
 
@@ -69,6 +75,39 @@ QString nameOf(QObject *object)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
+// The events a screen reader would be sent, kept while a test listens.
+struct ToldEvent
+{
+    QObject *object;
+    QAccessible::Event type;
+    QVariant value;
+};
+QList<ToldEvent> g_told;
+
+void keepEvent(QAccessibleEvent *event)
+{
+    QVariant value;
+    if (event->type() == QAccessible::ValueChanged)
+        value = static_cast<QAccessibleValueChangeEvent *>(event)->value();
+    g_told.append({event->object(), event->type(), value});
+}
+
+QList<QVariant> valuesTold(QObject *object)
+{
+    QList<QVariant> values;
+    for (const ToldEvent &event : std::as_const(g_told)) {
+        if (event.object == object && event.type == QAccessible::ValueChanged)
+            values << event.value;
+    }
+    return values;
+}
+
+bool nameChangeTold(QObject *object)
+{
+    return std::any_of(g_told.cbegin(), g_told.cend(),
+        [object](const ToldEvent &e) { return e.object == object && e.type == QAccessible::NameChanged; });
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -80,6 +119,14 @@ private Q_SLOTS:
     void everyActionableControlIsNamed_data();
     void everyActionableControlIsNamed();
     void namesSayTheState();
+    void rolesAReaderFollows_data();
+    void rolesAReaderFollows();
+    void barsAreSliders();
+    void changesAreTold();
+    void chartCellsLieInATable();
+    void previewSamplesSayTheirContrast_data();
+    void previewSamplesSayTheirContrast();
+    void helpPartsAreInReachOfTab();
 
 private:
     testing::WindowFixture m_f;
@@ -87,6 +134,8 @@ private:
 
 void TestAccessibility::cleanup()
 {
+    QAccessible::installUpdateHandler(nullptr);
+    g_told.clear();
     m_f.tearDown();
     for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
         QCoreApplication::removeTranslator(translator);
@@ -168,6 +217,217 @@ void TestAccessibility::namesSayTheState()
     chart->findChild<QPushButton *>(QStringLiteral("sortButton1"))->click();
     QCOMPARE(nameOf(first), QStringLiteral("white, #FFFFFF"));
     QCOMPARE(nameOf(chart->findChild<ChartCell *>(QStringLiteral("webSafeCell1"))), QStringLiteral("#000033"));
+}
+
+void TestAccessibility::rolesAReaderFollows_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("focusable");
+    // A frame is a window's role: one inside a window makes a reader drop all that lies in it.
+    // clang-format off
+    QTest::newRow("mixer window") << "mixer" << "MixerWindow" << int(QAccessible::Window) << false;
+    QTest::newRow("mixer's bottom strip") << "mixer" << "bottomStrip" << int(QAccessible::Grouping) << false;
+    QTest::newRow("mixer's bar track") << "mixer" << "channelTrack0" << int(QAccessible::Grouping) << false;
+    QTest::newRow("red bar") << "mixer" << "channelFocus0" << int(QAccessible::Slider) << true;
+    QTest::newRow("custom cell") << "mixer" << "cell0" << int(QAccessible::Button) << true;
+    QTest::newRow("swatch") << "mixer" << "swatch" << int(QAccessible::Button) << true;
+    QTest::newRow("chart window") << "chart" << "ChartWindow" << int(QAccessible::Window) << false;
+    QTest::newRow("chart's viewport") << "chart" << "viewport" << int(QAccessible::Grouping) << false;
+    QTest::newRow("named colour grid") << "chart" << "namedGrid" << int(QAccessible::Table) << false;
+    QTest::newRow("named colour cell") << "chart" << "namedCell0" << int(QAccessible::Cell) << true;
+    QTest::newRow("preview window") << "preview" << "PreviewWindow" << int(QAccessible::Window) << false;
+    QTest::newRow("preview sample") << "preview" << "sample17" << int(QAccessible::StaticText) << true;
+    QTest::newRow("help window") << "help" << "HelpWindow" << int(QAccessible::Dialog) << false;
+    QTest::newRow("help's part") << "help" << "swatchTip" << int(QAccessible::Graphic) << true;
+    QTest::newRow("help's palette") << "help" << "palettePicture" << int(QAccessible::Graphic) << true;
+    // clang-format on
+}
+
+void TestAccessibility::rolesAReaderFollows()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, object);
+    QFETCH(int, role);
+    QFETCH(bool, focusable);
+    MixerWindow *mixer = m_f.loadedMixer("[Color]\nc=10841658\n");
+    std::unique_ptr<QWidget> other;
+    QWidget *top = mixer;
+    if (window == u"chart")
+        other.reset(chartWindowFor(mixer));
+    else if (window == u"preview")
+        other = std::make_unique<PreviewWindow>();
+    else if (window == u"help")
+        other.reset(helpWindowFor(mixer));
+    if (other)
+        top = other.get();
+    top->show();
+    top->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(top));
+    QObject *found = top->objectName() == object ? top : top->findChild<QObject *>(object);
+    QVERIFY2(found, qPrintable(object));
+    QAccessibleInterface *iface = accessibleOf(found);
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(bool(iface->state().focusable), focusable);
+    QVERIFY(!iface->state().invisible && !iface->state().offscreen);
+    if (found == top && role == QAccessible::Window)
+        QVERIFY(iface->state().active);
+}
+
+void TestAccessibility::barsAreSliders()
+{
+    QVERIFY(installTranslations(QStringLiteral("en")));
+    MixerWindow *mixer = m_f.loadedMixer("[Color]\nc=10841658\n");
+    mixer->show();
+    QWidget *red = m_f.barFocus(0);
+    QAccessibleValueInterface *value = accessibleOf(red)->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->minimumValue().toInt(), 0);
+    QCOMPARE(value->maximumValue().toInt(), 255);
+    QCOMPARE(value->minimumStepSize().toInt(), 1);
+    QCOMPARE(value->currentValue().toInt(), 58);
+    QCOMPARE(accessibleOf(m_f.barFocus(2))->valueInterface()->currentValue().toInt(), 165);
+
+    // The reader sets a value as a key does, kept within the bar's range.
+    value->setCurrentValue(300);
+    QCOMPARE(m_f.values(), (QStringList {"255", "110", "165"}));
+    QCOMPARE(value->currentValue().toInt(), 255);
+    value->setCurrentValue(-4);
+    QCOMPARE(m_f.values(), (QStringList {"0", "110", "165"}));
+    QCOMPARE(nameOf(red), QStringLiteral("Red 0"));
+}
+
+void TestAccessibility::changesAreTold()
+{
+    // Qt tells nothing while no reader listens, as on the offscreen platform; the scenario
+    // e2e_screen_reader_tree runs this again on the X server with the accessibility bus.
+    if (QGuiApplication::platformName() == u"offscreen")
+        QSKIP("no screen reader listens here: run by e2e_screen_reader_tree with one");
+    // The bridge starts to listen once the accessibility bus has answered it.
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 5000);
+    QVERIFY(installTranslations(QStringLiteral("en")));
+    QAccessible::installUpdateHandler(keepEvent);
+    MixerWindow *mixer = m_f.loadedMixer("[Color]\nc=10841658\n");
+    mixer->show();
+    QWidget *red = m_f.barFocus(0);
+
+    // A key tells the new value once; a key that leaves it tells nothing more.
+    g_told.clear();
+    red->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(red, Qt::Key_End);
+    QTest::keyClick(red, Qt::Key_End);
+    QCOMPARE(valuesTold(red), QList<QVariant> {255});
+    QVERIFY(nameChangeTold(red));
+    QVERIFY(nameChangeTold(m_f.swatch()));
+    QVERIFY(valuesTold(m_f.barFocus(1)).isEmpty());
+    accessibleOf(red)->valueInterface()->setCurrentValue(0);
+    QCOMPARE(valuesTold(red), (QList<QVariant> {255, 0}));
+
+    // A cell store tells the cell's new name.
+    QVERIFY(!nameChangeTold(m_f.cell(5)));
+    m_f.cell(5)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_f.cell(5), Qt::Key_Return, Qt::ShiftModifier);
+    QVERIFY(nameChangeTold(m_f.cell(5)));
+
+    // A preview sample's contrast follows the colour.
+    PreviewWindow preview;
+    preview.setColor(Qt::black);
+    g_told.clear();
+    preview.setColor(Qt::white);
+    auto *black = preview.findChild<QLabel *>(QStringLiteral("sample0"));
+    QVERIFY(nameChangeTold(black));
+    QCOMPARE(nameOf(black), QStringLiteral("black text, 21.00:1, AAA"));
+}
+
+void TestAccessibility::chartCellsLieInATable()
+{
+    MixerWindow *mixer = m_f.loadedMixer("[Color]\nc=10841658\n");
+    const std::unique_ptr<ChartWindow> chart(chartWindowFor(mixer));
+    chart->show();
+    QAccessibleTableInterface *named
+        = accessibleOf(chart->findChild<QWidget *>(QStringLiteral("namedGrid")))->tableInterface();
+    QVERIFY(named);
+    QCOMPARE(named->rowCount(), 35);
+    QCOMPARE(named->columnCount(), 4);
+    QAccessibleInterface *last = named->cellAt(34, 3);
+    QVERIFY(last);
+    QCOMPARE(last->object()->objectName(), QStringLiteral("namedCell139"));
+    QVERIFY(!named->cellAt(35, 0));
+    QAccessibleTableCellInterface *sixth
+        = accessibleOf(chart->findChild<QWidget *>(QStringLiteral("namedCell5")))->tableCellInterface();
+    QVERIFY(sixth);
+    QCOMPARE(sixth->rowIndex(), 1);
+    QCOMPARE(sixth->columnIndex(), 1);
+    QCOMPARE(sixth->table()->object()->objectName(), QStringLiteral("namedGrid"));
+    QAccessibleTableInterface *webSafe
+        = accessibleOf(chart->findChild<QWidget *>(QStringLiteral("webSafeGrid")))->tableInterface();
+    QCOMPARE(webSafe->rowCount(), 36);
+    QCOMPARE(webSafe->columnCount(), 6);
+
+    // A cell scrolled out of the viewport is not showing; scrolled into it, it is.
+    QAccessibleInterface *first = named->cellAt(0, 0);
+    QVERIFY(!first->state().offscreen);
+    QVERIFY(last->state().offscreen);
+    auto *scrollBar = chart->findChild<QScrollBar *>(QStringLiteral("scrollBar"));
+    scrollBar->setValue(scrollBar->maximum());
+    QVERIFY(first->state().offscreen);
+    QVERIFY(!last->state().offscreen);
+}
+
+void TestAccessibility::previewSamplesSayTheirContrast_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<int>("sample");
+    QTest::addColumn<QString>("name");
+    // clang-format off
+    QTest::newRow("black on white") << "en" << QColor(Qt::white) << 0 << "black text, 21.00:1, AAA";
+    QTest::newRow("white on white reaches no level") << "en" << QColor(Qt::white) << 5 << "white text, 1.00:1";
+    QTest::newRow("white on the mixer's blue, AA") << "en" << QColor(0x3A, 0x6E, 0xA5) << 5 << "white text, 5.31:1, AA";
+    QTest::newRow("navy on light grey") << "en" << QColor(224, 224, 224) << 14 << "navy text, 12.13:1, AAA";
+    QTest::newRow("Japanese") << "" << QColor(Qt::white) << 0 << "黒の文字, 21.00:1, AAA";
+    // clang-format on
+}
+
+void TestAccessibility::previewSamplesSayTheirContrast()
+{
+    QFETCH(QString, language);
+    QFETCH(QColor, background);
+    QFETCH(int, sample);
+    QFETCH(QString, name);
+    if (!language.isEmpty())
+        QVERIFY(installTranslations(language));
+    PreviewWindow preview;
+    preview.setColor(background);
+    auto *label = preview.findChild<QLabel *>(QStringLiteral("sample%1").arg(sample));
+    QCOMPARE(nameOf(label), name);
+    QVERIFY(label->focusPolicy() & Qt::TabFocus);
+}
+
+void TestAccessibility::helpPartsAreInReachOfTab()
+{
+    QVERIFY(installTranslations(QStringLiteral("en")));
+    MixerWindow *mixer = m_f.loadedMixer("[Color]\nc=10841658\n");
+    const std::unique_ptr<HelpWindow> help(helpWindowFor(mixer));
+    help->show();
+    QStringList visited;
+    QWidget *start = help->focusWidget() ? help->focusWidget() : help.get();
+    for (QWidget *w = start->nextInFocusChain(); w != start; w = w->nextInFocusChain()) {
+        // The close button lies below the client area, for Esc; its text is its name.
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(help.get()) || qobject_cast<QPushButton *>(w))
+            continue;
+        QAccessibleInterface *iface = accessibleOf(w);
+        const QString description = iface->text(QAccessible::Description);
+        QVERIFY2(!description.isEmpty(), qPrintable(w->objectName()));
+        QCOMPARE(description, w->toolTip());
+        visited << iface->text(QAccessible::Name);
+    }
+    // Every part the picture explains and the palette, each by its own name.
+    QVERIFY2(visited.size() >= 13, qPrintable(visited.join(u'|')));
+    QVERIFY(visited.contains(QStringLiteral("Current colour")));
+    QVERIFY(visited.contains(QStringLiteral("Colour palette")));
+    QCOMPARE(QSet<QString>(visited.cbegin(), visited.cend()).size(), visited.size());
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -73,15 +73,15 @@ void TestChartScrolling::thumbDragMovesBothGrids()
 
 void TestChartScrolling::switchGrids_data()
 {
-    // The bar's value before the first switch, how many switches, and whether Esc does them.
+    // The bar's value before the first switch (negative: where a thumb drag left it), and how many
+    // switches.
     QTest::addColumn<int>("scrolled");
     QTest::addColumn<int>("switches");
-    QTest::addColumn<bool>("escape");
     // clang-format off
-    QTest::newRow("to the web-safe grid with the bar away from 0") << 189 << 1 << false;
-    QTest::newRow("back to a grid left scrolled, the bar already at 0") << 189 << 2 << false;
-    QTest::newRow("Esc, the bar at 0") << 0 << 1 << true;
-    QTest::newRow("Esc twice after a thumb drag") << -189 << 2 << true;
+    QTest::newRow("to the web-safe grid with the bar away from 0") << 189 << 1;
+    QTest::newRow("back to a grid left scrolled, the bar already at 0") << 189 << 2;
+    QTest::newRow("the bar at 0") << 0 << 1;
+    QTest::newRow("twice after a thumb drag") << -189 << 2;
     // clang-format on
 }
 
@@ -89,7 +89,6 @@ void TestChartScrolling::switchGrids()
 {
     QFETCH(int, scrolled);
     QFETCH(int, switches);
-    QFETCH(bool, escape);
     const ChartParts chart = openChart();
     QVERIFY(chart.window);
     QTest::mouseClick(chart.sortButtons[2], Qt::LeftButton);
@@ -101,12 +100,8 @@ void TestChartScrolling::switchGrids()
         chart.scrollBar->setSliderPosition(-scrolled);
         chart.scrollBar->setSliderDown(false);
     }
-    for (int i = 0; i < switches; ++i) {
-        if (escape)
-            QTest::keyClick(chart.namedCells[7], Qt::Key_Escape);
-        else
-            QTest::mouseClick(chart.gridSwitch, Qt::LeftButton);
-    }
+    for (int i = 0; i < switches; ++i)
+        QTest::mouseClick(chart.gridSwitch, Qt::LeftButton);
     const bool named = switches % 2 == 0;
     QCOMPARE(chart.namedGrid->isHidden(), !named);
     QCOMPARE(chart.webSafeGrid->isHidden(), named);

@@ -131,11 +131,12 @@ void TestChartSorts::textColours()
     QVERIFY(chart.window);
     for (int index : clicks)
         QTest::mouseClick(chart.sortButtons[index], Qt::LeftButton);
-    // The 28 colours with a channel average of 96 or less, wherever the order puts them.
-    const QStringList darkest {"black", "blue", "brown", "darkblue", "darkcyan", "darkgreen", "darkmagenta",
-        "darkolivegreen", "darkred", "darkslateblue", "darkslategray", "firebrick", "forestgreen", "green", "indigo",
-        "lime", "maroon", "mediumblue", "midnightblue", "navy", "olive", "olivedrab", "purple", "red", "saddlebrown",
-        "seagreen", "sienna", "teal"};
+    // The 29 colours on which white stands out more than black, wherever the order puts them:
+    // lime, red, olive and the other bright ones of an average of 96 or less write in black.
+    const QStringList whiteText {"black", "blue", "blueviolet", "brown", "crimson", "darkblue", "darkgreen",
+        "darkmagenta", "darkolivegreen", "darkorchid", "darkred", "darkslateblue", "darkslategray", "darkviolet",
+        "dimgray", "firebrick", "green", "indigo", "maroon", "mediumblue", "mediumvioletred", "midnightblue", "navy",
+        "purple", "royalblue", "saddlebrown", "sienna", "slateblue", "teal"};
     QStringList white;
     for (const ChartCell *cell : chart.namedCells) {
         QVERIFY(cell->textColor() == Qt::white || cell->textColor() == Qt::black);
@@ -143,14 +144,14 @@ void TestChartSorts::textColours()
             white << cell->text();
     }
     white.sort();
-    QCOMPARE(white, darkest);
+    QCOMPARE(white, whiteText);
     const ChartCell *sienna = cellShowing(chart.namedCells, QStringLiteral("sienna"));
     QVERIFY(sienna);
     QCOMPARE(sienna->color(), QColor(160, 82, 45));
     QCOMPARE(sienna->textColor(), QColor(Qt::white));
-    const ChartCell *crimson = cellShowing(chart.namedCells, QStringLiteral("crimson"));
-    QVERIFY(crimson);
-    QCOMPARE(crimson->textColor(), QColor(Qt::black));
+    const ChartCell *lime = cellShowing(chart.namedCells, QStringLiteral("lime"));
+    QVERIFY(lime);
+    QCOMPARE(lime->textColor(), QColor(Qt::black));
 }
 
 void TestChartSorts::webSafeGrid()
@@ -162,15 +163,17 @@ void TestChartSorts::webSafeGrid()
         shown.mid(0, 7), (QStringList {"#000000", "#000033", "#000066", "#000099", "#0000CC", "#0000FF", "#003300"}));
     QCOMPARE(shown.last(), QStringLiteral("#FFFFFF"));
     QCOMPARE(chart.webSafeCells[44]->color(), QColor(51, 51, 102));
-    const QColor boxText = chart.webSafeCells[0]->palette().color(QPalette::Text);
+    // White on 77 of them; black on the bright green #00CC00, white on the deep violet #3300CC.
     int white = 0;
     for (const ChartCell *cell : chart.webSafeCells) {
-        const QColor c = cell->color();
-        const bool dark = c.red() + c.green() + c.blue() <= 204;
-        QCOMPARE(cell->textColor(), dark ? QColor(Qt::white) : boxText);
-        white += dark;
+        QVERIFY(cell->textColor() == Qt::white || cell->textColor() == Qt::black);
+        white += cell->textColor() == Qt::white;
     }
-    QCOMPARE(white, 35);
+    QCOMPARE(white, 77);
+    QCOMPARE(chart.webSafeCells[24]->text(), QStringLiteral("#00CC00"));
+    QCOMPARE(chart.webSafeCells[24]->textColor(), QColor(Qt::black));
+    QCOMPARE(chart.webSafeCells[40]->text(), QStringLiteral("#3300CC"));
+    QCOMPARE(chart.webSafeCells[40]->textColor(), QColor(Qt::white));
 }
 
 void TestChartSorts::clickAdoptsColour_data()

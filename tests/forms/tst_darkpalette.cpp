@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The texts the windows colour themselves read on what lies behind them under a light and a dark
 // theme, measured from the windows' pixels: a colour fixed on one side of a pair and taken from
-// the theme on the other went unreadable on a dark one (white values on the white tracks).
+// the theme on the other went unreadable on a dark one (white values on the white tracks). Every
+// chart cell, "copy" on the swatch's colours and the values over their bars are measured too:
+// white names on lime, grey "copy" on the swatch and black on the blue bar did not read.
 #include "app/windowwiring.h"
 #include "chart/chartcell.h"
 #include "chart/chartwindow.h"
@@ -14,10 +16,13 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyleFactory>
 #include <QTest>
 
+#include <functional>
 #include <map>
+#include <utility>
 
 using namespace tintavo;
 
@@ -98,6 +103,28 @@ Measured measure(const TextPlace &place)
     return {text, background};
 }
 
+// A text as measured, with what it reaches.
+QString figureOf(const Measured &measured)
+{
+    return QStringLiteral("%1 on %2: %3")
+        .arg(measured.text.name(), measured.background.name(), contrastFigure(measured.text, measured.background));
+}
+
+bool reads(const Measured &measured)
+{
+    return contrastRatio(measured.text, measured.background) >= 4.5;
+}
+
+void addPaletteRows(const QList<std::pair<QByteArray, std::function<void(QTestData &)>>> &rows)
+{
+    for (const bool dark : {false, true}) {
+        for (const auto &[name, fill] : rows) {
+            QTestData &row = QTest::addRow("%s, %s", dark ? "dark" : "light", name.constData()) << dark;
+            fill(row);
+        }
+    }
+}
+
 } // namespace
 
 class TestDarkPalette : public QObject
@@ -109,6 +136,12 @@ private Q_SLOTS:
     void cleanup();
     void textsRead_data();
     void textsRead();
+    void chartCellsRead_data();
+    void chartCellsRead();
+    void copyReadsOnTheSwatch_data();
+    void copyReadsOnTheSwatch();
+    void valuesReadOverTheirBars_data();
+    void valuesReadOverTheirBars();
 
 private:
     TextPlace placeIn(const QString &window, const QString &control);
@@ -207,10 +240,115 @@ void TestDarkPalette::textsRead()
     QVERIFY(!place.area.isEmpty());
     const Measured measured = measure(place);
     const double ratio = contrastRatio(measured.text, measured.background);
-    QVERIFY2(ratio >= 4.5,
-        qPrintable(QStringLiteral("%1 on %2: %3")
-                       .arg(measured.text.name(), measured.background.name(),
-                           contrastFigure(measured.text, measured.background))));
+    QVERIFY2(ratio >= 4.5, qPrintable(figureOf(measured)));
+}
+
+void TestDarkPalette::chartCellsRead_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("webSafe");
+    addPaletteRows({{"the 140 named cells", [](QTestData &row) { row << false; }},
+        {"the 216 web-safe cells", [](QTestData &row) { row << true; }}});
+}
+
+void TestDarkPalette::chartCellsRead()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, webSafe);
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    m_window.reset(chartWindowFor(m_fixture.loadedMixer()));
+    if (webSafe)
+        m_window->findChild<QPushButton *>(QStringLiteral("gridSwitch"))->click();
+    const QList<ChartCell *> cells = m_window->findChildren<ChartCell *>(
+        QRegularExpression(webSafe ? QStringLiteral("^webSafeCell") : QStringLiteral("^namedCell")));
+    QCOMPARE(cells.size(), webSafe ? 216 : 140);
+    // The grid is drawn once; each cell is measured inside its sunken edge.
+    const QImage grid = cells.first()->parentWidget()->grab().toImage();
+    QStringList unreadable;
+    for (const ChartCell *cell : cells) {
+        const Measured measured = measure({grid, cell->geometry().adjusted(2, 2, -2, -2) & grid.rect()});
+        if (!reads(measured))
+            unreadable << cell->text() + QStringLiteral(" (") + figureOf(measured) + u')';
+    }
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
+}
+
+void TestDarkPalette::copyReadsOnTheSwatch_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QColor>("swatch");
+    QList<std::pair<QByteArray, std::function<void(QTestData &)>>> rows;
+    // clang-format off
+    for (const QColor &colour : {QColor(0x3a, 0x6e, 0xa5), QColor(0x80, 0x80, 0x80), QColor(0, 0, 0), QColor(255, 255, 255), QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0), QColor(0x76, 0x76, 0x76), QColor(0x75, 0x75, 0x75)})
+        rows.append({colour.name().toLatin1(), [colour](QTestData &row) { row << colour; }});
+    // clang-format on
+    addPaletteRows(rows);
+}
+
+void TestDarkPalette::copyReadsOnTheSwatch()
+{
+    QFETCH(bool, dark);
+    QFETCH(QColor, swatch);
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    m_fixture.loadedMixer()->colorModel()->setColor(swatch);
+    const Measured measured = measure(placeOf(m_fixture.control(QStringLiteral("copyLabel")), 0));
+    QCOMPARE(measured.background, swatch);
+    QVERIFY2(reads(measured), qPrintable(figureOf(measured)));
+}
+
+void TestDarkPalette::valuesReadOverTheirBars_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("value");
+    QList<std::pair<QByteArray, std::function<void(QTestData &)>>> rows;
+    for (const int channel : {0, 1, 2}) {
+        // 255 puts the whole value over its bar, 128 its first digit.
+        for (const int value : {255, 128}) {
+            rows.append({QByteArray("RGB"[channel] + QByteArray(" ") + QByteArray::number(value)),
+                [channel, value](QTestData &row) { row << channel << value; }});
+        }
+    }
+    addPaletteRows(rows);
+}
+
+void TestDarkPalette::valuesReadOverTheirBars()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, channel);
+    QFETCH(int, value);
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    m_fixture.loadedMixer();
+    QStringList values {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    values[channel] = QString::number(value);
+    m_fixture.setValues(values);
+    QLabel *bar = m_fixture.bar(channel);
+    QWidget *track = bar->parentWidget();
+    const QImage bars = bar->grab().toImage();
+    const QImage picture = track->grab().toImage();
+    // The bar's glossy upper rows are light and its plain lower ones the channel's full colour: a
+    // text over both is measured on each kind of row apart.
+    const QRect over = bar->geometry() & m_fixture.value(channel)->geometry();
+    QRegion lightRows;
+    QRegion darkRows;
+    for (int y = over.top(); y <= over.bottom(); ++y) {
+        const QRect row(over.left(), y, over.width(), 1);
+        (relativeLuminance(bars.pixelColor(0, y - bar->y())) < 0.179 ? darkRows : lightRows) += row;
+    }
+    int measuredRows = 0;
+    for (const QRegion &rows : {lightRows, darkRows}) {
+        if (rows.isEmpty())
+            continue;
+        const Measured measured = measure({picture, rows});
+        if (measured.text == measured.background)
+            continue;
+        ++measuredRows;
+        QVERIFY2(reads(measured), qPrintable(figureOf(measured)));
+    }
+    QVERIFY(measuredRows > 0);
 }
 
 QTEST_MAIN(TestDarkPalette)

@@ -90,7 +90,8 @@ void TestTranslations::englishReachesTheWindows()
 {
     QVERIFY(installTranslations(QStringLiteral("en")));
     MixerWindow *mixer = m_f.loadedMixer();
-    QCOMPARE(m_f.control(QStringLiteral("chartButton"))->toolTip(), QStringLiteral("Show HTML and web colours"));
+    QCOMPARE(
+        m_f.control(QStringLiteral("chartButton"))->toolTip(), QStringLiteral("Show HTML and web colours (Alt+H)"));
     auto *list = m_f.control<QComboBox>(QStringLiteral("notationList"));
     QCOMPARE(list->itemText(3), QStringLiteral("rrr,ggg,bbb"));
     QCOMPARE(list->itemText(4), QStringLiteral("RR,GG,BB hex"));

@@ -102,11 +102,8 @@ private Q_SLOTS:
     void sortOrders_data();
     void sortOrders();
     void nameOrderIgnoresHistory();
-    void namedTextColour_data();
-    void namedTextColour();
     void webSafeCells_data();
     void webSafeCells();
-    void webSafeWhiteTextOnThe35Darkest();
 };
 
 void TestNamedColorTable::colorStrings_data()
@@ -264,43 +261,22 @@ void TestNamedColorTable::nameOrderIgnoresHistory()
     QCOMPARE(names(table), opened);
 }
 
-void TestNamedColorTable::namedTextColour_data()
-{
-    QTest::addColumn<double>("average");
-    QTest::addColumn<bool>("white");
-    // clang-format off
-    QTest::newRow("96 exactly") << 96.0 << true;
-    QTest::newRow("just above 96") << 289 / 3.0 << false;
-    QTest::newRow("sienna, 95.67") << 287 / 3.0 << true;
-    QTest::newRow("crimson, 100") << 100.0 << false;
-    QTest::newRow("black") << 0.0 << true;
-    // clang-format on
-}
-
-void TestNamedColorTable::namedTextColour()
-{
-    QFETCH(double, average);
-    QFETCH(bool, white);
-    QCOMPARE(namedCellWhiteText(average), white);
-}
-
 void TestNamedColorTable::webSafeCells_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("color");
-    QTest::addColumn<bool>("white");
     // clang-format off
-    QTest::newRow("first") << 0 << "#000000" << QColor(0, 0, 0) << true;
-    QTest::newRow("blue steps first") << 1 << "#000033" << QColor(0, 0, 51) << true;
-    QTest::newRow("sum 153") << 3 << "#000099" << QColor(0, 0, 153) << true;
-    QTest::newRow("sum 255, end of the first row") << 5 << "#0000FF" << QColor(0, 0, 255) << false;
-    QTest::newRow("green steps every six") << 6 << "#003300" << QColor(0, 51, 0) << true;
-    QTest::newRow("red steps every 36") << 36 << "#330000" << QColor(51, 0, 0) << true;
-    QTest::newRow("sum 204") << 44 << "#333366" << QColor(51, 51, 102) << true;
-    QTest::newRow("sum 255") << 45 << "#333399" << QColor(51, 51, 153) << false;
-    QTest::newRow("two-digit hex") << 171 << "#CCCC99" << QColor(204, 204, 153) << false;
-    QTest::newRow("last") << 215 << "#FFFFFF" << QColor(255, 255, 255) << false;
+    QTest::newRow("first") << 0 << "#000000" << QColor(0, 0, 0);
+    QTest::newRow("blue steps first") << 1 << "#000033" << QColor(0, 0, 51);
+    QTest::newRow("blue 153") << 3 << "#000099" << QColor(0, 0, 153);
+    QTest::newRow("end of the first row") << 5 << "#0000FF" << QColor(0, 0, 255);
+    QTest::newRow("green steps every six") << 6 << "#003300" << QColor(0, 51, 0);
+    QTest::newRow("red steps every 36") << 36 << "#330000" << QColor(51, 0, 0);
+    QTest::newRow("#333366") << 44 << "#333366" << QColor(51, 51, 102);
+    QTest::newRow("#333399") << 45 << "#333399" << QColor(51, 51, 153);
+    QTest::newRow("two-digit hex") << 171 << "#CCCC99" << QColor(204, 204, 153);
+    QTest::newRow("last") << 215 << "#FFFFFF" << QColor(255, 255, 255);
     // clang-format on
 }
 
@@ -309,23 +285,9 @@ void TestNamedColorTable::webSafeCells()
     QFETCH(int, index);
     QFETCH(QString, text);
     QFETCH(QColor, color);
-    QFETCH(bool, white);
     QCOMPARE(webSafeCellText(index), text);
     QCOMPARE(webSafeColor(index), color);
     QCOMPARE(colorOfCellText(text), color);
-    QCOMPARE(webSafeWhiteText(color), white);
-}
-
-void TestNamedColorTable::webSafeWhiteTextOnThe35Darkest()
-{
-    int white = 0;
-    for (int k = 0; k < kWebSafeCount; ++k) {
-        const QColor c = webSafeColor(k);
-        const bool isWhite = webSafeWhiteText(c);
-        QCOMPARE(isWhite, c.red() + c.green() + c.blue() <= 204);
-        white += isWhite;
-    }
-    QCOMPARE(white, 35);
 }
 
 QTEST_APPLESS_MAIN(TestNamedColorTable)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The contrast figures of the preview's tooltips against published reference pairs.
+// The contrast figures of the preview's tooltips against published reference pairs, the shades
+// that read on a background, and the chart cells' black or white.
 #include "core/contrast.h"
+#include "core/namedcolortable.h"
 
 #include <QTest>
 
@@ -14,6 +16,9 @@ private Q_SLOTS:
     void figures();
     void readableShades_data();
     void readableShades();
+    void blackOrWhite_data();
+    void blackOrWhite();
+    void everyChartCellReads();
 };
 
 void TestContrast::figures_data()
@@ -83,6 +88,44 @@ void TestContrast::readableShades()
         QVERIFY2(std::abs(shade.hue() - colour.hue()) <= 2, qPrintable(shade.name()));
     else
         QCOMPARE(shade.hue(), colour.hue());
+}
+
+void TestContrast::blackOrWhite_data()
+{
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("text");
+    // clang-format off
+    QTest::newRow("lime, where an average of 85 chose white") << QColor(0, 255, 0) << QColor(Qt::black);
+    QTest::newRow("red, where an average of 85 chose white") << QColor(255, 0, 0) << QColor(Qt::black);
+    QTest::newRow("web-safe #00CC00") << QColor(0, 0xcc, 0) << QColor(Qt::black);
+    QTest::newRow("web-safe #3300CC, where an average of 85 chose black") << QColor(0x33, 0, 0xcc) << QColor(Qt::white);
+    QTest::newRow("blue") << QColor(0, 0, 255) << QColor(Qt::white);
+    QTest::newRow("black") << QColor(0, 0, 0) << QColor(Qt::white);
+    QTest::newRow("white") << QColor(255, 255, 255) << QColor(Qt::black);
+    QTest::newRow("#767676, just above the even point") << QColor(0x76, 0x76, 0x76) << QColor(Qt::black);
+    QTest::newRow("#757575, just below it") << QColor(0x75, 0x75, 0x75) << QColor(Qt::white);
+    // clang-format on
+}
+
+void TestContrast::blackOrWhite()
+{
+    QFETCH(QColor, background);
+    QFETCH(QColor, text);
+    QCOMPARE(blackOrWhiteOn(background), text);
+}
+
+void TestContrast::everyChartCellReads()
+{
+    QList<QColor> cells;
+    NamedColorTable table;
+    for (int k = 0; k < NamedColorTable::kCount; ++k)
+        cells << QColor(table[k].red, table[k].green, table[k].blue);
+    for (int k = 0; k < kWebSafeCount; ++k)
+        cells << webSafeColor(k);
+    double lowest = 21;
+    for (const QColor &cell : std::as_const(cells))
+        lowest = std::min(lowest, contrastRatio(blackOrWhiteOn(cell), cell));
+    QVERIFY2(lowest >= 4.58, qPrintable(QString::number(lowest)));
 }
 
 QTEST_APPLESS_MAIN(TestContrast)
