@@ -83,15 +83,25 @@ QColor readableOn(const QColor &colour, const QColor &background, double ratio)
     // Black and white reach the same ratio on a background of luminance 0.179; below it, white
     // reaches more.
     const int target = backgroundLuminance < 0.179 ? 255 : 0;
-    const auto towardTarget = [target](int channel, int step) { return channel + (target - channel) * step / 256; };
-    QColor mixed = colour;
-    for (int step = 1; step <= 256; ++step) {
-        mixed = QColor(
-            towardTarget(colour.red(), step), towardTarget(colour.green(), step), towardTarget(colour.blue(), step));
-        if (ratioOf(relativeLuminance(mixed), backgroundLuminance) >= ratio)
-            break;
+    const auto towardTarget = [&colour, target](int step) {
+        const auto channel = [target, step](int value) { return value + (target - value) * step / 256; };
+        return QColor(channel(colour.red()), channel(colour.green()), channel(colour.blue()));
+    };
+    const auto reads
+        = [&](int step) { return ratioOf(relativeLuminance(towardTarget(step)), backgroundLuminance) >= ratio; };
+    // Each channel only moves toward the target as the step grows. The contrast, too low at the
+    // start, can only fall while the shade passes the background's lightness and then only grow,
+    // so the first step that reads is found by halving: nine tries instead of up to 256.
+    int low = 1;
+    int high = 256;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (reads(middle))
+            high = middle;
+        else
+            low = middle + 1;
     }
-    return mixed;
+    return towardTarget(low);
 }
 
 } // namespace tintavo
