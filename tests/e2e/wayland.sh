@@ -12,7 +12,8 @@
 # of the machine's is ever started. --without-screenshot-backend leaves the wlroots backend out
 # (no Screenshot interface then); --without-picker-tools gives that backend a PATH without grim
 # and slurp; --without-stills gives it a grim that takes a pixel (its colour picker's way) but
-# fails to take the whole screen, as on a desktop that refuses stills. The EXIT trap of lib.sh ends everything, the program first and sway last.
+# fails to take the whole screen, as on a desktop that refuses stills. The EXIT trap of lib.sh
+# ends everything, the program first and sway last.
 #
 # sway refuses to run as root: as root it runs as the user nobody, in a runtime folder of its
 # own; the program, the portal and the tools run as the test user and reach its socket by path.
