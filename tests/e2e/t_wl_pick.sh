@@ -15,7 +15,7 @@ read -r _ _ _ picture_x picture_y _ <<<"$picture"
 pick_waits()
 {
     local pid=$1
-    wl_windows | awk -v pid="$pid" -v w="$WL_SCREEN_W" -v h="$WL_SCREEN_H" \
+    wl_windows | awk -v pid="$pid" -v w="$WL_LAYOUT_W" -v h="$WL_LAYOUT_H" \
         '$8 == pid && $4 == 0 && $5 == 0 && $6 == w && $7 == h { found = 1 } END { exit !found }' && return 0
     [ "$(wl_pixel $((picture_x + 4)) $((picture_y + 4)))" != "4 4 0" ]
 }

@@ -16,7 +16,7 @@ read -r _ _ _ picture_x picture_y _ <<<"$picture"
 # The still is shown: a full-screen window of the program's, besides the mixer.
 still_shown()
 {
-    wl_windows | awk -v pid="$E2E_LAST_PID" -v w="$WL_SCREEN_W" -v h="$WL_SCREEN_H" \
+    wl_windows | awk -v pid="$E2E_LAST_PID" -v w="$WL_LAYOUT_W" -v h="$WL_LAYOUT_H" \
         '$8 == pid && $4 == 0 && $5 == 0 && $6 == w && $7 == h { found = 1 } END { exit !found }'
 }
 still_gone()

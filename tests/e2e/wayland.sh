@@ -3,9 +3,11 @@
 # A Wayland desk of our own for the end-to-end scenarios, sourced by each t_wl_*.sh in place of
 # e2e_begin (the helpers of lib.sh for settings, assertions and processes stay in use):
 #
-#   wl_begin [--without-screenshot-backend] [--without-picker-tools] [--without-stills]
+#   wl_begin [--scale N] [--without-screenshot-backend] [--without-picker-tools] [--without-stills]
 #
-# starts sway headless (one output of WL_SCREEN_W x WL_SCREEN_H, no bar, Xwayland on demand), a
+# starts sway headless (one output of WL_SCREEN_W x WL_SCREEN_H device pixels at scale N, 1
+# unless told, which the layout and the compositor's windows count as WL_LAYOUT_W x
+# WL_LAYOUT_H; no bar; Xwayland on demand), a
 # session bus of the scenario's own with pipewire and the desktop portal on it (the frontend with
 # its wlroots backend for Screenshot and PickColor and its GTK backend for Access, the permission
 # store), each started here by name, never by the bus: the bus has no service folders, so nothing
@@ -58,6 +60,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 WL_SCREEN_W=1280
 WL_SCREEN_H=1024
+WL_SCALE=1
+WL_LAYOUT_W=$WL_SCREEN_W
+WL_LAYOUT_H=$WL_SCREEN_H
 WL_SWAY_UID=65534 # the user sway runs as when the scenario runs as root
 WL_RUNTIME=       # the runtime folder of the portal, pipewire and the bus
 WL_PORTAL_PIDS=() # the portal's processes, the last started last
@@ -131,6 +136,12 @@ wl_begin()
     local with_screenshot=1 tools=all
     while [ $# -gt 0 ]; do
         case $1 in
+        --scale)
+            WL_SCALE=$2
+            WL_LAYOUT_W=$((WL_SCREEN_W / WL_SCALE))
+            WL_LAYOUT_H=$((WL_SCREEN_H / WL_SCALE))
+            shift
+            ;;
         --without-screenshot-backend) with_screenshot= ;;
         --without-picker-tools) tools=none ;;
         --without-stills) tools=no-stills ;;
@@ -174,7 +185,7 @@ wl_start_sway()
     # started at the first X client. A window that asks for the focus with a valid token from
     # its launcher gets it, as on most desktops (sway's own default marks it urgent instead).
     cat >"$E2E_TMP/sway.conf" <<EOF
-output HEADLESS-1 mode ${WL_SCREEN_W}x${WL_SCREEN_H} position 0 0
+output HEADLESS-1 mode ${WL_SCREEN_W}x${WL_SCREEN_H} position 0 0 scale $WL_SCALE
 focus_follows_mouse no
 focus_on_window_activation focus
 seat * xcursor_theme blank 24
@@ -481,7 +492,7 @@ wl_start_input()
 {
     local fifo=$E2E_TMP/pointer.steps log=$E2E_TMP/logs/pointer.log
     mkfifo "$fifo"
-    "$E2E_WLPOINTER" "$WL_SCREEN_W" "$WL_SCREEN_H" <"$fifo" >"$log" 2>&1 &
+    "$E2E_WLPOINTER" "$WL_LAYOUT_W" "$WL_LAYOUT_H" <"$fifo" >"$log" 2>&1 &
     WL_POINTER_PID=$!
     E2E_PIDS+=("$WL_POINTER_PID")
     exec {WL_POINTER_FD}>"$fifo"
