@@ -10,7 +10,6 @@ bool isDarkSample(const QColor &sample)
 
 std::optional<QPoint> pointerStep(int key, Qt::KeyboardModifiers modifiers)
 {
-    // Fifty with Ctrl, so that the width of a screen is crossed in a few dozen presses.
     const int step = (modifiers & Qt::ControlModifier) ? 50 : (modifiers & Qt::ShiftModifier) ? 10 : 1;
     switch (key) {
     case Qt::Key_Left:

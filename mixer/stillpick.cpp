@@ -137,6 +137,8 @@ void StillPick::pointerAt(StillWindow *window, const QPointF &local)
     }
     m_reader->trackPointer(stillDevicePoint(
         global - QPointF(screen->geometry().topLeft()), screen->geometry(), screen->devicePixelRatio()));
+    if (!m_pointerKnown)
+        m_origin = m_reader->pointerPosition();
     m_pointerKnown = true;
     sample();
 }
@@ -171,7 +173,13 @@ void StillPick::keyPressed(const QKeyEvent *key)
             finish(true);
         return;
     }
-    if (const std::optional<QPoint> delta = pointerStep(key->key(), key->modifiers()); delta && m_pointerKnown) {
+    if (!m_pointerKnown)
+        return;
+    std::optional<QPoint> delta = pointerStep(key->key(), key->modifiers());
+    // Home: back where the pick began, as over the screen.
+    if (!delta && key->key() == Qt::Key_Home)
+        delta = m_origin - m_reader->pointerPosition();
+    if (delta) {
         m_reader->nudgePointer(*delta);
         sample();
     }

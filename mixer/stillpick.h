@@ -27,7 +27,7 @@ class StillScreenReader;
 // The pick where the screen cannot be read: the desktop's screenshot portal takes a still of it,
 // our own full-screen windows show it on each screen at its device pixels, and the pick runs over
 // them as over the screen itself. The loupe follows the pointer, the arrow keys nudge the hot spot
-// one device pixel (ten with Shift), the swatch shows every sample; a click or a press, drag and
+// as over the screen (pointerStep()), Home brings it back, the swatch shows every sample; a click or a press, drag and
 // release with the left button adopts the pixel at the release, as does Enter; Esc or any other
 // button cancels. Where no still can be taken, refused() asks for another way.
 class StillPick : public QObject
@@ -71,6 +71,8 @@ private:
     std::vector<std::unique_ptr<StillWindow>> m_windows;
     QColor m_before;
     bool m_pointerKnown = false;
+    // Where the hot spot was first, for Home.
+    QPoint m_origin;
     bool m_leftHeld = false;
     bool m_pointerOverDark = false;
     // From the press to the still on the screen, for the log.

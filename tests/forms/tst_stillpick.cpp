@@ -326,11 +326,15 @@ void TestStillPick::pickAdoptsTheExactPixel_data()
     const int left = Qt::Key_Left;
     const int up = Qt::Key_Up;
     const int shiftDown = int(Qt::ShiftModifier) | Qt::Key_Down;
+    const int ctrlRight = int(Qt::ControlModifier) | Qt::Key_Right;
+    const int home = Qt::Key_Home;
     // clang-format off
     QTest::newRow("a click") << QList<QPoint> {{123, 45}} << QList<int> {} << false << QPoint(123, 45);
     QTest::newRow("a click on an odd device pixel") << QList<QPoint> {{301, 177}} << QList<int> {} << false << QPoint(301, 177);
     QTest::newRow("press, drag and release") << QList<QPoint> {{10, 10}, {200, 151}, {401, 299}} << QList<int> {} << false << QPoint(401, 299);
     QTest::newRow("nudged right twice and ten down, then clicked") << QList<QPoint> {{50, 61}} << QList<int> {right, right, shiftDown} << false << QPoint(52, 71);
+    QTest::newRow("fifty right with Ctrl, then Home: back where the still came") << QList<QPoint> {{50, 61}} << QList<int> {ctrlRight, home} << true << QPoint(-1, -1);
+    QTest::newRow("fifty right with Ctrl") << QList<QPoint> {{50, 61}} << QList<int> {ctrlRight} << true << QPoint(100, 61);
     QTest::newRow("a nudge stays on the screen") << QList<QPoint> {{0, 0}} << QList<int> {left, up} << false << QPoint(0, 0);
     QTest::newRow("Enter after a nudge") << QList<QPoint> {{77, 88}} << QList<int> {up} << true << QPoint(77, 87);
     // clang-format on
@@ -353,6 +357,9 @@ void TestStillPick::pickAdoptsTheExactPixel()
     QFETCH(bool, enter);
     QFETCH(QPoint, adopted);
     QVERIFY(pressPeekForStill());
+    // Where the still came under the pointer, which told its place as it entered: where Home
+    // brings the hot spot back to (the first move's place where nothing was told).
+    const QColor atStart = color();
     QWidget *pressedIn = stillWindowAt(path.first());
     QVERIFY(pressedIn);
 
@@ -382,8 +389,11 @@ void TestStillPick::pickAdoptsTheExactPixel()
     for (int key : keys) {
         QTest::keyClick(
             pressedIn, Qt::Key(key & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
-        const int step = (key & Qt::ShiftModifier) ? 10 : 1;
+        const int step = (key & Qt::ControlModifier) ? 50 : (key & Qt::ShiftModifier) ? 10 : 1;
         switch (key & ~Qt::KeyboardModifierMask) {
+        case Qt::Key_Home:
+            nudged = {-1, -1};
+            break;
         case Qt::Key_Right:
             nudged.rx() += step;
             break;
@@ -396,6 +406,10 @@ void TestStillPick::pickAdoptsTheExactPixel()
         case Qt::Key_Down:
             nudged.ry() += step;
             break;
+        }
+        if (nudged == QPoint(-1, -1)) {
+            QCOMPARE(color(), atStart == QColor(58, 110, 165) ? pictureAt(path.first()) : atStart);
+            continue;
         }
         nudged = QPoint(qBound(firstScreen.left(), nudged.x(), firstScreen.right()),
             qBound(firstScreen.top(), nudged.y(), firstScreen.bottom()));
@@ -413,8 +427,9 @@ void TestStillPick::pickAdoptsTheExactPixel()
         mouseAt(QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton, pressedIn);
     }
     QTRY_VERIFY(stillWindows().isEmpty());
-    QCOMPARE(color(), pictureAt(adopted));
-    QCOMPARE(m_f.code()->text(), pictureAt(adopted).name().mid(1).toUpper());
+    const QColor expected = adopted == QPoint(-1, -1) && atStart != QColor(58, 110, 165) ? atStart : pictureAt(adopted);
+    QCOMPARE(color(), expected);
+    QCOMPARE(m_f.code()->text(), expected.name().mid(1).toUpper());
     QCOMPARE(m_portal->pickColors, 0);
 }
 
