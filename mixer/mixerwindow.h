@@ -48,6 +48,8 @@ public:
     // What the start does after constructing: restores position, on-top state, cells, notation
     // and colour.
     void restoreFromSettings();
+    // Whether the values every start stores have been written (or refused) since the restore.
+    bool startValuesStored() const { return m_startValues.isEmpty(); }
 
     // The colour the mixer holds: a set shows it on the mixer, in the preview and to a screen
     // reader, and it is what the close stores.
@@ -154,6 +156,10 @@ private:
     // The TOP box where the desktop cannot keep a window on top: disabled, saying why. True when
     // it is so.
     bool limitTopBox();
+    // The values every start stores, written a moment after the first frame is on the screen (or
+    // at a close that comes first), so that no rewrite of the file stands between the start and
+    // the frame.
+    void storeStartValues();
     void placePreview();
     void selectNotation(int index);
     void notationChosen(int index);
@@ -211,6 +217,8 @@ private:
     // what is stored on closing is the restored state, not the half-restored one.
     bool m_restoring = false;
     bool m_closeAfterRestore = false;
+    QList<platform::SettingsStore::Change> m_startValues;
+    bool m_startTimerSet = false;
 
     MixerColor *m_color;
     CustomCells *m_customCells;

@@ -76,6 +76,7 @@ void place(QWidget *window, bool onTop, const QRect &outer)
     } else {
         window->raise();
     }
+    sendQueuedRequests();
 }
 
 void keepWithOwner(QWidget *window, QWidget *owner)
