@@ -251,6 +251,9 @@ void TestShortcuts::ctrlQEnds()
         QString modal;
         onNextModal(
             [](QDialog *help) {
+                // Keys reach only the active window: wait for help to become it, which can lag its
+                // being the modal one on a slow machine.
+                QVERIFY(QTest::qWaitForWindowActive(help));
                 QTest::keyClick(help->focusWidget() ? help->focusWidget() : help, Qt::Key_Q, Qt::ControlModifier);
             },
             &modal);
