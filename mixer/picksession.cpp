@@ -102,6 +102,9 @@ void PickSession::close()
     if (oneClickActive())
         m_mode = PickMode::Held;
     m_reader.reset();
+    // A still on the screen would outlast the mixer and keep the program running.
+    if (m_still)
+        m_still->end();
 }
 
 void PickSession::changeMode(PickMode next)
@@ -253,7 +256,7 @@ void PickSession::startOneClick()
     if (!readsAtFirstPick()) {
         // No button is held for this one: its messages are shown at once.
         m_portalPressHeld = false;
-        askPortal(true);
+        pickFromStill(true);
         return;
     }
     renewLostLoupe();
@@ -488,7 +491,7 @@ void PickSession::showAtPeek(const QString &message)
     QToolTip::showText(m_peek->mapToGlobal(QPoint(0, m_peek->height())), message, m_peek, QRect(), kMessageMs);
 }
 
-void PickSession::pickFromStill()
+void PickSession::pickFromStill(bool oneClick)
 {
     preparePortal();
     // A desktop known to have no screenshot portal has no still to give either: the portal's way
@@ -496,7 +499,7 @@ void PickSession::pickFromStill()
     const platform::ColorPortal::Offer offer = m_portal->offer();
     if (m_portal->isPicking() || offer == platform::ColorPortal::Offer::NoService
         || offer == platform::ColorPortal::Offer::NoPickColor) {
-        askPortal(false);
+        askPortal(oneClick);
         return;
     }
     if (!m_still) {
@@ -507,11 +510,18 @@ void PickSession::pickFromStill()
         });
         connect(m_still, &StillPick::sampled, this, &PickSession::sampled);
         connect(m_still, &StillPick::ended, this, &PickSession::ended);
+        // After the adoption: the click on our still is the input that lets a Wayland program
+        // set the clipboard, which the portal's picker, a program of its own, never gives.
+        connect(m_still, &StillPick::ended, this, [this] {
+            if (m_stillOneClick)
+                Q_EMIT clickAdopted();
+        });
         connect(m_still, &StillPick::cancelled, this, &PickSession::cancelled);
-        connect(m_still, &StillPick::refused, this, [this] { askPortal(false); });
+        connect(m_still, &StillPick::refused, this, [this] { askPortal(m_stillOneClick); });
     }
     if (m_still->running())
         return;
+    m_stillOneClick = oneClick;
     waitAtPeek();
     m_still->start();
 }

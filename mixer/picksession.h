@@ -121,8 +121,9 @@ private:
     void showLoupe(const QPoint &devicePointer, bool now);
     void leaveLoupePlace();
     // Where the screen cannot be read, a still of it is picked from with the loupe; where no
-    // still can be taken, the portal's own picker picks.
-    void pickFromStill();
+    // still can be taken, the portal's own picker picks. `oneClick`: the pixel adopted is copied,
+    // as a one-click pick's click copies.
+    void pickFromStill(bool oneClick = false);
     void waitAtPeek();
     bool canRead() const;
     // The portal's way, where the screen cannot be read: the label's tooltip says how the
@@ -178,6 +179,7 @@ private:
     ScreenLeaveWatch *m_mixerLeaving;
     platform::ColorPortal *m_portal = nullptr;
     StillPick *m_still = nullptr;
+    bool m_stillOneClick = false;
     // The reader said it could read, but a read at the press failed (an X server whose root
     // cannot be read): the portal's way from then on.
     bool m_readsFail = false;

@@ -63,6 +63,12 @@ bool StillPick::running() const
     return m_portal->isTaking() || !m_windows.empty();
 }
 
+void StillPick::end()
+{
+    disconnect(m_portal, nullptr, this, nullptr);
+    finish(false);
+}
+
 void StillPick::start()
 {
     if (running())

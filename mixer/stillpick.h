@@ -40,6 +40,8 @@ public:
     // Takes a still and shows it. Nothing happens while one is being taken or shown.
     void start();
     bool running() const;
+    // The mixer closes: the still goes, as cancelled, and one still being taken is never shown.
+    void end();
 
 Q_SIGNALS:
     // The still is on the screen and the pick runs.
