@@ -72,7 +72,10 @@ void ColorBox::paintEvent(QPaintEvent *event)
         QPainter painter(this);
         painter.fillRect(event->rect(), m_color);
     }
-    QFrame::paintEvent(event);
+    // The border lies outside the contents: a repaint within them (a channel's value over its track)
+    // has none of it to draw.
+    if (!contentsRect().contains(event->rect()))
+        QFrame::paintEvent(event);
     if (hasFocus()) {
         QPainter painter(this);
         paintFocusFrame(painter, contentsRect());

@@ -25,8 +25,39 @@ void DragLabel::setBackdropArea(const QRect &area)
 {
     if (area == m_backdropArea)
         return;
+    // Only the text takes its shades from the backdrop: what the text lies over between the old
+    // area and the new one is all that changes. The rest of the label draws nothing of its own.
+    const QRegion changed = QRegion(area).xored(QRegion(m_backdropArea));
     m_backdropArea = area;
-    update();
+    if (!text().isEmpty() && pixmap().isNull())
+        update(changed & textBox());
+    else
+        update();
+}
+
+void DragLabel::changeText(const QString &text)
+{
+    if (text == this->text())
+        return;
+    if (!pixmap().isNull() || hasFocus() || !isVisible()) {
+        setText(text);
+        return;
+    }
+    const QRect before = textBox();
+    // The label's own repaint of its whole face is held back while the text is set.
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    setText(text);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    update(QRegion(before) | textBox());
+}
+
+QRect DragLabel::textBox() const
+{
+    const QRect contents = contentsRect();
+    const QRect laid = style()->itemTextRect(
+        fontMetrics(), contents, int(QStyle::visualAlignment(layoutDirection(), alignment())), isEnabled(), text());
+    const int reach = fontMetrics().averageCharWidth();
+    return QRect(laid.left() - reach, contents.top(), laid.width() + 2 * reach, contents.height()) & rect();
 }
 
 void DragLabel::paintEvent(QPaintEvent *event)

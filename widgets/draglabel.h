@@ -23,6 +23,9 @@ public:
     // draws the whole text in its own colour.
     void setBackdropRows(const QList<QColor> &rows);
     void setBackdropArea(const QRect &area);
+    // As setText(), but only where the old text and the new one lie is drawn again: a value
+    // changes at every move of a pick, and what lies around its text stays as it was.
+    void changeText(const QString &text);
 
 Q_SIGNALS:
     // `event` for its button, its place in the label and on the screen.
@@ -45,6 +48,9 @@ protected:
 private:
     void paintTextOverBackdrop(const QRect &backdrop);
     void drawText(QPainter &painter, const QColor &color);
+    // Where text() is drawn, the whole height of the label and with room for glyphs that reach
+    // past their advance.
+    QRect textBox() const;
 
     QList<QColor> m_backdropRows;
     QRect m_backdropArea;
