@@ -38,7 +38,8 @@ void ColorBox::setColor(const QColor &color)
     m_color = color;
     if (m_role == Role::Control)
         accessibleNameChanged(this);
-    update();
+    // The border is drawn in the palette's colours, whatever the box's: only what it holds changes.
+    update(contentsRect());
 }
 
 void ColorBox::showColorNow(const QColor &color)
@@ -53,8 +54,10 @@ void ColorBox::showColorNow(const QColor &color)
         if (const auto *control = qobject_cast<const QWidget *>(child); control && control->isVisible())
             plain -= control->geometry();
     }
-    if (!fillAhead(this, plain, color))
-        repaint();
+    if (fillAhead(this, plain, color))
+        update(contentsRect());
+    else
+        repaint(contentsRect());
 }
 
 bool ColorBox::event(QEvent *event)
