@@ -51,13 +51,37 @@ void DragLabel::changeText(const QString &text)
     update(QRegion(before) | textBox());
 }
 
-QRect DragLabel::textBox() const
+QRect DragLabel::textBox()
 {
+    if (alignment() != m_textBoxesAlignment) {
+        m_textBoxes.clear();
+        m_textBoxesAlignment = alignment();
+    }
+    const auto known = m_textBoxes.constFind(text());
+    if (known != m_textBoxes.cend())
+        return *known;
     const QRect contents = contentsRect();
     const QRect laid = style()->itemTextRect(
         fontMetrics(), contents, int(QStyle::visualAlignment(layoutDirection(), alignment())), isEnabled(), text());
     const int reach = fontMetrics().averageCharWidth();
-    return QRect(laid.left() - reach, contents.top(), laid.width() + 2 * reach, contents.height()) & rect();
+    const QRect box = QRect(laid.left() - reach, contents.top(), laid.width() + 2 * reach, contents.height()) & rect();
+    m_textBoxes.insert(text(), box);
+    return box;
+}
+
+void DragLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::ContentsRectChange || event->type() == QEvent::LayoutDirectionChange
+        || event->type() == QEvent::EnabledChange)
+        m_textBoxes.clear();
+    QLabel::changeEvent(event);
+}
+
+void DragLabel::resizeEvent(QResizeEvent *event)
+{
+    m_textBoxes.clear();
+    QLabel::resizeEvent(event);
 }
 
 void DragLabel::paintEvent(QPaintEvent *event)

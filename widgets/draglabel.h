@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QLabel>
 #include <QList>
 
@@ -39,6 +40,8 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -48,9 +51,9 @@ protected:
 private:
     void paintTextOverBackdrop(const QRect &backdrop);
     void drawText(QPainter &painter, const QColor &color);
-    // Where text() is drawn, the whole height of the label and with room for glyphs that reach
-    // past their advance.
-    QRect textBox() const;
+    // Where text() is drawn, with room for glyphs that reach past their advance. Laid out once a
+    // text for the label's size and font: a value takes at most 256 texts.
+    QRect textBox();
 
     QList<QColor> m_backdropRows;
     QRect m_backdropArea;
@@ -58,6 +61,8 @@ private:
     // repaints the values at every move.
     QList<QColor> m_rowShades;
     QColor m_shadesOf;
+    QHash<QString, QRect> m_textBoxes;
+    Qt::Alignment m_textBoxesAlignment;
 };
 
 } // namespace tintavo
