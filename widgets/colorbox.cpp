@@ -38,8 +38,15 @@ void ColorBox::setColor(const QColor &color)
     m_color = color;
     if (m_role == Role::Control)
         accessibleNameChanged(this);
-    // The border is drawn in the palette's colours, whatever the box's: only what it holds changes.
-    update(contentsRect());
+    update(changedByColor());
+}
+
+QRect ColorBox::changedByColor() const
+{
+    // The border is drawn in the palette's colours, whatever the box's: at a factor of 1 its lines
+    // cover every pixel of it, and only what it holds changes. At any other factor the fill shows
+    // between its one-pixel lines.
+    return devicePixelRatioF() == 1 ? contentsRect() : rect();
 }
 
 void ColorBox::showColorNow(const QColor &color)
@@ -55,9 +62,9 @@ void ColorBox::showColorNow(const QColor &color)
             plain -= control->geometry();
     }
     if (fillAhead(this, plain, color))
-        update(contentsRect());
+        update(changedByColor());
     else
-        repaint(contentsRect());
+        repaint(changedByColor());
 }
 
 bool ColorBox::event(QEvent *event)
