@@ -63,8 +63,12 @@ QRect DragLabel::textBox()
     const QRect contents = contentsRect();
     const QRect laid = style()->itemTextRect(
         fontMetrics(), contents, int(QStyle::visualAlignment(layoutDirection(), alignment())), isEnabled(), text());
-    const int reach = fontMetrics().averageCharWidth();
-    const QRect box = QRect(laid.left() - reach, contents.top(), laid.width() + 2 * reach, contents.height()) & rect();
+    // Across, glyphs reach past their advance; down, the ink stays within its tight box, which
+    // keeps a value's box off the border of the track it lies over (drawn again with it otherwise).
+    const QFontMetrics metrics = fontMetrics();
+    const QRect ink = metrics.tightBoundingRect(text()).translated(0, laid.top() + metrics.ascent());
+    const int reach = metrics.averageCharWidth();
+    const QRect box = QRect(laid.left() - reach, ink.top() - 1, laid.width() + 2 * reach, ink.height() + 2) & contents;
     m_textBoxes.insert(text(), box);
     return box;
 }

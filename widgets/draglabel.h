@@ -51,7 +51,7 @@ protected:
 private:
     void paintTextOverBackdrop(const QRect &backdrop);
     void drawText(QPainter &painter, const QColor &color);
-    // Where text() is drawn, with room for glyphs that reach past their advance. Laid out once a
+    // Where text() is drawn, with room for glyphs that reach past their line's box. Laid out once a
     // text for the label's size and font: a value takes at most 256 texts.
     QRect textBox();
 

@@ -165,7 +165,7 @@ void TestPicking::valuesRedrawnWhereTheyChange()
     QVERIFY(QTest::qWaitForWindowExposed(form));
     // From 100 to 99 a text narrows where no bar changes.
     const QList<QColor> passed {QColor(255, 255, 255), QColor(7, 100, 0), QColor(128, 9, 250), QColor(0, 0, 0),
-        QColor(100, 100, 100), QColor(99, 99, 99), QColor(200, 31, 8), QColor(201, 31, 8)};
+        QColor(100, 100, 100), QColor(99, 99, 99), QColor(46, 64, 6), QColor(200, 31, 8), QColor(201, 31, 8)};
     m_f.screen().setScreenRect(QRect(0, 0, 1280, 1024));
     m_f.screen().setPointer(QPoint(300, 300));
     m_f.screen().setPixels([&](QPoint p) -> std::optional<QColor> { return passed.value(p.x() - 300, Qt::gray); });
