@@ -18,7 +18,10 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
+
+#include <utility>
 
 namespace tintavo {
 
@@ -73,6 +76,8 @@ PickSession::PickSession(QLabel *peek, const QPixmap &overLight, const QPixmap &
     , m_redrawWait(new QTimer(this))
     , m_mixerLeaving(new ScreenLeaveWatch(this))
 {
+    if (!canRead())
+        preparePortal();
     m_redrawWait->setSingleShot(true);
     m_redrawWait->setTimerType(Qt::PreciseTimer);
     connect(m_redrawWait, &QTimer::timeout, this, [this] {
@@ -91,7 +96,21 @@ PickSession::~PickSession() = default;
 
 bool PickSession::canRead() const
 {
-    return m_reader && m_reader->canRead();
+    return m_reader && m_reader->canRead() && !m_readsFail;
+}
+
+bool PickSession::readsAtFirstPick()
+{
+    // Asked once: an X server may take the reads and refuse every one (the root of a rootless
+    // Xwayland answers with an error), which a reader learns only by reading.
+    if (m_readChecked || !canRead())
+        return canRead();
+    m_readChecked = true;
+    if (!m_reader->pixelAt(m_reader->pointerPosition())) {
+        m_readsFail = true;
+        preparePortal();
+    }
+    return canRead();
 }
 
 void PickSession::close()
@@ -165,8 +184,9 @@ void PickSession::press(const QPointF &globalPosition, Qt::MouseButton button)
     }
     if (m_mode == PickMode::OneClickReleasePending)
         changeMode(PickMode::Idle);
-    if (!canRead()) {
-        askPortal();
+    if (!readsAtFirstPick()) {
+        m_portalPressHeld = true;
+        askPortal(false);
         return;
     }
     renewLostLoupe();
@@ -196,7 +216,12 @@ void PickSession::release(const QPointF &globalPosition)
     if (!canRead()) {
         if (m_reader)
             m_reader->trackPointer(std::nullopt);
-        return; // the portal's pick, which ends in the portal's answer
+        // The portal's pick, which ends in the portal's answer; a message that came while the
+        // button was held is shown now, as the release would hide it.
+        m_portalPressHeld = false;
+        if (!m_heldMessage.isEmpty())
+            showAtPeek(std::exchange(m_heldMessage, QString()));
+        return;
     }
     endWithLastSample(PickMode::Idle);
 }
@@ -243,8 +268,10 @@ void PickSession::startOneClick()
     // One asked for between a click that ended the last and its release takes the pointer on.
     if (active() || !m_reader)
         return;
-    if (!canRead()) {
-        askPortal();
+    if (!readsAtFirstPick()) {
+        // No button is held for this one: its messages are shown at once.
+        m_portalPressHeld = false;
+        askPortal(true);
         return;
     }
     renewLostLoupe();
@@ -372,6 +399,7 @@ void PickSession::showLoupe(const QPoint &devicePointer, bool now)
 {
     if (!m_loupe) {
         m_loupe = std::make_unique<LoupeWindow>();
+        platform::keepWithOwner(m_loupe.get(), m_peek->window());
         connect(m_loupe.get(), &LoupeWindow::aboutToMove, this, &PickSession::leaveLoupePlace);
     }
     m_loupe->standBeside(devicePointer, now);
@@ -382,16 +410,95 @@ void PickSession::leaveLoupePlace()
     m_loupeTrail.left(m_loupe->devicePlace(), monotonicMs());
 }
 
-void PickSession::askPortal()
+// The portal's way: everything a pick through the desktop's portal shows and says.
+
+void PickSession::preparePortal()
 {
-    if (!m_portal) {
-        m_portal = new platform::ColorPortal(this);
-        connect(m_portal, &platform::ColorPortal::picked, this, &PickSession::portalPicked);
-        connect(m_portal, &platform::ColorPortal::unavailable, this, [this] {
-            m_peek->setToolTip(tr("このデスクトップでは、プログラムが画面の色を読み取ることができません。"));
-        });
-    }
+    if (m_portal)
+        return;
+    m_portal = new platform::ColorPortal(this);
+    connect(m_portal, &platform::ColorPortal::offerKnown, this, &PickSession::showPortalTooltip);
+    connect(m_portal, &platform::ColorPortal::picked, this, [this](const QColor &color) {
+        portalAnswered();
+        Q_EMIT portalPicked(color);
+        if (m_portalOneClick)
+            Q_EMIT clickAdopted();
+    });
+    // Esc in the desktop's picker: the user knows what happened.
+    connect(m_portal, &platform::ColorPortal::cancelled, this, &PickSession::portalAnswered);
+    connect(m_portal, &platform::ColorPortal::failed, this, [this] {
+        portalAnswered();
+        showAtPeek(portalFailureText(m_portal->onWlroots()));
+    });
+    connect(m_portal, &platform::ColorPortal::unavailable, this, [this] {
+        portalAnswered();
+        showPortalTooltip();
+        showAtPeek(noPortalText());
+    });
+    showPortalTooltip();
+    m_portal->probe();
+}
+
+void PickSession::showPortalTooltip()
+{
+    const platform::ColorPortal::Offer offer = m_portal->offer();
+    const bool none
+        = offer == platform::ColorPortal::Offer::NoService || offer == platform::ColorPortal::Offer::NoPickColor;
+    m_peek->setToolTip(none ? noPortalText() : tr("クリックしてから、取得する画面の点をクリック"));
+}
+
+void PickSession::askPortal(bool oneClick)
+{
+    preparePortal();
+    if (m_portal->isPicking())
+        return;
+    m_portalOneClick = oneClick;
+    // "peek" stays pressed while the desktop's picker is open.
+    m_peek->setFrameShadow(QFrame::Sunken);
+    m_peek->setLineWidth(2);
+    m_peek->setCursor(Qt::BusyCursor);
+    QToolTip::hideText();
     m_portal->pickColor();
+}
+
+void PickSession::portalAnswered()
+{
+    m_peek->setFrameShadow(QFrame::Plain);
+    m_peek->setLineWidth(1);
+    m_peek->unsetCursor();
+}
+
+QString PickSession::noPortalText()
+{
+    // Two lines: a tooltip does not wrap a plain text.
+    return tr("このデスクトップには色を取得するポータルがありません。") + u'\n'
+        + tr("xdg-desktop-portal と、デスクトップに合うバックエンド(GNOME: -gnome、KDE: -kde、wlroots: -wlr と "
+             "-gtk)をインストールしてください。");
+}
+
+QString PickSession::portalFailureText(bool onWlroots)
+{
+    QString failed = tr("デスクトップの色の取得が失敗しました。");
+    if (!onWlroots)
+        return failed;
+    // The wlroots picker answers a failure for Esc too; where both of its tools are there, that
+    // is the likelier end.
+    const QStringList missing = platform::missingPickerTools();
+    if (missing.isEmpty())
+        return tr("デスクトップの色の取得が、色なしで終わりました(Esc、または grim か slurp の失敗)。");
+    return failed + u' '
+        + tr("wlroots のデスクトップでは grim と slurp が必要です。見つからないもの: %1")
+              .arg(missing.join(QStringLiteral(", ")));
+}
+
+void PickSession::showAtPeek(const QString &message)
+{
+    if (m_portalPressHeld) {
+        m_heldMessage = message;
+        return;
+    }
+    // Under the label, where the user has just clicked, for long enough to be read.
+    QToolTip::showText(m_peek->mapToGlobal(QPoint(0, m_peek->height())), message, m_peek, QRect(), kMessageMs);
 }
 
 } // namespace tintavo
