@@ -184,7 +184,7 @@ void MixerWindow::showColor()
     for (int i = 0; i < 3; ++i) {
         if (const int width = color.barWidth(i); m_channelBar[i]->width() != width)
             m_channelBar[i]->resize(width, m_channelBar[i]->height());
-        m_channelValue[i]->setText(color.captions()[i]);
+        m_channelValue[i]->changeText(color.captions()[i]);
         m_channelValue[i]->setBackdropArea(m_channelBar[i]->geometry().translated(-m_channelValue[i]->pos()));
     }
     // Made by the first colour, hidden, so that it is right when it is first shown.

@@ -114,10 +114,10 @@ void PreviewWindow::updateContrastTips()
         return l;
     }();
     const double background = relativeLuminance(m_color);
+    const QString toggle = tr("ダブルクリックで表示・非表示切り替え") + u'\n';
     for (int i = 0; i < 18; ++i) {
         if (m_samples[i]) {
-            m_samples[i]->setToolTip(
-                tr("ダブルクリックで表示・非表示切り替え") + u'\n' + contrastFigure(sampleLuminance[i], background));
+            m_samples[i]->setToolTip(toggle + contrastFigure(sampleLuminance[i], background));
             platform::accessibleNameChanged(m_samples[i]);
         }
     }

@@ -38,7 +38,15 @@ void ColorBox::setColor(const QColor &color)
     m_color = color;
     if (m_role == Role::Control)
         accessibleNameChanged(this);
-    update();
+    update(changedByColor());
+}
+
+QRect ColorBox::changedByColor() const
+{
+    // The border is drawn in the palette's colours, whatever the box's: at a factor of 1 its lines
+    // cover every pixel of it, and only what it holds changes. At any other factor the fill shows
+    // between its one-pixel lines.
+    return devicePixelRatioF() == 1 ? contentsRect() : rect();
 }
 
 void ColorBox::showColorNow(const QColor &color)
@@ -53,8 +61,10 @@ void ColorBox::showColorNow(const QColor &color)
         if (const auto *control = qobject_cast<const QWidget *>(child); control && control->isVisible())
             plain -= control->geometry();
     }
-    if (!fillAhead(this, plain, color))
-        repaint();
+    if (fillAhead(this, plain, color))
+        update(changedByColor());
+    else
+        repaint(changedByColor());
 }
 
 bool ColorBox::event(QEvent *event)
@@ -72,7 +82,10 @@ void ColorBox::paintEvent(QPaintEvent *event)
         QPainter painter(this);
         painter.fillRect(event->rect(), m_color);
     }
-    QFrame::paintEvent(event);
+    // The border lies outside the contents: a repaint within them (a channel's value over its track)
+    // has none of it to draw.
+    if (!contentsRect().contains(event->rect()))
+        QFrame::paintEvent(event);
     if (hasFocus()) {
         QPainter painter(this);
         paintFocusFrame(painter, contentsRect());

@@ -49,6 +49,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // What a change of colour draws again.
+    QRect changedByColor() const;
+
     QColor m_color = Qt::white;
     Role m_role;
     std::function<QString()> m_toolTipText;

@@ -25,8 +25,67 @@ void DragLabel::setBackdropArea(const QRect &area)
 {
     if (area == m_backdropArea)
         return;
+    // Only the text takes its shades from the backdrop: what the text lies over between the old
+    // area and the new one is all that changes. The rest of the label draws nothing of its own.
+    const QRegion changed = QRegion(area).xored(QRegion(m_backdropArea));
     m_backdropArea = area;
-    update();
+    if (!text().isEmpty() && pixmap().isNull())
+        update(changed & textBox());
+    else
+        update();
+}
+
+void DragLabel::changeText(const QString &text)
+{
+    if (text == this->text())
+        return;
+    if (!pixmap().isNull() || hasFocus() || !isVisible()) {
+        setText(text);
+        return;
+    }
+    const QRect before = textBox();
+    // The label's own repaint of its whole face is held back while the text is set.
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    setText(text);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    update(QRegion(before) | textBox());
+}
+
+QRect DragLabel::textBox()
+{
+    if (alignment() != m_textBoxesAlignment) {
+        m_textBoxes.clear();
+        m_textBoxesAlignment = alignment();
+    }
+    const auto known = m_textBoxes.constFind(text());
+    if (known != m_textBoxes.cend())
+        return *known;
+    const QRect contents = contentsRect();
+    const QRect laid = style()->itemTextRect(
+        fontMetrics(), contents, int(QStyle::visualAlignment(layoutDirection(), alignment())), isEnabled(), text());
+    // Across, glyphs reach past their advance; down, the ink stays within its tight box, which
+    // keeps a value's box off the border of the track it lies over (drawn again with it otherwise).
+    const QFontMetrics metrics = fontMetrics();
+    const QRect ink = metrics.tightBoundingRect(text()).translated(0, laid.top() + metrics.ascent());
+    const int reach = metrics.averageCharWidth();
+    const QRect box = QRect(laid.left() - reach, ink.top() - 1, laid.width() + 2 * reach, ink.height() + 2) & contents;
+    m_textBoxes.insert(text(), box);
+    return box;
+}
+
+void DragLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::ContentsRectChange || event->type() == QEvent::LayoutDirectionChange
+        || event->type() == QEvent::EnabledChange)
+        m_textBoxes.clear();
+    QLabel::changeEvent(event);
+}
+
+void DragLabel::resizeEvent(QResizeEvent *event)
+{
+    m_textBoxes.clear();
+    QLabel::resizeEvent(event);
 }
 
 void DragLabel::paintEvent(QPaintEvent *event)

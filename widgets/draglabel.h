@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QLabel>
 #include <QList>
 
@@ -23,6 +24,9 @@ public:
     // draws the whole text in its own colour.
     void setBackdropRows(const QList<QColor> &rows);
     void setBackdropArea(const QRect &area);
+    // As setText(), but only where the old text and the new one lie is drawn again: a value
+    // changes at every move of a pick, and what lies around its text stays as it was.
+    void changeText(const QString &text);
 
 Q_SIGNALS:
     // `event` for its button, its place in the label and on the screen.
@@ -38,6 +42,8 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -47,6 +53,9 @@ protected:
 private:
     void paintTextOverBackdrop(const QRect &backdrop);
     void drawText(QPainter &painter, const QColor &color);
+    // Where text() is drawn, with room for glyphs that reach past their line's box. Laid out once a
+    // text for the label's size and font: a value takes at most 256 texts.
+    QRect textBox();
 
     QList<QColor> m_backdropRows;
     QRect m_backdropArea;
@@ -54,6 +63,8 @@ private:
     // repaints the values at every move.
     QList<QColor> m_rowShades;
     QColor m_shadesOf;
+    QHash<QString, QRect> m_textBoxes;
+    Qt::Alignment m_textBoxesAlignment;
 };
 
 } // namespace tintavo

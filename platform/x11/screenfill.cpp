@@ -110,7 +110,6 @@ bool fillAhead(QWidget *widget, const QRegion &area, const QColor &color)
     xcb_change_gc(connection, target.context, XCB_GC_FOREGROUND, &pixel);
     xcb_poly_fill_rectangle(connection, target.window, target.context, quint32(rects.size()), rects.data());
     xcb_flush(connection);
-    widget->update();
     return true;
 }
 

@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 using namespace tintavo;
@@ -152,6 +154,63 @@ void TestPicking::sampleReachesTheScreen()
     QCoreApplication::processEvents();
     QTRY_COMPARE(onScreen(form), freshlyPainted(form));
     QCOMPARE(m_f.code()->text(), QStringLiteral("FF8000"));
+}
+
+// A pick over colours whose values grow, shrink and change width: each move's frame draws the
+// values only around their old and new texts and over the part of the bar that changed, and what
+// the screen shows after it is what a fresh paint of the whole window draws.
+void TestPicking::valuesRedrawnWhereTheyChange()
+{
+    MixerWindow *form = m_f.loadedMixer("[Color]\nc=0\n");
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    // From 100 to 99 a text narrows where no bar changes.
+    const QList<QColor> passed {QColor(255, 255, 255), QColor(7, 100, 0), QColor(128, 9, 250), QColor(0, 0, 0),
+        QColor(100, 100, 100), QColor(99, 99, 99), QColor(46, 64, 6), QColor(200, 31, 8), QColor(201, 31, 8)};
+    m_f.screen().setScreenRect(QRect(0, 0, 1280, 1024));
+    m_f.screen().setPointer(QPoint(300, 300));
+    m_f.screen().setPixels([&](QPoint p) -> std::optional<QColor> { return passed.value(p.x() - 300, Qt::gray); });
+    const auto onScreen
+        = [form] { return form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto freshlyPainted = [form] { return form->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    QTest::mousePress(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(onScreen(), freshlyPainted());
+
+    // The pixels of the values each frame draws.
+    class PaintedArea : public QObject
+    {
+    public:
+        int area = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+                    area += r.width() * r.height();
+            }
+            return false;
+        }
+    } painted;
+    for (int channel = 0; channel < 3; ++channel)
+        m_f.value(channel)->installEventFilter(&painted);
+    const int valueArea = m_f.value(0)->width() * m_f.value(0)->height();
+    for (int i = 1; i < passed.size(); ++i) {
+        painted.area = 0;
+        m_f.screen().setPointer(QPoint(300 + i, 300));
+        QTest::mouseMove(m_f.peek(), QPoint(5 + i, 5));
+        const QColor shown = passed[i];
+        QCOMPARE(m_f.values(),
+            (QStringList {
+                QString::number(shown.red()), QString::number(shown.green()), QString::number(shown.blue())}));
+        QTRY_VERIFY(painted.area > 0);
+        const int frameArea = painted.area;
+        QTRY_VERIFY2_WITH_TIMEOUT(onScreen() == freshlyPainted(),
+            qPrintable(QStringLiteral("move %1: the screen differs from a fresh paint").arg(i)), 2000);
+        // The last move changes red by one: its bar grows by a pixel and its text alone changes,
+        // and the value is drawn around its text, a small part of the track it lies over.
+        if (i == passed.size() - 1)
+            QVERIFY2(frameArea < valueArea / 4,
+                qPrintable(QStringLiteral("%1 pixels of the values drawn of %2").arg(frameArea).arg(valueArea)));
+    }
+    QTest::mouseRelease(m_f.peek(), Qt::LeftButton, {}, QPoint(5, 5));
 }
 
 // A sample asked for without a pick (the command line's) is drawn with the rest of the next frame:

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void failedReadLeavesTheColour();
     void sampleReachesTheScreen();
     void swatchFilledAhead();
+    void valuesRedrawnWhereTheyChange();
     void sampleOutsideAPickIsDrawnWithTheFrame();
     void moveIsDrawnInOneFrame();
     void oneClickEndsAtThePress_data();
