@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -53,6 +54,7 @@ MixerWindow::MixerWindow(platform::SettingsStore &store, Use use, QWidget *paren
     , m_store(store)
     , m_color(new MixerColor(this))
     , m_customCells(new CustomCells(store, this))
+    , m_history(new HistoryModel(store, this))
     , m_placement(this, store)
     , m_immediateEnd([] { std::_Exit(0); })
 {
@@ -89,6 +91,7 @@ MixerWindow::~MixerWindow()
     // The other windows are top-level windows of their own; they go with the mixer.
     delete m_preview.data();
     delete m_chart.data();
+    delete m_historyWindow.data();
 }
 
 void MixerWindow::wireControls()
@@ -115,8 +118,12 @@ void MixerWindow::wireControls()
     connect(m_pick, &PickSession::ended, this, [this] {
         m_color->adoptSample();
         m_hueStrip->hide();
+        remember(m_color->color());
     });
-    connect(m_pick, &PickSession::portalPicked, m_color, &MixerColor::setColor);
+    connect(m_pick, &PickSession::portalPicked, this, [this](const QColor &color) {
+        m_color->setColor(color);
+        remember(color);
+    });
     // A one-click pick's click copies as a click on the swatch does; a cancel puts back the colour.
     connect(m_pick, &PickSession::clickAdopted, this, &MixerWindow::copyColor);
     connect(m_pick, &PickSession::cancelled, this, [this](const QColor &before) {
@@ -209,6 +216,7 @@ void MixerWindow::restoreFromSettings()
     m_store.write(keys::programFolder, programFolder());
     m_barDrag.reset();
     m_customCells->restore();
+    m_history->restore();
     const int stored = int(*readSetting(keys::notation, m_store.value(keys::notation)));
     m_notation = notationAt(stored).value_or(Notation::HtmlHex);
     m_color->setChannels(splitPacked(int(*readSetting(keys::color, m_store.value(keys::color)))));
@@ -333,6 +341,7 @@ void MixerWindow::storeOnClose()
         m_help->reject();
     delete m_preview.data();
     delete m_chart.data();
+    delete m_historyWindow.data();
     QCoreApplication::processEvents();
 }
 
@@ -378,6 +387,7 @@ void MixerWindow::copyColor()
     else
         platform::clearClipboard();
     platform::beep();
+    remember(m_color->color());
 }
 
 void MixerWindow::cellReleased(int index, Qt::MouseButton button)
@@ -386,6 +396,8 @@ void MixerWindow::cellReleased(int index, Qt::MouseButton button)
         adoptCell(index);
     else if (button == Qt::RightButton)
         storeCell(index);
+    else if (button == Qt::MiddleButton)
+        openPaletteMenu(QCursor::pos());
 }
 
 void MixerWindow::adoptCell(int index)
