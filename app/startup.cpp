@@ -17,6 +17,7 @@
 #include "platform/termination.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTimer>
 
 #include <algorithm>
@@ -130,6 +131,12 @@ void showMixer(MixerWindow &mixer)
     mixer.restoreFromSettings();
     mixer.show();
     mixer.activateWindow();
+    // The window manager takes a few milliseconds to frame the window just shown; meanwhile the
+    // first frame is drawn once off the screen, so that the faces, glyphs and pictures it needs
+    // are loaded then and not between the map and the frame.
+    QImage offScreen(mixer.size() * mixer.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    offScreen.setDevicePixelRatio(mixer.devicePixelRatio());
+    mixer.render(&offScreen);
 }
 
 // Started with --pick, the pick begins once the mixer is on the screen.
@@ -168,8 +175,9 @@ int runApplication(int argc, char **argv)
             qPrintable(QGuiApplication::platformName()));
         return 1;
     }
-    installTranslations();
-    platform::installFontSubstitutes();
+    // The source texts are Japanese, and so is the C locale's interface.
+    const QString language = installTranslations();
+    platform::installFontSubstitutes(language.isEmpty() || language == u"ja");
 
     platform::SettingsStore store(platform::defaultSettingsPath(QString::fromLatin1(kApplicationName)));
     MixerWindow mixer(store);

@@ -58,13 +58,15 @@ QString messagesLocale()
 
 } // namespace
 
-void installTranslations()
+QString installTranslations()
 {
     // gettext passes over LANGUAGE where the messages locale is C or POSIX, and so does the choice
     // here: such a desktop gets the source texts whatever LANGUAGE says.
     const QString messages = messagesLocale();
     const bool cLocale = interfaceLanguage({messages}).isEmpty();
-    installTranslations(interfaceLanguage(cLocale ? QStringList {messages} : QLocale::system().uiLanguages()));
+    const QString language = interfaceLanguage(cLocale ? QStringList {messages} : QLocale::system().uiLanguages());
+    installTranslations(language);
+    return language;
 }
 
 } // namespace tintavo

@@ -17,7 +17,7 @@ QString interfaceLanguage(const QStringList &uiLanguages);
 // of ours. Returns false when the program's own translation could not be loaded.
 bool installTranslations(const QString &language);
 
-// As above, for the desktop's languages.
-void installTranslations();
+// As above, for the desktop's languages; gives the language chosen.
+QString installTranslations();
 
 } // namespace tintavo

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Starts a program and measures the time from its exec to its window being viewable on the screen.
-//   bench_launch [--keep] [--any-owner] [--log FILE] TITLE TIMEOUT_MS PROGRAM [ARGUMENTS...]
+//   bench_launch [--keep] [--any-owner] [--content] [--log FILE] TITLE TIMEOUT_MS PROGRAM [ARGUMENTS...]
 // Prints "MICROSECONDS PID WINDOW" once the program's top-level window titled TITLE is mapped
-// and viewable (framed by the window manager, the frame mapped too). Without --keep the program
+// and viewable (framed by the window manager, the frame mapped too). With --content the time is
+// to the first frame with content instead: the window's pixels are read again and again from the
+// map on until they have kept still for half a second, and the time is that of the first reading
+// equal to the settled picture from which on every reading was; the line then ends with the
+// time to the map, "MICROSECONDS PID WINDOW MAPPED_MICROSECONDS". Without --keep the program
 // is then ended (TERM, KILL after 3 s) and this returns once its window is gone, so that the next
 // start finds a quiet desktop; with --keep it runs on and this returns when it ends, so that a
 // script can look at it and end it by its pid. The window must carry the started process's pid
@@ -90,10 +94,47 @@ bool running(pid_t pid, int *status)
     return waitpid(pid, status, WNOHANG) == 0;
 }
 
+// The client area's pixels as the server holds them; empty when the window cannot be read.
+std::string windowPixels(xcb_connection_t *c, xcb_window_t window)
+{
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    std::string pixels;
+    if (geometry) {
+        xcb_get_image_reply_t *image = xcb_get_image_reply(c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width, geometry->height, ~0u), nullptr);
+        if (image)
+            pixels.assign(
+                reinterpret_cast<const char *>(xcb_get_image_data(image)), size_t(xcb_get_image_data_length(image)));
+        std::free(image);
+    }
+    std::free(geometry);
+    return pixels;
+}
+
+// The moment of the first frame with content: the window read until its pixels have kept still
+// for `stillNs`; the first reading equal to the last from which on all were equal.
+int64_t contentShown(xcb_connection_t *c, xcb_window_t window, int64_t until, int64_t stillNs)
+{
+    std::string settled = windowPixels(c, window);
+    int64_t since = nowNs();
+    while (nowNs() < until) {
+        const int64_t read = nowNs();
+        std::string now = windowPixels(c, window);
+        if (now != settled) {
+            settled = std::move(now);
+            since = read;
+        } else if (read - since >= stillNs) {
+            return since;
+        }
+    }
+    return since;
+}
+
 struct Options
 {
     bool keep = false;
     bool anyOwner = false;
+    bool content = false;
     const char *log = "/dev/null";
     std::string title;
     int timeoutMs = 0;
@@ -109,13 +150,16 @@ Options parse(int argc, char **argv)
             o.keep = true;
         else if (std::strcmp(argv[i], "--any-owner") == 0)
             o.anyOwner = true;
+        else if (std::strcmp(argv[i], "--content") == 0)
+            o.content = true;
         else if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc)
             o.log = argv[++i];
         else
             break;
     }
     if (argc - i < 3)
-        fail("usage: bench_launch [--keep] [--any-owner] [--log FILE] TITLE TIMEOUT_MS PROGRAM [ARGUMENTS...]");
+        fail("usage: bench_launch [--keep] [--any-owner] [--content] [--log FILE] TITLE TIMEOUT_MS PROGRAM "
+             "[ARGUMENTS...]");
     o.title = argv[i++];
     o.timeoutMs = std::atoi(argv[i++]);
     for (; i < argc; ++i)
@@ -248,7 +292,13 @@ int main(int argc, char **argv)
             + " ms");
     }
 
-    std::printf("%.1f %d 0x%x\n", double(mapped - start) / 1000.0, int(pid), unsigned(window));
+    if (options.content) {
+        const int64_t shown = contentShown(c, window, deadline + 500000000LL, 500000000LL);
+        std::printf("%.1f %d 0x%x %.1f\n", double(shown - start) / 1000.0, int(pid), unsigned(window),
+            double(mapped - start) / 1000.0);
+    } else {
+        std::printf("%.1f %d 0x%x\n", double(mapped - start) / 1000.0, int(pid), unsigned(window));
+    }
     std::fflush(stdout);
 
     if (options.keep) {

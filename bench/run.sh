@@ -134,6 +134,101 @@ row startup_vs_text "Start-up, next to a bare window with one text label" ms "$(
     "{$(startup_json bare_text "$text_med" "$text_p25" "$text_p75" "$text_min" "$text_max" "$tmp/start.text")}"
 
 # ---------------------------------------------------------------------------------------------
+# Start-up to the first frame with content: from the exec to the window's pixels equal to the
+# picture they settle at (bench_launch --content), next to a bare window with a text label, in
+# Japanese (the C locale) and in English; then the font files each interface maps.
+
+# content_once LOCALE TITLE COMMAND...: sets content_us, and map_us to the map of the same start.
+content_once()
+{
+    local locale=$1 title=$2 line
+    shift 2
+    fresh_home
+    line=$(env LC_ALL="$locale" "$launch" --content --log "$tmp/content.log" "$title" 15000 "$@") || exit 1
+    read -r content_us _ _ map_us <<<"$line"
+}
+
+say "start-up to the first frame with content: $runs rounds of each program (after $warmups untimed)"
+for which in mixer english text; do
+    : >"$tmp/content.$which"
+    : >"$tmp/mapped.$which"
+done
+for ((i = 0; i < runs + warmups; i++)); do
+    case $((i % 3)) in
+    0) order="mixer english text" ;;
+    1) order="english text mixer" ;;
+    2) order="text mixer english" ;;
+    esac
+    for which in $order; do
+        case $which in
+        mixer) content_once C.UTF-8 "$title_mixer" "$mixer_bin" ;;
+        english) content_once en_US.UTF-8 "$title_mixer" "$mixer_bin" ;;
+        text) content_once C.UTF-8 "$title_bare" "$bare_bin" 30000 text ;;
+        esac
+        if ((i >= warmups)); then
+            echo "$content_us" >>"$tmp/content.$which"
+            calc "$content_us - $map_us" >>"$tmp/mapped.$which"
+            echo >>"$tmp/mapped.$which"
+        fi
+        sleep 0.05
+    done
+done
+read -r _ text_med text_p25 text_p75 _ _ < <(stats <"$tmp/content.text")
+read -r _ text_gap _ < <(stats <"$tmp/mapped.text")
+for which in mixer english; do
+    read -r _ med p25 p75 _ _ < <(stats <"$tmp/content.$which")
+    read -r _ gap _ < <(stats <"$tmp/mapped.$which")
+    ratio=$(calc "$med / $text_med")
+    if [ "$which" = mixer ]; then language=Japanese; else language=English; fi
+    row "startup_content_$which" "Start-up, exec to the first frame with content, $language (median of $runs)" ms \
+        "$(ms "$med" 3)" "$(ms "$text_med" 3)" "$ratio" "<= 1.10x" "$(verdict_le "$ratio" 1.1)" \
+        "$(spread "$med" "$p25" "$p75"), map to content $(ms "$gap") ms" \
+        "$(spread "$text_med" "$text_p25" "$text_p75"), map to content $(ms "$text_gap") ms bare+text" \
+        "{\"map_to_content_us\":$gap,\"bare_text_map_to_content_us\":$text_gap,$(startup_json "$which" "$med" "$p25" "$p75" 0 0 "$tmp/content.$which")}"
+done
+
+# faces LOCALE: the Japanese font files the mixer maps in that locale, how many kB of font files
+# are resident and the VmRSS, one second after its map, on a line of $tmp/faces.LOCALE.
+faces()
+{
+    fresh_home
+    local line_file=$tmp/faces.line pid
+    : >"$line_file"
+    env LC_ALL="$1" "$launch" --keep --log "$tmp/faces.log" "$title_mixer" 15000 "$mixer_bin" >"$line_file" &
+    local launcher=$!
+    _faces_started()
+    {
+        [ -s "$line_file" ] || ! kill -0 "$launcher" 2>/dev/null
+    }
+    wait_until 20000 "the mixer to map" _faces_started
+    read -r _ pid _ <"$line_file"
+    sleep 1
+    local ipa font_kb rss
+    ipa=$({ grep -o '[^/]*ipa[^/]*\.tt[fc]$' "/proc/$pid/maps" || true; } | sort -u | tr '\n' ' ')
+    font_kb=$(awk '/^[0-9a-f]+-/ { f = ($NF ~ /\.(ttf|ttc|otf|pfb)$/) } f && $1 == "Rss:" { s += $2 } END { print s + 0 }' "/proc/$pid/smaps")
+    rss=$(status_kb "$pid" VmRSS)
+    kill "$pid"
+    wait "$launcher" || true
+    echo "${ipa:-none} $font_kb $rss" >"$tmp/faces.$1"
+}
+say "the faces each interface maps"
+faces C.UTF-8
+faces en_US.UTF-8
+read -r -a japanese <"$tmp/faces.C.UTF-8"
+read -r -a english <"$tmp/faces.en_US.UTF-8"
+japanese_kb=${japanese[-1]}
+english_kb=${english[-1]}
+ratio=$(calc "$english_kb / $japanese_kb")
+english_faces=none
+[ "${english[0]}" = none ] || english_faces="${english[*]:0:${#english[@]}-2}"
+row faces_english "Resident memory, English interface next to Japanese (font files resident)" MB \
+    "$(mb "$english_kb")" "$(mb "$japanese_kb")" "$ratio" "no Japanese face" \
+    "$([ "$english_faces" = none ] && echo ok || echo miss)" \
+    "$(mb "$english_kb") MB, fonts ${english[-2]} kB, Japanese faces: $english_faces" \
+    "$(mb "$japanese_kb") MB, fonts ${japanese[-2]} kB, ${japanese[*]:0:${#japanese[@]}-2} Japanese" \
+    "{\"english_rss_kb\":$english_kb,\"japanese_rss_kb\":$japanese_kb,\"english_font_kb\":${english[-2]},\"japanese_font_kb\":${japanese[-2]}}"
+
+# ---------------------------------------------------------------------------------------------
 # Memory and idle: one long run of each program, the pointer parked, nothing happening.
 
 say "memory and idle: Tintavo (about 25 s)"

@@ -24,6 +24,26 @@ int twipsToPixels(double twipsValue)
     return int(roundHalfEven(twipsValue / kTwipsPerPixel));
 }
 
+int twipsToDevicePixels(double twipsValue, double devicePixelRatio)
+{
+    return int(roundHalfEven(twipsValue * devicePixelRatio / kTwipsPerPixel));
+}
+
+float devicePixelsToTwips(int devicePixels, double devicePixelRatio)
+{
+    return float(double(devicePixels) * kTwipsPerPixel / devicePixelRatio);
+}
+
+QPoint placeOnScreen(std::optional<double> left, double top, QSize outer, QSize screen, double devicePixelRatio)
+{
+    const auto twipsOf
+        = [devicePixelRatio](int devicePixels) { return devicePixelsToTwips(devicePixels, devicePixelRatio); };
+    const float wantedLeft = left ? float(*left) : twipsOf(screen.width()) - twipsOf(outer.width());
+    const QPointF placed = clampToScreen(wantedLeft, float(top), twipsOf(outer.width()), twipsOf(outer.height()),
+        twipsOf(screen.width()), twipsOf(screen.height()));
+    return {twipsToDevicePixels(placed.x(), devicePixelRatio), twipsToDevicePixels(placed.y(), devicePixelRatio)};
+}
+
 TwipsRect toTwips(const QRect &pixels)
 {
     return {double(pixels.x()) * kTwipsPerPixel, double(pixels.y()) * kTwipsPerPixel,

@@ -3,6 +3,9 @@
 
 #include <QPointF>
 #include <QRect>
+#include <QSize>
+
+#include <optional>
 
 namespace tintavo {
 
@@ -14,6 +17,19 @@ QPointF clampToScreen(
 
 // Twips to pixels with the fixed factor of 15, rounding halves to even.
 int twipsToPixels(double twipsValue);
+
+// The stored place is in twips of the toolkit's scaled pixels (15 to one), while the screen and the
+// frame the window manager draws are whole device pixels; at a device pixel ratio other than 1 the
+// frame's width need not be a whole number of scaled pixels. Places are therefore worked out in
+// device pixels, and a device pixel becomes 15 / ratio twips, so that a place stored at the close
+// comes back at the same device pixel at the next start.
+int twipsToDevicePixels(double twipsValue, double devicePixelRatio);
+float devicePixelsToTwips(int devicePixels, double devicePixelRatio);
+
+// The frame's top left, in device pixels from the screen's corner, for a stored place (twips)
+// kept inside a screen of `screen` device pixels with clampToScreen(); the frame is `outer`
+// device pixels. With no left edge stored (a first run) the frame ends at the screen's right edge.
+QPoint placeOnScreen(std::optional<double> left, double top, QSize outer, QSize screen, double devicePixelRatio);
 
 // A pixel rectangle in twips with the fixed factor, and back to pixels.
 struct TwipsRect

@@ -95,7 +95,11 @@ void drawCaptionButton(QPainter &p, const QRect &r, bool close)
 // The mixer window as the user sees it: its client area with a frame and a title bar around it.
 QImage mixerWindowPicture(const QPixmap &client)
 {
-    QImage picture(kPictureSize, QImage::Format_RGB32);
+    // Drawn at the client picture's device pixel ratio, so that the client is copied pixel for
+    // pixel and the frame, the title and its icon are drawn at that ratio rather than scaled.
+    const qreal ratio = client.devicePixelRatio();
+    QImage picture(kPictureSize * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(QColor(212, 208, 200));
     QPainter p(&picture);
     drawRaisedEdge(p, picture.rect());
@@ -108,7 +112,8 @@ QImage mixerWindowPicture(const QPixmap &client)
     sweep.setColorAt(0, QColor(10, 36, 106));
     sweep.setColorAt(1, QColor(166, 202, 240));
     p.fillRect(title, sweep);
-    p.drawImage(title.left() + 3, title.top() + (title.height() - 16) / 2, pictures::appIcon(16));
+    p.drawImage(QRect(title.left() + 3, title.top() + (title.height() - 16) / 2, 16, 16),
+        pictures::appIcon(qRound(16 * ratio)));
     QFont font = platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9);
     font.setPixelSize(12);
     font.setBold(true);
@@ -185,7 +190,7 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
 
     // Made bottom to top of the stacking: the tip areas over the mixer picture, the eyedropper
     // over the palette.
-    m_banner = makeImage(this, QStringLiteral("banner"), pictures::helpBanner());
+    m_banner = makeImage(this, QStringLiteral("banner"), pictures::helpBanner(devicePixelRatioF()));
     placeTwips(m_banner, 600, 60, 3000, 450);
 
     m_versionLabel
@@ -217,13 +222,13 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
 
     m_palettePicture = new FocusLabel(QString(), this);
     m_palettePicture->setObjectName(QStringLiteral("palettePicture"));
-    m_palettePicture->setPixmap(QPixmap::fromImage(pictures::palette()));
+    m_palettePicture->setPixmap(QPixmap::fromImage(pictures::palette(devicePixelRatioF())));
     platform::setAccessibleFace(m_palettePicture, {QAccessible::Graphic, [] { return tr("色パレット"); }, {}, {}, 0});
     m_palettePicture->setToolTip(tr("peek中に表示される色パレットです。"));
     m_palettePicture->setAccessibleDescription(m_palettePicture->toolTip());
     placeTwips(m_palettePicture, 720, 3600, 2970, 450);
 
-    m_dropper = makeImage(this, QStringLiteral("dropper"), pictures::eyedropper(false));
+    m_dropper = makeImage(this, QStringLiteral("dropper"), pictures::eyedropper(false, devicePixelRatioF()));
     // The gliding pointer is only a picture: the tooltips under it keep answering.
     m_dropper->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_dropper->setGeometry(m_glide.left, m_glide.top, twips(480), twips(480));

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 
 namespace tintavo {
@@ -59,11 +61,21 @@ ColorBox *makeBox(QWidget *parent, const QString &name, ColorBox::Border border,
 enum class Icon { Chart, Preview, Dialog, Help, Window };
 const QIcon &icon(Icon which)
 {
+    // Each tool bar picture drawn at 1 and at every screen's device pixel ratio: the button takes
+    // the one drawn for its screen instead of scaling another.
+    const auto drawnForScreens = [](QImage (*draw)(qreal)) {
+        QIcon drawn(QPixmap::fromImage(draw(1.0)));
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            if (screen->devicePixelRatio() != 1.0)
+                drawn.addPixmap(QPixmap::fromImage(draw(screen->devicePixelRatio())));
+        }
+        return drawn;
+    };
     static const auto *icons = new std::array<QIcon, 5> {
-        QIcon(QPixmap::fromImage(pictures::chartButtonIcon())),
-        QIcon(QPixmap::fromImage(pictures::previewButtonIcon())),
-        QIcon(QPixmap::fromImage(pictures::dialogButtonIcon())),
-        QIcon(QPixmap::fromImage(pictures::helpButtonIcon())),
+        drawnForScreens(pictures::chartButtonIcon),
+        drawnForScreens(pictures::previewButtonIcon),
+        drawnForScreens(pictures::dialogButtonIcon),
+        drawnForScreens(pictures::helpButtonIcon),
         [] {
             QIcon icon;
             for (const int size : {16, 32, 48, 64})
@@ -121,10 +133,11 @@ void MixerWindow::buildControls()
     }
 
     // The two pointer pictures, kept off the client area.
-    m_dropperLight = makeImage(this, QStringLiteral("dropperOverLight"), pictures::eyedropper(false));
+    m_dropperLight
+        = makeImage(this, QStringLiteral("dropperOverLight"), pictures::eyedropper(false, devicePixelRatioF()));
     placeTwips(m_dropperLight, 4380, 330, 480, 480);
     m_dropperLight->hide();
-    m_dropperDark = makeImage(this, QStringLiteral("dropperOverDark"), pictures::eyedropper(true));
+    m_dropperDark = makeImage(this, QStringLiteral("dropperOverDark"), pictures::eyedropper(true, devicePixelRatioF()));
     placeTwips(m_dropperDark, 4980, 330, 480, 480);
     m_dropperDark->hide();
 
@@ -155,7 +168,8 @@ void MixerWindow::buildBottomStrip()
     m_peekLabel->setToolTip(tr("ドラッグで画面の色を取得(画像を開いてから使用)"));
     placeTwips(m_peekLabel, 2340, 240, 705, 255);
 
-    m_stepUp = makeImage<DragLabel>(m_bottomStrip, QStringLiteral("stepUp"), pictures::arrow(true));
+    m_stepUp
+        = makeImage<DragLabel>(m_bottomStrip, QStringLiteral("stepUp"), pictures::arrow(true, devicePixelRatioF()));
     m_stepUp->setToolTip(tr("全体を１６アップ"));
     placeTwips(m_stepUp, 2010, 240, 300, 195);
 
@@ -165,7 +179,8 @@ void MixerWindow::buildBottomStrip()
     setTextColor(m_codeLabel, readableOn(kCodeLabelColor, m_bottomStrip->color()));
     placeTwips(m_codeLabel, 2340, 0, 840, 225);
 
-    m_stepDown = makeImage<DragLabel>(m_bottomStrip, QStringLiteral("stepDown"), pictures::arrow(false));
+    m_stepDown
+        = makeImage<DragLabel>(m_bottomStrip, QStringLiteral("stepDown"), pictures::arrow(false, devicePixelRatioF()));
     m_stepDown->setToolTip(tr("全体を１６ダウン"));
     placeTwips(m_stepDown, 1980, 60, 300, 195);
 

@@ -4,12 +4,9 @@
 #include "core/numtext.h"
 #include "core/placement.h"
 #include "core/settingkeys.h"
-#include "core/units.h"
 #include "platform/settingsstore.h"
 #include "platform/windowplacement.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 namespace tintavo {
@@ -18,12 +15,8 @@ MixerPlacement::MixerPlacement(QWidget *window, platform::SettingsStore &store) 
 
 void MixerPlacement::restore()
 {
-    const TwipsRect outer = toTwips(platform::outerGeometry(m_window));
-    const float screenWidth = float(QGuiApplication::primaryScreen()->geometry().width() * kTwipsPerPixel);
-    const double left
-        = *readSetting(keys::windowLeft, m_store.value(keys::windowLeft), screenWidth - float(outer.width));
-    const double top = *readSetting(keys::windowTop, m_store.value(keys::windowTop));
-    m_storedPosition = QPointF(left, top);
+    m_storedLeft = readSetting(keys::windowLeft, m_store.value(keys::windowLeft));
+    m_storedTop = *readSetting(keys::windowTop, m_store.value(keys::windowTop));
     placeFromStored();
     setOnTop(true);
     settle();
@@ -31,16 +24,15 @@ void MixerPlacement::restore()
 
 void MixerPlacement::placeFromStored()
 {
-    // The stored place kept on the primary screen with the window's outer size as it is known now.
-    // The window's left and top are the outer frame's; the primary screen may not start at 0, 0.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const TwipsRect screenTwips = toTwips(QRect(QPoint(), screen.size()));
-    const TwipsRect outer = toTwips(platform::outerGeometry(m_window));
-    const QPointF placed = clampToScreen(float(m_storedPosition.x()), float(m_storedPosition.y()), float(outer.width),
-        float(outer.height), float(screenTwips.width), float(screenTwips.height));
-    const QPoint want = screen.topLeft() + QPoint(twipsToPixels(placed.x()), twipsToPixels(placed.y()));
-    if (platform::outerGeometry(m_window).topLeft() != want)
-        m_window->move(want);
+    // The stored place kept on the primary screen with the window's outer size as it is known now,
+    // all in device pixels. The window's left and top are the outer frame's; the primary screen
+    // may not start at 0, 0.
+    const QRect screen = platform::primaryScreenDeviceGeometry(m_window);
+    const QRect outer = platform::outerDeviceGeometry(m_window);
+    const QPoint want = screen.topLeft()
+        + placeOnScreen(m_storedLeft, m_storedTop, outer.size(), screen.size(), m_window->devicePixelRatioF());
+    if (outer.topLeft() != want)
+        platform::moveOuterToDevice(m_window, want);
 }
 
 void MixerPlacement::settle()
@@ -53,8 +45,10 @@ void MixerPlacement::settle()
 
 QList<platform::SettingsStore::Change> MixerPlacement::positionToStore() const
 {
-    const TwipsRect outer = toTwips(platform::outerGeometry(m_window));
-    return {{keys::windowLeft, singleText(float(outer.left))}, {keys::windowTop, singleText(float(outer.top))}};
+    const QRect outer = platform::outerDeviceGeometry(m_window);
+    const double ratio = m_window->devicePixelRatioF();
+    return {{keys::windowLeft, singleText(devicePixelsToTwips(outer.x(), ratio))},
+        {keys::windowTop, singleText(devicePixelsToTwips(outer.y(), ratio))}};
 }
 
 void MixerPlacement::setOnTop(bool onTop)

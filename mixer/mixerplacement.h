@@ -4,7 +4,6 @@
 #include "platform/settingsstore.h"
 
 #include <QList>
-#include <QPointF>
 #include <QRect>
 
 #include <optional>
@@ -48,9 +47,10 @@ private:
 
     QWidget *m_window;
     platform::SettingsStore &m_store;
-    // The stored position before clamping, kept until the window manager has framed the window
-    // so that the clamp can be done again with the real outer size.
-    QPointF m_storedPosition;
+    // The stored position (twips) before clamping, kept until the window manager has framed the
+    // window so that the clamp can be done again with the real outer size; no left edge on a first run.
+    std::optional<double> m_storedLeft;
+    double m_storedTop = 0;
     bool m_settled = false;
     bool m_onTop = false;
 };

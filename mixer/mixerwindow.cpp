@@ -25,9 +25,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <utility>
 
@@ -36,6 +39,7 @@ namespace tintavo {
 namespace {
 
 constexpr int kChannelStep = 16;
+constexpr std::chrono::milliseconds kStartValuesDelay {100};
 
 QString programFolder()
 {
@@ -213,7 +217,7 @@ void MixerWindow::restoreFromSettings()
 {
     m_restoring = true;
     m_placement.restore();
-    m_store.write(keys::programFolder, programFolder());
+    m_startValues = {{keys::programFolder, programFolder()}};
     m_barDrag.reset();
     m_customCells->restore();
     m_history->restore();
@@ -241,6 +245,14 @@ bool MixerWindow::event(QEvent *e)
     // at each showing: the restore's placement may make the native window again, which forgets it.
     if (type == QEvent::Show && m_pick)
         setAttribute(Qt::WA_KeyboardFocusChange);
+    // The first frame is on the screen once the window is exposed and painted; the repaints of the
+    // window manager's activation follow within a few milliseconds, and a rewrite of the file
+    // with its flush to the disk waits until they are done.
+    if (type == QEvent::Paint && !m_startTimerSet && !m_startValues.isEmpty() && windowHandle()
+        && windowHandle()->isExposed()) {
+        m_startTimerSet = true;
+        QTimer::singleShot(kStartValuesDelay, this, &MixerWindow::storeStartValues);
+    }
     return handled;
 }
 
@@ -256,7 +268,13 @@ void MixerWindow::selectNotation(int index)
 void MixerWindow::notationChosen(int index)
 {
     m_notation = notationAt(index).value_or(m_notation);
-    m_store.write(keys::notation, QString::number(index));
+    // The restore's choice waits with the other values of the start; a choice of the user's is
+    // stored at once, with them if they still wait.
+    const platform::SettingsStore::Change chosen {keys::notation, QString::number(index)};
+    if (m_restoring)
+        m_startValues.append(chosen);
+    else
+        m_store.write(std::exchange(m_startValues, {}) + QList {chosen});
     showColor();
 }
 
@@ -329,8 +347,15 @@ void MixerWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void MixerWindow::storeStartValues()
+{
+    if (!m_startValues.isEmpty())
+        m_store.write(std::exchange(m_startValues, {}));
+}
+
 void MixerWindow::storeOnClose()
 {
+    storeStartValues();
     // One rewrite for the colour and the place; a lock held by another copy does not hold up the close.
     m_store.write(
         QList<platform::SettingsStore::Change> {{keys::color, QString::number(packedFromColor(m_color->color()))}}

@@ -49,6 +49,8 @@ public:
     // What the start does after constructing: restores position, on-top state, cells, notation
     // and colour.
     void restoreFromSettings();
+    // Whether the values every start stores have been written (or refused) since the restore.
+    bool startValuesStored() const { return m_startValues.isEmpty(); }
 
     // The colour the mixer holds: a set shows it on the mixer, in the preview and to a screen
     // reader, and it is what the close stores.
@@ -170,6 +172,10 @@ private:
     QString swatchToolTip() const;
 
     void storeOnClose();
+    // The values every start stores, written a moment after the first frame is on the screen (or
+    // at a close that comes first), so that no rewrite of the file stands between the start and
+    // the frame.
+    void storeStartValues();
     void placePreview();
     void selectNotation(int index);
     void notationChosen(int index);
@@ -227,6 +233,8 @@ private:
     // what is stored on closing is the restored state, not the half-restored one.
     bool m_restoring = false;
     bool m_closeAfterRestore = false;
+    QList<platform::SettingsStore::Change> m_startValues;
+    bool m_startTimerSet = false;
 
     MixerColor *m_color;
     CustomCells *m_customCells;

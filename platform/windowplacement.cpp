@@ -49,6 +49,7 @@ void place(QWidget *window, bool onTop, const QRect &outer)
     } else {
         window->raise();
     }
+    sendQueuedRequests();
 }
 
 void restoreAndActivate(QWidget *window)

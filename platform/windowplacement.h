@@ -12,6 +12,19 @@ namespace tintavo::platform {
 // bar included); before the manager has framed the window, its client rectangle.
 QRect outerGeometry(const QWidget *window);
 
+// The same outer rectangle and the primary screen in device pixels. At a device pixel ratio other
+// than 1 the toolkit's scaled pixels round the frame the window manager draws (a border of one
+// device pixel is half a pixel at 2x), so on X11 the server is asked for the client's place and
+// size and the frame's extents, and for the screen's size where there is one screen; elsewhere,
+// and at a ratio of 1, they are the toolkit's rectangles times the ratio.
+QRect outerDeviceGeometry(const QWidget *window);
+QRect primaryScreenDeviceGeometry(const QWidget *window);
+
+// Moves a top-level window so that its outer frame's top left is at a device pixel: on X11, once
+// the window is shown, with one request to the server; elsewhere through the toolkit, at the
+// nearest of its scaled pixels.
+void moveOuterToDevice(QWidget *window, const QPoint &deviceTopLeft);
+
 // Puts a top-level window above all others or back among the ordinary windows. On a window that
 // exists the native window keeps its place and focus: it is not re-created.
 void setOnTop(QWidget *window, bool onTop);
@@ -20,8 +33,13 @@ void setOnTop(QWidget *window, bool onTop);
 bool isOnTop(const QWidget *window);
 
 // Sets the window's on-top state and its outer rectangle in pixels; a hidden window is then shown
-// without taking the focus, a shown one is raised.
+// without taking the focus, a shown one is raised. The requests go to the display server at once,
+// so that the window manager frames a window just shown while the program carries on; the toolkit
+// sends them only when its event loop next runs.
 void place(QWidget *window, bool onTop, const QRect &outer);
+
+// Sends the requests the toolkit has queued to the X server now; nothing elsewhere.
+void sendQueuedRequests();
 
 // Moves a frameless window that the window manager leaves alone (a tooltip-like window) to
 // `topLeft`, in the toolkit's units, with one request to the X server and nothing waited for. The

@@ -5,14 +5,16 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace tintavo::pictures {
 
 using namespace pixelart;
 
-QImage arrow(bool pointsRight)
+QImage arrow(bool pointsRight, qreal devicePixelRatio)
 {
     static constexpr std::array<std::string_view, 13> kLeftArrow = {
         "......OO............", //
@@ -31,11 +33,11 @@ QImage arrow(bool pointsRight)
     };
     static_assert(isRectangular(kLeftArrow, 20));
     static constexpr std::array<Ink, 2> kInks = {{{'G', 0xff8c8c8c}, {'O', 0xff5a5a5a}}};
-    const QImage image = fromPixelArt(kLeftArrow, kInks, QImage::Format_ARGB32_Premultiplied);
+    const QImage image = drawnPixelArt(kLeftArrow, kInks, QImage::Format_ARGB32_Premultiplied, devicePixelRatio);
     return pointsRight ? image.mirrored(true, false) : image;
 }
 
-QImage eyedropper(bool darkVariant)
+QImage eyedropper(bool darkVariant, qreal devicePixelRatio)
 {
     // The tip's marking around the hot spot is added below; here those pixels stay clear.
     static constexpr std::array<std::string_view, 32> kBody = {
@@ -74,21 +76,27 @@ QImage eyedropper(bool darkVariant)
     };
     static_assert(isRectangular(kBody, 32));
     static constexpr std::array<Ink, 3> kInks = {{{'K', kBlack}, {'C', kCyan}, {'W', kWhite}}};
-    QImage image = fromPixelArt(kBody, kInks, QImage::Format_ARGB32);
     // The ring frames the sampled pixel without covering it. Over dark pixels a full ring would
     // vanish, so the dark variant keeps only its white corners.
+    std::array<std::string, 32> art;
+    std::copy(kBody.begin(), kBody.end(), art.begin());
     const QPoint hot = eyedropperHotSpot();
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
-            QRgb colour = kClear;
+            char key = '.';
             if (!darkVariant && (dx != 0 || dy != 0))
-                colour = kBlack;
+                key = 'K';
             else if (darkVariant && dx != 0 && dy != 0)
-                colour = kWhite;
-            pixelRow(image, hot.y() + dy)[hot.x() + dx] = colour;
+                key = 'W';
+            art[static_cast<std::size_t>(hot.y() + dy)][static_cast<std::size_t>(hot.x() + dx)] = key;
         }
     }
-    return image;
+    const std::array<std::string_view, 32> rows = [&art] {
+        std::array<std::string_view, 32> views;
+        std::copy(art.begin(), art.end(), views.begin());
+        return views;
+    }();
+    return drawnPixelArt(rows, kInks, QImage::Format_ARGB32, devicePixelRatio);
 }
 
 } // namespace tintavo::pictures

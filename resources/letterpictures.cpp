@@ -193,35 +193,43 @@ QImage appIcon(int size)
     return image;
 }
 
-QImage helpBanner()
+QImage helpBanner(qreal devicePixelRatio)
 {
-    constexpr int width = 200;
-    constexpr int height = 30;
-    // Four pixels a cell: 28 pixels of letters and a one-pixel rim fill the 30 rows.
-    constexpr int scale = 4;
+    constexpr int logicalWidth = 200;
+    constexpr int logicalHeight = 30;
+    // Four pixels a cell: 28 pixels of letters and a one-pixel rim fill the 30 rows. At another
+    // ratio the cells, the rim and the places are that many device pixels to each of these.
+    constexpr int cellPixels = 4;
     constexpr std::string_view name = "Tintavo";
-    const int textWidth = lineWidth(name) * scale;
-    const int left = (width - textWidth) / 2;
-    const int top = (height - kGlyphHeight * scale) / 2;
+    const int textCells = lineWidth(name);
+    const int width = devicePixels(logicalWidth, devicePixelRatio);
+    const int height = devicePixels(logicalHeight, devicePixelRatio);
+    const double scale = cellPixels * devicePixelRatio;
+    const double textWidth = textCells * scale;
+    const int left = devicePixels((logicalWidth - textCells * cellPixels) / 2, devicePixelRatio);
+    const int top = devicePixels((logicalHeight - kGlyphHeight * cellPixels) / 2, devicePixelRatio);
 
     Mask letters(width, height);
     setLetters(letters, name, left, top, scale);
-    const Mask rim = grown(letters, 1);
+    const Mask rim = grown(letters, std::max(1, devicePixels(1, devicePixelRatio)));
 
     // Orange-red (hue 10) at the first letter's left edge to violet (hue 280) at the last one's right.
-    std::array<QRgb, width> face;
-    std::array<QRgb, width> edge;
+    std::vector<QRgb> face(static_cast<std::size_t>(width));
+    std::vector<QRgb> edge(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x) {
         const double along = std::clamp((x - left + 0.5) / textWidth, 0.0, 1.0);
-        face[x] = hsv(10.0 + 270.0 * along, 1.0, 1.0);
-        edge[x] = hsv(10.0 + 270.0 * along, 1.0, 0.55);
+        face[static_cast<std::size_t>(x)] = hsv(10.0 + 270.0 * along, 1.0, 1.0);
+        edge[static_cast<std::size_t>(x)] = hsv(10.0 + 270.0 * along, 1.0, 0.55);
     }
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         QRgb *line = pixelRow(image, y);
-        for (int x = 0; x < width; ++x)
-            line[x] = letters.at(x, y) ? face[x] : rim.at(x, y) ? edge[x] : kClear;
+        for (int x = 0; x < width; ++x) {
+            const auto at = static_cast<std::size_t>(x);
+            line[x] = letters.at(x, y) ? face[at] : rim.at(x, y) ? edge[at] : kClear;
+        }
     }
+    image.setDevicePixelRatio(devicePixelRatio);
     return image;
 }
 

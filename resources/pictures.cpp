@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tintavo::pictures {
 
@@ -71,10 +72,51 @@ constexpr int darkened(int value, int factor)
     return (value * factor + 128) / 256;
 }
 
+// The palette at a device pixel ratio: each device pixel takes the colour of the place of the
+// palette it stands for, between the 198 columns where it falls between them; the bands stay two
+// of the palette's rows high.
+QImage paletteAtRatio(qreal devicePixelRatio)
+{
+    const int width = qRound(kPaletteWidth * devicePixelRatio);
+    const int height = qRound(kBandCount * kRowsPerBand * devicePixelRatio);
+    QImage image(width, height, QImage::Format_RGB32);
+    const auto mixed = [](double a, double b, double part) { return a + (b - a) * part; };
+    for (int x = 0; x < width; ++x) {
+        const double column = std::clamp((x + 0.5) / devicePixelRatio - 0.5, 0.0, double(kPaletteWidth - 1));
+        std::size_t key = 0;
+        while (key + 2 < kPaletteKeys.size() && column >= kPaletteKeys[key + 1].column)
+            ++key;
+        const PaletteKey &from = kPaletteKeys[key];
+        const PaletteKey &to = kPaletteKeys[key + 1];
+        const double along = (column - from.column) / (to.column - from.column);
+        const double full[3] = {mixed(from.full.r, to.full.r, along), mixed(from.full.g, to.full.g, along),
+            mixed(from.full.b, to.full.b, along)};
+        const double pale[3] = {mixed(from.pale.r, to.pale.r, along), mixed(from.pale.g, to.pale.g, along),
+            mixed(from.pale.b, to.pale.b, along)};
+        for (int y = 0; y < height; ++y) {
+            const int band = std::min(kBandCount - 1, int((y + 0.5) / devicePixelRatio) / kRowsPerBand);
+            int rgb[3];
+            for (int c = 0; c < 3; ++c) {
+                double value = full[c];
+                if (band < kFullBand)
+                    value = mixed(full[c], pale[c], double(kFullBand - band) / kFullBand);
+                else if (band > kFullBand)
+                    value = full[c] * kDarkening[static_cast<std::size_t>(band - kFullBand - 1)] / 256.0;
+                rgb[c] = std::clamp(int(std::lround(value)), 0, 255);
+            }
+            pixelRow(image, y)[x] = qRgb(rgb[0], rgb[1], rgb[2]);
+        }
+    }
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
+
 } // namespace
 
-QImage palette()
+QImage palette(qreal devicePixelRatio)
 {
+    if (devicePixelRatio != 1.0)
+        return paletteAtRatio(devicePixelRatio);
     QImage image(kPaletteWidth, kBandCount * kRowsPerBand, QImage::Format_RGB32);
     std::array<QRgb *, std::size_t(kBandCount) * kRowsPerBand> rows;
     for (int y = 0; y < image.height(); ++y)

@@ -12,7 +12,7 @@ namespace tintavo::pictures {
 
 using namespace pixelart;
 
-QImage chartButtonIcon()
+QImage chartButtonIcon(qreal devicePixelRatio)
 {
     static constexpr std::array<std::string_view, 16> kArt = {
         "................", //
@@ -43,10 +43,10 @@ QImage chartButtonIcon()
         {'B', 0xff0000ff},
         {'M', 0xffff00ff},
     }};
-    return fromPixelArt(kArt, kInks, QImage::Format_ARGB32_Premultiplied);
+    return drawnPixelArt(kArt, kInks, QImage::Format_ARGB32_Premultiplied, devicePixelRatio);
 }
 
-QImage previewButtonIcon()
+QImage previewButtonIcon(qreal devicePixelRatio)
 {
     static constexpr std::array<std::string_view, 16> kArt = {
         "................", //
@@ -74,10 +74,10 @@ QImage previewButtonIcon()
         {'K', kBlack},
         {'g', 0xff808080},
     }};
-    return fromPixelArt(kArt, kInks, QImage::Format_ARGB32_Premultiplied);
+    return drawnPixelArt(kArt, kInks, QImage::Format_ARGB32_Premultiplied, devicePixelRatio);
 }
 
-QImage dialogButtonIcon()
+QImage dialogButtonIcon(qreal devicePixelRatio)
 {
     static constexpr std::array<std::string_view, 16> kArt = {
         "................", //
@@ -107,10 +107,10 @@ QImage dialogButtonIcon()
         {'B', 0xff0000ff},
         {'Y', 0xffffff00},
     }};
-    return fromPixelArt(kArt, kInks, QImage::Format_ARGB32_Premultiplied);
+    return drawnPixelArt(kArt, kInks, QImage::Format_ARGB32_Premultiplied, devicePixelRatio);
 }
 
-QImage helpButtonIcon()
+QImage helpButtonIcon(qreal devicePixelRatio)
 {
     static constexpr std::array<std::string_view, 16> kArt = {
         "................", //
@@ -133,7 +133,7 @@ QImage helpButtonIcon()
     static_assert(isRectangular(kArt, 16));
     // A brownish rim rather than black keeps the mark yellow at a glance on a grey button.
     static constexpr std::array<Ink, 2> kInks = {{{'Y', 0xffffff00}, {'O', 0xff806000}}};
-    return fromPixelArt(kArt, kInks, QImage::Format_ARGB32_Premultiplied);
+    return drawnPixelArt(kArt, kInks, QImage::Format_ARGB32_Premultiplied, devicePixelRatio);
 }
 
 } // namespace tintavo::pictures

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QWidget>
 #include <QWindow>
@@ -77,7 +78,87 @@ std::optional<quint32> cardinal(xcb_connection_t *connection, xcb_window_t windo
         return std::nullopt;
     return *static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
 }
+// A rectangle of the toolkit's scaled pixels in device pixels.
+QRect timesRatio(const QRect &r, qreal ratio)
+{
+    return {qRound(r.x() * ratio), qRound(r.y() * ratio), qRound(r.width() * ratio), qRound(r.height() * ratio)};
+}
+
+// The server's geometry of a window of ours; none where the toolkit's numbers are exact or there
+// is no X server to ask.
+x11::Reply<xcb_get_geometry_reply_t> serverGeometry(const QWidget *window)
+{
+    xcb_connection_t *connection = x11::connection();
+    if (!connection || !window->internalWinId() || window->devicePixelRatioF() == 1.0)
+        return nullptr;
+    return x11::Reply<xcb_get_geometry_reply_t>(xcb_get_geometry_reply(
+        connection, xcb_get_geometry(connection, xcb_window_t(window->internalWinId())), nullptr));
+}
 } // namespace
+
+QRect outerDeviceGeometry(const QWidget *window)
+{
+    const auto geometry = serverGeometry(window);
+    if (!geometry)
+        return timesRatio(window->frameGeometry(), window->devicePixelRatioF());
+    xcb_connection_t *connection = x11::connection();
+    const xcb_window_t id = xcb_window_t(window->internalWinId());
+    const auto translate = xcb_translate_coordinates(connection, id, geometry->root, 0, 0);
+    const auto extentsCookie
+        = xcb_get_property(connection, 0, id, x11::atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
+    const x11::Reply<xcb_translate_coordinates_reply_t> place(
+        xcb_translate_coordinates_reply(connection, translate, nullptr));
+    const x11::Reply<xcb_get_property_reply_t> extents(xcb_get_property_reply(connection, extentsCookie, nullptr));
+    if (!place)
+        return timesRatio(window->frameGeometry(), window->devicePixelRatioF());
+    QRect outer(place->dst_x, place->dst_y, geometry->width, geometry->height);
+    // Until the window manager has framed the window there are no extents: the outer rectangle is
+    // the client's, as the toolkit has it then.
+    if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) >= 16) {
+        const auto *edge = static_cast<const quint32 *>(xcb_get_property_value(extents.get()));
+        outer.adjust(-int(edge[0]), -int(edge[2]), int(edge[1]), int(edge[3]));
+    }
+    return outer;
+}
+
+QRect primaryScreenDeviceGeometry(const QWidget *window)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    // The screen's corner is kept in device pixels by the toolkit; its size is scaled.
+    QRect device = timesRatio(screen->geometry(), screen->devicePixelRatio());
+    device.moveTopLeft(screen->geometry().topLeft());
+    const auto geometry = QGuiApplication::screens().size() == 1 ? serverGeometry(window) : nullptr;
+    if (!geometry)
+        return device;
+    xcb_connection_t *connection = x11::connection();
+    const x11::Reply<xcb_get_geometry_reply_t> root(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, geometry->root), nullptr));
+    if (root)
+        device.setSize(QSize(root->width, root->height));
+    return device;
+}
+
+void moveOuterToDevice(QWidget *window, const QPoint &deviceTopLeft)
+{
+    // The toolkit asks the window manager to put the frame's corner where it is told (north-west
+    // gravity), as this request does in device pixels.
+    xcb_connection_t *connection = x11::connection();
+    const qreal ratio = window->devicePixelRatioF();
+    if (!connection || ratio == 1.0 || !window->isVisible() || !window->internalWinId()) {
+        window->move((QPointF(deviceTopLeft) / ratio).toPoint());
+        return;
+    }
+    const quint32 values[2] = {quint32(qint32(deviceTopLeft.x())), quint32(qint32(deviceTopLeft.y()))};
+    xcb_configure_window(
+        connection, xcb_window_t(window->internalWinId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(connection);
+}
+
+void sendQueuedRequests()
+{
+    if (xcb_connection_t *connection = x11::connection())
+        xcb_flush(connection);
+}
 
 void moveUnknownToToolkit(QWidget *window, const QPoint &topLeft)
 {

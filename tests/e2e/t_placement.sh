@@ -25,6 +25,39 @@ done <<'ROWS'
 3000 99999 200,H
 ROWS
 
+e2e_case "at every scale the frame stands at whole device pixels and comes back where it was closed"
+# QT_SCALE_FACTOR, then the stored nLeft and nTop (- for a first run) and the expected frame
+# position, W and H as above. The frame the window manager draws is one device pixel at the sides,
+# half a scaled pixel at 2x: a first run ends at the screen's right edge and a frame kept above
+# the bottom ends on it, not a device pixel short.
+while read -r scale left top expected; do
+    stop_copies
+    if [ "$left" = - ]; then
+        : | write_settings
+    else
+        printf '[Exec]\nnLeft=%s\nnTop=%s\n' "$left" "$top" | write_settings
+    fi
+    QT_SCALE_FACTOR=$scale start_tintavo
+    wid=$(wait_window)
+    read -r x y w h <<<"$(wait_settled "$wid")"
+    expected=${expected//W/$((E2E_SCREEN_W - w))}
+    expected=${expected//H/$((E2E_SCREEN_H - h))}
+    assert_eq "frame position at ${scale}x from nLeft=$left, nTop=$top" "$expected" "$x,$y"
+    close_window "$wid"
+    wait_exit "$E2E_LAST_PID" 3000
+    E2E_COPY_PIDS=()
+    stored="$(setting Exec nLeft) $(setting Exec nTop)"
+    QT_SCALE_FACTOR=$scale start_tintavo
+    wid=$(wait_window)
+    assert_eq "frame after a close at $x,$y at ${scale}x, stored as $stored" "$x $y $w $h" "$(wait_settled "$wid")"
+done <<'ROWS'
+1.25 - - W,0
+1.5 - - W,0
+1.5 3000 99999 300,H
+2 - - W,0
+2 3000 99999 400,H
+ROWS
+
 has_above()
 {
     case " $(net_wm_state "$1" | tr -d ,) " in

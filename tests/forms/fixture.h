@@ -61,6 +61,9 @@ public:
         // mixer their factories itself.
         m_mixer->setPreviewFactory(previewWindowFor);
         m_mixer->restoreFromSettings();
+        // The start's own values are stored a moment after the first frame.
+        if (!QTest::qWaitFor([this] { return m_mixer->startValuesStored(); }, 2000))
+            qWarning("the start values were not stored within 2 s");
         return m_mixer.get();
     }
 

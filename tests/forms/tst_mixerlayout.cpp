@@ -20,7 +20,7 @@ class TestMixerLayout : public QObject
     Q_OBJECT
 private Q_SLOTS:
     // The fonts the program stands in for the design's, so that texts take the room they take there.
-    void initTestCase() { platform::installFontSubstitutes(); }
+    void initTestCase() { platform::installFontSubstitutes(true); }
     void init() { m_f.setUp(); }
     void cleanup()
     {

@@ -23,7 +23,7 @@ class TestStartAndClose : public QObject
     Q_OBJECT
 private Q_SLOTS:
     // The fonts the program stands in for the design's, so that texts take the room they take there.
-    void initTestCase() { platform::installFontSubstitutes(); }
+    void initTestCase() { platform::installFontSubstitutes(true); }
     void init() { m_f.setUp(); }
     void cleanup()
     {
@@ -39,6 +39,7 @@ private Q_SLOTS:
     void quickEndKeepsWhatWaitsForTheLock();
     void closedMixerStaysClosed();
     void shutdownWhileRestoring();
+    void firstFrameBeforeTheWrite();
 
 private:
     testing::WindowFixture m_f;
@@ -62,6 +63,23 @@ void TestStartAndClose::firstStart()
     QVERIFY2(text.contains(QStringLiteral("[Exec]\nCtype=0\n")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("[Path]\nApp=")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("TOPMOST")));
+}
+
+// A rewrite of the file, flushed to the disk, may take milliseconds on a busy disk: the values every
+// start stores wait until the restored window has been drawn.
+void TestStartAndClose::firstFrameBeforeTheWrite()
+{
+    platform::SettingsStore store(m_f.settingsPath());
+    MixerWindow mixer(store);
+    mixer.setPreviewFactory(previewWindowFor);
+    mixer.restoreFromSettings();
+    QVERIFY(mixer.isVisible());
+    QVERIFY(!QFile::exists(m_f.settingsPath()));
+    QVERIFY(QTest::qWaitForWindowExposed(&mixer));
+    QTRY_VERIFY(mixer.startValuesStored());
+    const QString text = m_f.settingsText();
+    QVERIFY2(text.contains(QStringLiteral("[Exec]\nCtype=0\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("[Path]\nApp=")), qPrintable(text));
 }
 
 void TestStartAndClose::loadRestoresStoredState()

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 using namespace tintavo;
@@ -208,4 +210,78 @@ void TestPictures::helpBannerSweepsTheRainbow()
     QCOMPARE(at(banner, 199, 29), kTransparent);
     QVERIFY2(first <= 25, qPrintable(QString::number(first))); // orange-red
     QVERIFY2(last >= 260 && last <= 300, qPrintable(QString::number(last))); // violet
+}
+
+void TestPictures::drawnAtRatio_data()
+{
+    QTest::addColumn<QImage>("plain");
+    QTest::addColumn<QImage>("drawn");
+    QTest::addColumn<qreal>("ratio");
+    for (const qreal ratio : {1.25, 1.5, 2.0, 3.0}) {
+        const auto row = [ratio](const char *name) { return &QTest::addRow("%s at %gx", name, ratio); };
+        *row("chart button") << pictures::chartButtonIcon() << pictures::chartButtonIcon(ratio) << ratio;
+        *row("preview button") << pictures::previewButtonIcon() << pictures::previewButtonIcon(ratio) << ratio;
+        *row("dialog button") << pictures::dialogButtonIcon() << pictures::dialogButtonIcon(ratio) << ratio;
+        *row("help button") << pictures::helpButtonIcon() << pictures::helpButtonIcon(ratio) << ratio;
+        *row("right arrow") << pictures::arrow(true) << pictures::arrow(true, ratio) << ratio;
+        *row("left arrow") << pictures::arrow(false) << pictures::arrow(false, ratio) << ratio;
+        *row("light eyedropper") << pictures::eyedropper(false) << pictures::eyedropper(false, ratio) << ratio;
+        *row("dark eyedropper") << pictures::eyedropper(true) << pictures::eyedropper(true, ratio) << ratio;
+    }
+}
+
+// A picture drawn at a ratio is that many device pixels to each of its own and says so; inside
+// every part of one colour (an art pixel whose eight neighbours share its colour) it is that
+// colour, so nothing moved or changed colour on the way; only edges are smoothed.
+void TestPictures::drawnAtRatio()
+{
+    QFETCH(QImage, plain);
+    QFETCH(QImage, drawn);
+    QFETCH(qreal, ratio);
+    QCOMPARE(drawn.devicePixelRatio(), ratio);
+    QCOMPARE(drawn.size(), QSize(qRound(plain.width() * ratio), qRound(plain.height() * ratio)));
+    QCOMPARE(drawn.format(), plain.format());
+    for (int y = 1; y + 1 < plain.height(); ++y) {
+        for (int x = 1; x + 1 < plain.width(); ++x) {
+            const QRgb colour = plain.pixel(x, y);
+            bool inside = true;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx)
+                    inside = inside && plain.pixel(x + dx, y + dy) == colour;
+            }
+            if (!inside)
+                continue;
+            const QPoint centre(int((x + 0.5) * ratio), int((y + 0.5) * ratio));
+            QVERIFY2(drawn.pixel(centre) == colour, qPrintable(QStringLiteral("art pixel %1, %2").arg(x).arg(y)));
+        }
+    }
+}
+
+void TestPictures::paletteAtRatio_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("1.25x") << 1.25;
+    QTest::newRow("1.5x") << 1.5;
+    QTest::newRow("2x") << 2.0;
+    QTest::newRow("3x") << 3.0;
+}
+
+// At another ratio the palette shows the same colours at the same places: the device pixel at the
+// middle of each of the palette's pixels is that pixel's colour, give or take the rounding.
+void TestPictures::paletteAtRatio()
+{
+    QFETCH(qreal, ratio);
+    const QImage plain = pictures::palette();
+    const QImage drawn = pictures::palette(ratio);
+    QCOMPARE(drawn.devicePixelRatio(), ratio);
+    QCOMPARE(drawn.size(), QSize(qRound(198 * ratio), qRound(30 * ratio)));
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const QRgb want = plain.pixel(x, y);
+            const QRgb got = drawn.pixel(int((x + 0.5) * ratio), int((y + 0.5) * ratio));
+            const int off = std::max({std::abs(qRed(want) - qRed(got)), std::abs(qGreen(want) - qGreen(got)),
+                std::abs(qBlue(want) - qBlue(got))});
+            QVERIFY2(off <= 3, qPrintable(QStringLiteral("pixel %1, %2 off by %3").arg(x).arg(y).arg(off)));
+        }
+    }
 }

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void splitPacked();
     void clampToScreen_data();
     void clampToScreen();
+    void placeOnScreen_data();
+    void placeOnScreen();
 };
 
 void TestNumText::leadingNumber_data()
@@ -214,6 +216,48 @@ void TestNumText::clampToScreen()
     QFETCH(float, top);
     QFETCH(QPointF, placed);
     QCOMPARE(tintavo::clampToScreen(left, top, 4035, 2145, 19200, 15360), placed);
+}
+
+void TestNumText::placeOnScreen_data()
+{
+    // The mixer's frame in device pixels at each scale, on a 1280 x 1024 screen: its place from the
+    // stored twips (-1 for no left edge stored), and what the close then stores.
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<QPoint>("placed");
+    QTest::addColumn<QPointF>("stored");
+    // clang-format off
+    QTest::newRow("1x first run at the right edge") << 1.0 << QSize(265, 139) << -1.0 << 0.0 << QPoint(1015, 0) << QPointF(15225, 0);
+    QTest::newRow("1x below the bottom") << 1.0 << QSize(265, 139) << 3000.0 << 99999.0 << QPoint(200, 885) << QPointF(3000, 13275);
+    QTest::newRow("1.25x first run at the right edge") << 1.25 << QSize(331, 169) << -1.0 << 0.0 << QPoint(949, 0) << QPointF(11388, 0);
+    QTest::newRow("1.25x below the bottom") << 1.25 << QSize(331, 169) << 3000.0 << 99999.0 << QPoint(250, 855) << QPointF(3000, 10260);
+    QTest::newRow("1.5x first run at the right edge") << 1.5 << QSize(397, 198) << -1.0 << 0.0 << QPoint(883, 0) << QPointF(8830, 0);
+    QTest::newRow("1.5x below the bottom") << 1.5 << QSize(397, 198) << 3000.0 << 99999.0 << QPoint(300, 826) << QPointF(3000, 8260);
+    QTest::newRow("2x first run at the right edge") << 2.0 << QSize(528, 257) << -1.0 << 0.0 << QPoint(752, 0) << QPointF(5640, 0);
+    QTest::newRow("2x below the bottom, an odd pixel") << 2.0 << QSize(528, 257) << 3000.0 << 99999.0 << QPoint(400, 767) << QPointF(3000, 5752.5);
+    QTest::newRow("2x stored by an older close") << 2.0 << QSize(528, 257) << 5625.0 << 0.0 << QPoint(750, 0) << QPointF(5625, 0);
+    QTest::newRow("3x beyond the right edge") << 3.0 << QSize(793, 380) << 99999.0 << 100.0 << QPoint(487, 20) << QPointF(2435, 100);
+    // clang-format on
+}
+
+void TestNumText::placeOnScreen()
+{
+    QFETCH(double, ratio);
+    QFETCH(QSize, outer);
+    QFETCH(double, left);
+    QFETCH(double, top);
+    QFETCH(QPoint, placed);
+    QFETCH(QPointF, stored);
+    const QSize screen(1280, 1024);
+    const std::optional<double> storedLeft = left < 0 ? std::nullopt : std::optional(left);
+    QCOMPARE(tintavo::placeOnScreen(storedLeft, top, outer, screen, ratio), placed);
+    const QPointF closed(
+        tintavo::devicePixelsToTwips(placed.x(), ratio), tintavo::devicePixelsToTwips(placed.y(), ratio));
+    QCOMPARE(closed, stored);
+    // The next start stands where this one was closed.
+    QCOMPARE(tintavo::placeOnScreen(closed.x(), closed.y(), outer, screen, ratio), placed);
 }
 
 QTEST_APPLESS_MAIN(TestNumText)

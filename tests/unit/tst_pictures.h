@@ -44,4 +44,8 @@ private Q_SLOTS:
     void appIcon_data();
     void appIcon();
     void helpBannerSweepsTheRainbow();
+    void drawnAtRatio_data();
+    void drawnAtRatio();
+    void paletteAtRatio_data();
+    void paletteAtRatio();
 };
