@@ -3,6 +3,7 @@
 // palette files written from and read into the custom cells.
 #include "core/palettefile.h"
 #include "mixer/mixerwindow.h"
+#include "mixer/palettefiles.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -65,7 +66,7 @@ void MixerWindow::openHistory()
     m_historyWindow->activateWindow();
 }
 
-QString MixerWindow::exportPaletteTo(const QString &path) const
+QString writePaletteFile(const QString &path, const QList<QColor> &cells, const QList<QColor> &history)
 {
     const std::optional<PaletteFormat> format = paletteFormatForPath(path);
     if (!format)
@@ -74,13 +75,13 @@ QString MixerWindow::exportPaletteTo(const QString &path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    file.write(exportPalette(*format, m_customCells->colors(), m_history->colors()));
+    file.write(exportPalette(*format, cells, history));
     if (!file.commit())
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
     return {};
 }
 
-QString MixerWindow::importPaletteFrom(const QString &path)
+QString readPaletteFileInto(const QString &path, CustomCells &cells)
 {
     const std::optional<PaletteFormat> format = paletteFormatForPath(path);
     if (!format)
@@ -91,8 +92,18 @@ QString MixerWindow::importPaletteFrom(const QString &path)
     const PaletteImport read = importPalette(*format, file.read(kMaxPaletteFileSize + 1));
     if (!read.ok())
         return QStringLiteral("%1 is refused: %2").arg(QFileInfo(path).fileName(), read.problem);
-    m_customCells->storeAll(cellsAfterImport(m_customCells->colors(), read.colors));
+    cells.storeAll(cellsAfterImport(cells.colors(), read.colors));
     return {};
+}
+
+QString MixerWindow::exportPaletteTo(const QString &path) const
+{
+    return writePaletteFile(path, m_customCells->colors(), m_history->colors());
+}
+
+QString MixerWindow::importPaletteFrom(const QString &path)
+{
+    return readPaletteFileInto(path, *m_customCells);
 }
 
 void MixerWindow::openPaletteMenu(const QPoint &global)
