@@ -6,8 +6,12 @@
 #include "history/historywindow.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 using namespace tintavo;
 
@@ -25,6 +29,7 @@ private Q_SLOTS:
     void paletteRoundTrip();
     void badFileChangesNothing_data();
     void badFileChangesNothing();
+    void paletteMenuGoesThroughTheFileDialog();
 
 private:
     testing::WindowFixture m_f;
@@ -32,6 +37,36 @@ private:
 };
 
 namespace {
+
+// Runs `answer` on the next modal window of type T; `seen` tells whether one came within 5 s and
+// the answer closed it.
+template<typename T> void answerNextModal(std::function<void(T *)> answer, bool *seen)
+{
+    auto *poll = new QTimer;
+    auto *waited = new int(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, answer, seen] {
+        auto *modal = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!modal && (*waited += 20) < 5000)
+            return;
+        poll->deleteLater();
+        delete waited;
+        if (!modal)
+            return;
+        answer(modal);
+        // An answer that did not close the window counts as none, and the window goes all the same.
+        *seen = !modal->isVisible();
+        if (modal->isVisible())
+            static_cast<QDialog *>(modal)->reject();
+    });
+    poll->start(20);
+}
+
+QMenu *openedPaletteMenu(ColorBox *cell)
+{
+    QTest::mouseClick(cell, Qt::MiddleButton);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    return menu && menu->objectName() == QLatin1String("paletteMenu") ? menu : nullptr;
+}
 
 const QByteArray kOlderFile = "; kept as it is\n[Exec]\nCtype=0\n[Color]\nc=10841658\n03=255\n";
 
@@ -178,6 +213,89 @@ void TestHistory::badFileChangesNothing()
     QCOMPARE(m_f.packed(m_f.cell(3)), 255);
     QCOMPARE(m_f.packed(m_f.cell(0)), kWhite);
     QCOMPARE(m_f.settingsText(), before);
+}
+
+void TestHistory::paletteMenuGoesThroughTheFileDialog()
+{
+    MixerWindow *form = m_f.loadedMixer(kOlderFile);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->remember(QColor(9, 8, 7));
+
+    // Export: a name without an ending takes the format of the filter chosen.
+    QMenu *menu = openedPaletteMenu(m_f.cell(0));
+    QVERIFY(menu);
+    bool seen = false;
+    const QString chosen = m_files.filePath(QStringLiteral("mine"));
+    answerNextModal<QFileDialog>(
+        [&](QFileDialog *dialog) {
+            // As a user does: the folder, the second format, then the name typed.
+            dialog->setDirectory(m_files.path());
+            dialog->selectNameFilter(dialog->nameFilters().at(1));
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QStringLiteral("mine"));
+            static_cast<QDialog *>(dialog)->accept(); // as its Save or Open button does
+        },
+        &seen);
+    menu->actions().at(0)->trigger();
+    menu->close();
+    QVERIFY(seen);
+    QFile written(chosen + QStringLiteral(".ase"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().startsWith("ASEF"));
+
+    // Import of a good file fills the cells from the first.
+    const QString good = m_files.filePath(QStringLiteral("good.gpl"));
+    QFile file(good);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("GIMP Palette\n1 2 3\n");
+    file.close();
+    menu = openedPaletteMenu(m_f.cell(4));
+    QVERIFY(menu);
+    seen = false;
+    answerNextModal<QFileDialog>(
+        [&](QFileDialog *dialog) {
+            dialog->setDirectory(m_files.path());
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("good.gpl"));
+            static_cast<QDialog *>(dialog)->accept(); // as its Save or Open button does
+        },
+        &seen);
+    menu->actions().at(1)->trigger();
+    menu->close();
+    QVERIFY(seen);
+    QCOMPARE(m_f.packed(m_f.cell(0)), packedColor(1, 2, 3));
+    QCOMPARE(m_f.packed(m_f.cell(3)), 255);
+
+    // A bad file is refused in a message that says why; the cells stay.
+    file.open(QIODevice::WriteOnly);
+    file.write("GIMP Palette\n1 2\n");
+    file.close();
+    menu = openedPaletteMenu(m_f.cell(4));
+    QVERIFY(menu);
+    seen = false;
+    bool warned = false;
+    QString said;
+    answerNextModal<QFileDialog>(
+        [&](QFileDialog *dialog) {
+            answerNextModal<QMessageBox>(
+                [&](QMessageBox *box) {
+                    said = box->text();
+                    box->accept();
+                },
+                &warned);
+            dialog->setDirectory(m_files.path());
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("good.gpl"));
+            static_cast<QDialog *>(dialog)->accept(); // as its Save or Open button does
+        },
+        &seen);
+    menu->actions().at(1)->trigger();
+    menu->close();
+    QVERIFY(seen);
+    QVERIFY(warned);
+    QCOMPARE(
+        said, QStringLiteral("good.gpl is refused: line 2 is no colour: three numbers from 0 to 255 were expected"));
+    QCOMPARE(m_f.packed(m_f.cell(0)), packedColor(1, 2, 3));
 }
 
 QTEST_MAIN(TestHistory)
