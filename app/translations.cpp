@@ -64,7 +64,7 @@ QString installTranslations()
     // here: such a desktop gets the source texts whatever LANGUAGE says.
     const QString messages = messagesLocale();
     const bool cLocale = interfaceLanguage({messages}).isEmpty();
-    const QString language = interfaceLanguage(cLocale ? QStringList {messages} : QLocale::system().uiLanguages());
+    QString language = interfaceLanguage(cLocale ? QStringList {messages} : QLocale::system().uiLanguages());
     installTranslations(language);
     return language;
 }

@@ -16,9 +16,11 @@ namespace {
 
 // Whether the chart on the screen shows each named cell it lets be seen in the colour of the
 // record the cell holds: read from the X server, a point of each cell's face that no text covers.
+// The grab holds the window's device pixels: at a scale other than 1 each point is scaled to them.
 bool chartShowsItsTable(tintavo::ChartWindow *chart)
 {
     const QImage screen = chart->screen()->grabWindow(chart->winId()).toImage();
+    const qreal dpr = chart->devicePixelRatio();
     const auto *viewportWidget = chart->findChild<QWidget *>(QStringLiteral("viewport"));
     if (!viewportWidget)
         return false;
@@ -31,7 +33,7 @@ bool chartShowsItsTable(tintavo::ChartWindow *chart)
         if (!viewport.contains(face))
             continue;
         const tintavo::ColorRecord &r = chart->colorTable()[k];
-        if (screen.pixelColor(face) != QColor(r.red, r.green, r.blue))
+        if (screen.pixelColor((QPointF(face) * dpr).toPoint()) != QColor(r.red, r.green, r.blue))
             return false;
     }
     return true;

@@ -90,6 +90,26 @@ pick_setup()
     # The minimal picker's swatch: 120 x 60 at 8, 8.
     reference_swatch_x=$((8 + 60))
     reference_swatch_y=$((8 + 30))
+    # The toolkit's factor the pickers run at (pick_screen); the places above are in its units.
+    pick_scale=1
+}
+
+# pick_screen GEOMETRY SCALE: the picks from here on on a new X server of GEOMETRY (WxHxDEPTH) with
+# its own window manager, the pickers started at QT_SCALE_FACTOR=SCALE. The desktop before goes.
+pick_screen()
+{
+    desktop_stop_all
+    desktop_start_x "$tmp/xvfb.$1.log" "$1"
+    desktop_start_wm "$tmp/openbox.$1.log" "$tmp/wm.$1"
+    xvfb_pid=$DESKTOP_X_PID
+    samples=$out/pick_samples.$1.jsonl
+    pick_scale=$2
+    if [ "$2" = 1 ]; then
+        unset QT_SCALE_FACTOR
+    else
+        export QT_SCALE_FACTOR=$2
+    fi
+    pick_park_pointer
 }
 
 pick_park_pointer()
@@ -171,18 +191,20 @@ begin_pick()
 {
     local cx cy cw ch
     read -r cx cy cw ch < <(client_geometry "$picker_wid")
+    # The client area's places in device pixels.
+    local s=$pick_scale
     case $1 in
     tintavo)
-        xdotool mousemove --sync $((cx + peek_x)) $((cy + peek_y)) mousedown 1
+        xdotool mousemove --sync $((cx + peek_x * s)) $((cy + peek_y * s)) mousedown 1
         sleep 0.2
         xdotool mousemove --sync "$start_x" "$start_y"
-        swatch_x=$((cx + mixer_swatch_x)) swatch_y=$((cy + mixer_swatch_y))
+        swatch_x=$((cx + mixer_swatch_x * s)) swatch_y=$((cy + mixer_swatch_y * s))
         ;;
     reference)
-        xdotool mousemove --sync $((cx + reference_swatch_x)) $((cy + reference_swatch_y)) mousedown 1
+        xdotool mousemove --sync $((cx + reference_swatch_x * s)) $((cy + reference_swatch_y * s)) mousedown 1
         sleep 0.2
         xdotool mousemove --sync "$start_x" "$start_y"
-        swatch_x=$((cx + reference_swatch_x)) swatch_y=$((cy + reference_swatch_y))
+        swatch_x=$((cx + reference_swatch_x * s)) swatch_y=$((cy + reference_swatch_y * s))
         ;;
     kcolorchooser)
         # "&Pick Screen Color": its shortcut starts the pick; moves without a button follow.

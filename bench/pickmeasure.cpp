@@ -43,7 +43,7 @@ std::optional<int64_t> awaitSwatch(
         const uint32_t shown = desktop.pixel(swatch);
         const int64_t at = nowNs();
         ++count;
-        if (shown == colour) {
+        if (shown == desktop.shown(colour)) {
             if (readings)
                 *readings = count;
             return at;
@@ -100,7 +100,7 @@ int measure(const Options &o)
         sleepMs(o.gapMs + int((seed >> 16) % 5));
         // A picker left behind by a failed flip is brought back first, or the next flip would be
         // seen at once.
-        if (desktop.pixel(swatch) != current) {
+        if (desktop.pixel(swatch) != desktop.shown(current)) {
             desktop.movePointer(atStart ? beside : start);
             atStart = !atStart;
             if (!awaitSwatch(desktop, swatch, current, nowNs(), 2000, o.pollUs, nullptr))

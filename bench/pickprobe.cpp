@@ -5,7 +5,8 @@
 //                           [--gap-ms MS] [--label TEXT] [--run N] [--samples FILE]
 //   bench_pickprobe locate --area X,Y,W,H --start X,Y
 // Both expect a pick to be in progress: the picker follows the pointer, which stands over the
-// desktop at --start with nothing covering it.
+// desktop at --start with nothing covering it. On a screen of fewer bits a channel (16 bits, 5-6-5)
+// a colour is compared as the screen shows it.
 //
 // measure: sets the desktop (the root window's background) to one colour, then N times turns it
 // to the other colour, moves the pointer by one pixel and reads the root's pixel at --swatch (a
@@ -139,7 +140,8 @@ int locate(const Options &o)
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const size_t i = size_t(y) * size_t(w) + size_t(x);
-            if (shots[0][i] != colours[0] || shots[1][i] != colours[1] || shots[2][i] != colours[2])
+            if (shots[0][i] != desktop.shown(colours[0]) || shots[1][i] != desktop.shown(colours[1])
+                || shots[2][i] != desktop.shown(colours[2]))
                 continue;
             int s = 1;
             if (x > 0 && y > 0)

@@ -134,22 +134,50 @@ pick_text()
     ((failures == 0)) || text="$text, $failures of $n failed"
     echo "$text"
 }
-# pick_rows OTHER NAME TARGET: Tintavo's p50 and p90 over OTHER's.
+# pick_rows OTHER NAME TARGET [SCREEN]: Tintavo's p50 and p90 over OTHER's; SCREEN ("scale 2",
+# "16 bits") names a screen other than the first, and goes into the rows' names and ids.
 pick_rows()
 {
-    local other=$1 name=$2 target=$3 mine theirs ratio field label
+    local other=$1 name=$2 target=$3 screen=${4:-} mine theirs ratio field label id_tail='' on=''
+    if [ -n "$screen" ]; then
+        id_tail=_${screen// /_}
+        on=", $screen"
+    fi
     read -r -a mine < <(pick_pooled tintavo)
     read -r -a theirs < <(pick_pooled "$other")
     for field in 2 3; do
         label=p50
         ((field == 3)) && label=p90
         ratio=$(calc "${mine[field]} / ${theirs[field]}")
-        row "pick_${label}_vs_$other" "Pick, pointer move to swatch pixels (read every $poll_us us), $label, next to $name" ms \
+        row "pick_${label}_vs_$other$id_tail" "Pick, pointer move to swatch pixels (read every $poll_us us), $label, next to $name$on" ms \
             "$(fmt "$(calc "${mine[field]} / 1000")" 3)" "$(fmt "$(calc "${theirs[field]} / 1000")" 3)" "$ratio" \
             "<= $(fmt "$target" 2)x" "$(verdict_le "$ratio" "$target")" "$(pick_text tintavo)" \
             "$(pick_text "$other") $name" \
             "{\"flips\":${mine[0]},\"tintavo_p50_us\":${mine[2]},\"tintavo_p90_us\":${mine[3]},\"tintavo_max_us\":${mine[4]},\"other_p50_us\":${theirs[2]},\"other_p90_us\":${theirs[3]},\"other_max_us\":${theirs[4]},\"poll_us\":$poll_us}"
     done
+}
+
+# pick_cpu WHICH -> the picker's CPU time a move, in us, averaged over the runs.
+pick_cpu()
+{
+    awk -F'\t' -v w="$1" '$1 == w { s += $8; n++ } END { if (n) printf "%d", s / n }' "$results"
+}
+
+# pick_cpu_row [SCREEN]: Tintavo's CPU a move of the pick over the minimal picker's, and the X
+# server's beside it.
+pick_cpu_row()
+{
+    local screen=${1:-} id_tail='' on='' mine theirs ratio
+    if [ -n "$screen" ]; then
+        id_tail=_${screen// /_}
+        on=", $screen"
+    fi
+    mine=$(pick_cpu tintavo)
+    theirs=$(pick_cpu reference)
+    ratio=$(calc "$mine / $theirs")
+    row "pick_cpu$id_tail" "Pick, CPU a move, next to the minimal picker$on" us "$mine" "$theirs" "$ratio" "<= 1.50x" \
+        "$(verdict_le "$ratio" 1.5)" "$(us "$mine")" "$(us "$theirs") minimal picker" \
+        "{\"tintavo_cpu_us\":$mine,\"reference_cpu_us\":$theirs,\"tintavo_xserver_us\":$(awk -F'\t' '$1 == "tintavo" { s += $9; n++ } END { printf "%d", n ? s / n : 0 }' "$results")}"
 }
 
 # ---------------------------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 # Prints one table and writes bench/out/results.json. BENCH_RUNS sets the number of timed
 # start-ups of each program (20; at least 15 make a median worth reading); PICK_RUNS (2) and
 # PICK_FLIPS (100) the interleaved runs of the pick latency and their flips, PICK_POLL_US (500) how
-# often its probe reads the swatch. Not part of the tests.
+# often its probe reads the swatch. BENCH_TINTAVO names another build of Tintavo to measure in
+# place of this tree's (an earlier commit's, for a before-and-after). Not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -51,7 +52,7 @@ desktop_fail()
 # Build
 
 bench_build "" tintavo bench_bare bench_launch bench_inproc bench_pickprobe bench_minimalpicker
-mixer_bin=$repo/$build/tintavo
+mixer_bin=${BENCH_TINTAVO:-$repo/$build/tintavo}
 bare_bin=$repo/$build/bench/bench_bare
 launch=$repo/$build/bench/bench_launch
 inproc=$repo/$build/bench/bench_inproc
@@ -345,17 +346,31 @@ timed help_open "Help window opened"
 # bench/pick_latency.sh measures the same with a table per run and a profile.
 
 pick_setup
+mixer_bin=${BENCH_TINTAVO:-$mixer_bin}
 flips=${PICK_FLIPS:-100}
 say "pick latency: ${PICK_RUNS:-2} interleaved runs of $flips flips (about a minute a run)"
 pick_measure "${PICK_RUNS:-2}"
 park_pointer
-pick_rows reference "the minimal picker" 1.2
+pick_rows reference "the minimal picker" 1.0
 if [[ " ${pickers[*]} " == *" kcolorchooser "* ]]; then
-    pick_rows kcolorchooser KColorChooser 0.8
+    pick_rows kcolorchooser KColorChooser 0.5
 else
-    row pick_vs_kcolorchooser "Pick, pointer move to swatch pixels, next to KColorChooser" ms "" "" "" "<= 0.80x" info \
+    row pick_vs_kcolorchooser "Pick, pointer move to swatch pixels, next to KColorChooser" ms "" "" "" "<= 0.50x" info \
         "$(pick_text tintavo)" "not measured: $peer_note"
 fi
+pick_cpu_row
+
+# The same on a scaled screen and on a 16-bit one, each on an X server of its own, the pickers
+# (the minimal one and KColorChooser too) at the same scale and depth as Tintavo.
+for screen in "2560x2048x24 2 scale 2" "1280x1024x16 1 16 bits"; do
+    read -r geometry scale name <<<"$screen"
+    say "pick latency, $name ($geometry, QT_SCALE_FACTOR=$scale): ${PICK_RUNS:-2} interleaved runs"
+    pick_screen "$geometry" "$scale"
+    pick_measure "${PICK_RUNS:-2}"
+    pick_rows reference "the minimal picker" 1.0 "$name"
+    [[ " ${pickers[*]} " == *" kcolorchooser "* ]] && pick_rows kcolorchooser KColorChooser 0.5 "$name"
+    pick_cpu_row "$name"
+done
 
 # ---------------------------------------------------------------------------------------------
 # The machine, the table, the JSON.

@@ -5,6 +5,7 @@
 #include "mixer/mixerwindow.h"
 #include "platform/fonts.h"
 #include "resources/pictures.h"
+#include "widgets/channelbar.h"
 #include "widgets/colorbox.h"
 #include "widgets/draglabel.h"
 #include "widgets/twipsplace.h"
@@ -109,8 +110,8 @@ void MixerWindow::buildControls()
         m_channelTrack[i] = makeBox(this, QStringLiteral("channelTrack%1").arg(i), ColorBox::Border::Sunken, Qt::white);
         placeTwips(m_channelTrack[i], 30, 360 + 300 * i, 3885, 300);
 
-        m_channelBar[i] = makeImage(m_channelTrack[i], QStringLiteral("channelBar%1").arg(i), pictures::channelBar(i));
-        m_channelBar[i]->setScaledContents(true);
+        m_channelBar[i] = new ChannelBar(pictures::channelBar(i), m_channelTrack[i]);
+        m_channelBar[i]->setObjectName(QStringLiteral("channelBar%1").arg(i));
         placeTwips(m_channelBar[i], 0, 0, 240, 240);
 
         m_channelValue[i]

@@ -12,6 +12,7 @@
 #include "platform/fonts.h"
 #include "platform/settingsstore.h"
 #include "platform/windowplacement.h"
+#include "widgets/channelbar.h"
 #include "widgets/colorbox.h"
 #include "widgets/draglabel.h"
 

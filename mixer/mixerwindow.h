@@ -31,6 +31,7 @@ namespace platform {
 class SettingsStore;
 } // namespace platform
 
+class ChannelBar;
 class ColorBox;
 class DragLabel;
 class FocusOverlay;
@@ -198,7 +199,7 @@ private:
     platform::SettingsStore &m_store;
 
     std::array<ColorBox *, 3> m_channelTrack {};
-    std::array<QLabel *, 3> m_channelBar {};
+    std::array<ChannelBar *, 3> m_channelBar {};
     std::array<DragLabel *, 3> m_channelValue {};
     // What takes the keyboard focus for each bar, over its value.
     std::array<FocusOverlay *, 3> m_channelFocus {};

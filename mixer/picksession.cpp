@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mixer/picksession.h"
 
+#include "core/devicepixels.h"
 #include "mixer/loupewindow.h"
 #include "mixer/oneclickgrab.h"
 #include "mixer/picker.h"
@@ -138,16 +139,14 @@ void PickSession::changeMode(PickMode next)
 
 std::optional<QPoint> PickSession::devicePointer(const QPointF &global) const
 {
-    // An event's global place is the pointer's own pixel only where the toolkit does not scale:
-    // on a scaled display it has been divided and rounded, and the pointer is asked for instead.
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    if (screens.isEmpty())
+    // The event's place is the pointer's own pixel scaled by the toolkit, unrounded: scaled back
+    // on the screen that holds it, it is that pixel at any factor, and no round trip asks for it.
+    const QScreen *screen = QGuiApplication::screenAt(global.toPoint());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
         return std::nullopt;
-    for (QScreen *s : screens) {
-        if (s->devicePixelRatio() != 1.0)
-            return std::nullopt;
-    }
-    return global.toPoint();
+    return devicePixelAt(global, screen->geometry().topLeft(), screen->devicePixelRatio());
 }
 
 void PickSession::press(const QPointF &globalPosition, Qt::MouseButton button)

@@ -154,7 +154,8 @@ private:
     const AccessibleFace &face() const
     {
         static const AccessibleFace kGone {QAccessible::NoRole, {}, {}, {}, 0};
-        return m_holder ? m_holder->face : kGone;
+        const auto *holder = m_holder.data();
+        return holder ? holder->face : kGone;
     }
 
     int columnsOfTable() const

@@ -18,6 +18,17 @@ int channel(quint32 pixel, quint32 mask)
     return full == 255 ? int(value) : int((quint64(value) * 255 + full / 2) / full);
 }
 
+// A 0..255 channel cut to the width of `mask` and put in its place.
+quint32 channelBits(int value, quint32 mask)
+{
+    if (mask == 0)
+        return 0;
+    const int shift = std::countr_zero(mask);
+    const int width = std::popcount(mask >> shift);
+    const quint32 bits = width >= 8 ? quint32(value) << (width - 8) : quint32(value) >> (8 - width);
+    return (bits << shift) & mask;
+}
+
 } // namespace
 
 bool readableLayout(const PixelLayout &layout)
@@ -30,6 +41,14 @@ bool readableLayout(const PixelLayout &layout)
 QRgb colourOfPixel(quint32 value, const PixelLayout &layout)
 {
     return qRgb(channel(value, layout.redMask), channel(value, layout.greenMask), channel(value, layout.blueMask));
+}
+
+quint32 pixelOfColour(QRgb colour, const PixelLayout &layout, int depth)
+{
+    const quint32 channels = channelBits(qRed(colour), layout.redMask) | channelBits(qGreen(colour), layout.greenMask)
+        | channelBits(qBlue(colour), layout.blueMask);
+    const quint32 alpha = depth == 32 ? ~(layout.redMask | layout.greenMask | layout.blueMask) : 0;
+    return channels | alpha;
 }
 
 bool convertScreenPixels(const uchar *data, qsizetype length, qsizetype stride, int width, int height,

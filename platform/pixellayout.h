@@ -27,6 +27,12 @@ bool readableLayout(const PixelLayout &layout);
 // rounding, so that a full channel reads 255 and an empty one 0 (5 bits v read round(v * 255 / 31)).
 QRgb colourOfPixel(quint32 value, const PixelLayout &layout);
 
+// The pixel value that holds `colour` in `layout`, on a window `depth` bits deep: each channel cut
+// to its mask's width by dropping its low bits, as the toolkit stores a colour in a picture of
+// fewer bits (0xFF8040 in 5-6-5 bits is 0xFC08); a 32-bit window's bits outside the three masks
+// are its alpha, set opaque.
+quint32 pixelOfColour(QRgb colour, const PixelLayout &layout, int depth);
+
 // Converts width x height pixels of a screen image in `layout`, rows `stride` bytes apart, into `dest` at
 // (x, y). Returns false, leaving `dest` as it was, when the layout cannot be read or `length`
 // bytes hold fewer pixels.

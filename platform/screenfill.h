@@ -14,9 +14,10 @@ namespace tintavo::platform {
 // wait for the server to finish with that picture. The widget is then marked for drawing, and the
 // caller's paint must give the same pixels there, so that the next frame only confirms what the
 // screen already shows.
-// False, with nothing drawn, where this cannot be done: without an X server, on a scaled display,
-// on a window whose pixels are not 8 bits a channel, or on a widget not on the screen. The caller
-// then draws through the toolkit.
+// At any scale the fill covers the device pixels the widget's paint covers there, and at any
+// TrueColor depth it is the pixel the paint stores.
+// False, with nothing drawn, where this cannot be done: without an X server, on a window that is
+// not TrueColor, or on a widget not on the screen. The caller then draws through the toolkit.
 bool fillAhead(QWidget *widget, const QRegion &area, const QColor &color);
 
 } // namespace tintavo::platform

@@ -88,7 +88,9 @@ QImage eyedropper(bool darkVariant, qreal devicePixelRatio)
                 key = 'K';
             else if (darkVariant && dx != 0 && dy != 0)
                 key = 'W';
-            art[static_cast<std::size_t>(hot.y() + dy)][static_cast<std::size_t>(hot.x() + dx)] = key;
+            const int row = hot.y() + dy;
+            const int column = hot.x() + dx;
+            art[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = key;
         }
     }
     const std::array<std::string_view, 32> rows = [&art] {

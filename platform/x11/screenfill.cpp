@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/screenfill.h"
 
+#include "platform/pixellayout.h"
 #include "platform/x11/connection.h"
 
 #include <QCoreApplication>
@@ -20,15 +21,14 @@ struct FillTarget
     xcb_connection_t *connection = nullptr;
     xcb_window_t window = XCB_NONE;
     xcb_gcontext_t context = XCB_NONE;
-    // 8 bits a channel in the usual places; the bits of a 32-bit pixel outside them are alpha,
-    // set opaque.
     bool usable = false;
-    quint32 opaqueBits = 0;
+    PixelLayout layout;
+    int depth = 0;
 };
 
-// True colour with red, green and blue in bits 16-23, 8-15 and 0-7: a colour's pixel is then its
-// RGB value, as the toolkit's own picture of such a window holds it.
-bool findLayout(xcb_connection_t *connection, xcb_visualid_t visual, quint32 *opaqueBits)
+// The window's visual, where it is TrueColor: a colour's pixel is then made from the visual's
+// masks, at any depth (5-6-5 bits at 16 as well as 8 a channel at 24 and 32).
+bool findLayout(xcb_connection_t *connection, xcb_visualid_t visual, FillTarget *target)
 {
     for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem; xcb_screen_next(&screens)) {
         for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem; xcb_depth_next(&depths)) {
@@ -36,15 +36,23 @@ bool findLayout(xcb_connection_t *connection, xcb_visualid_t visual, quint32 *op
                 const xcb_visualtype_t *v = visuals.data;
                 if (v->visual_id != visual)
                     continue;
-                const quint8 depth = depths.data->depth;
-                const bool layout = v->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v->red_mask == 0xFF0000u
-                    && v->green_mask == 0x00FF00u && v->blue_mask == 0x0000FFu && (depth == 24 || depth == 32);
-                *opaqueBits = depth == 32 ? 0xFF000000u : 0;
-                return layout;
+                target->depth = depths.data->depth;
+                target->layout.trueColor = v->_class == XCB_VISUAL_CLASS_TRUE_COLOR;
+                target->layout.redMask = v->red_mask;
+                target->layout.greenMask = v->green_mask;
+                target->layout.blueMask = v->blue_mask;
+                return target->layout.trueColor && v->red_mask && v->green_mask && v->blue_mask;
             }
         }
     }
     return false;
+}
+
+// An edge in the toolkit's units as the toolkit's paint puts it in device pixels: rounded, so that
+// a fill ends where the widget's own paint and its neighbours' meet.
+qint16 deviceEdge(int logical, qreal devicePixelRatio)
+{
+    return qint16(qRound(logical * devicePixelRatio));
 }
 
 FillTarget target;
@@ -58,10 +66,12 @@ FillTarget &targetFor(xcb_connection_t *connection, xcb_window_t window)
         qAddPostRoutine([] { target = FillTarget {}; });
     if (target.connection == connection && target.context != XCB_NONE)
         xcb_free_gc(connection, target.context);
-    target = FillTarget {connection, window};
+    target = FillTarget {};
+    target.connection = connection;
+    target.window = window;
     const x11::Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
-    if (!attributes || !findLayout(connection, attributes->visual, &target.opaqueBits))
+    if (!attributes || !findLayout(connection, attributes->visual, &target))
         return target;
     target.context = xcb_generate_id(connection);
     const quint32 noExposures = 0;
@@ -79,8 +89,8 @@ bool fillAhead(QWidget *widget, const QRegion &area, const QColor &color)
     const QWindow *handle = top->windowHandle();
     // Only a window of our own holding the widget's pixels, and only a colour the paint draws
     // opaque.
-    if (!connection || !handle || !handle->isExposed() || !widget->isVisible() || top->devicePixelRatio() != 1.0
-        || widget->nativeParentWidget() != top || color.alpha() != 255)
+    if (!connection || !handle || !handle->isExposed() || !widget->isVisible() || widget->nativeParentWidget() != top
+        || color.alpha() != 255)
         return false;
     FillTarget &target = targetFor(connection, xcb_window_t(top->winId()));
     if (!target.usable)
@@ -89,9 +99,14 @@ bool fillAhead(QWidget *widget, const QRegion &area, const QColor &color)
     const QRegion onWindow = (area & widget->visibleRegion()).translated(widget->mapTo(top, QPoint(0, 0)));
     std::vector<xcb_rectangle_t> rects;
     rects.reserve(size_t(onWindow.rectCount()));
-    for (const QRect &r : onWindow)
-        rects.push_back({qint16(r.x()), qint16(r.y()), quint16(r.width()), quint16(r.height())});
-    const quint32 pixel = (color.rgb() & 0xFFFFFFu) | target.opaqueBits;
+    const qreal dpr = top->devicePixelRatio();
+    for (const QRect &r : onWindow) {
+        const qint16 left = deviceEdge(r.x(), dpr);
+        const qint16 upper = deviceEdge(r.y(), dpr);
+        rects.push_back({left, upper, quint16(deviceEdge(r.x() + r.width(), dpr) - left),
+            quint16(deviceEdge(r.y() + r.height(), dpr) - upper)});
+    }
+    const quint32 pixel = pixelOfColour(color.rgb(), target.layout, target.depth);
     xcb_change_gc(connection, target.context, XCB_GC_FOREGROUND, &pixel);
     xcb_poly_fill_rectangle(connection, target.window, target.context, quint32(rects.size()), rects.data());
     xcb_flush(connection);

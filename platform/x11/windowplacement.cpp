@@ -3,6 +3,7 @@
 // or answer as the toolkit would.
 #include "platform/windowplacement.h"
 
+#include "core/devicepixels.h"
 #include "platform/x11/connection.h"
 
 #include <QAbstractNativeEventFilter>
@@ -57,7 +58,7 @@ public:
             m_windows.erase(found);
             return false;
         }
-        return configure->width == window->width() && configure->height == window->height();
+        return QSize(configure->width, configure->height) == deviceSize(window->size(), window->devicePixelRatio());
     }
 
     bool lost(xcb_window_t window) const { return m_lost.contains(window); }
@@ -165,7 +166,12 @@ void moveUnknownToToolkit(QWidget *window, const QPoint &topLeft)
     // The toolkit's own move asks the server for the window's frame and sets its size hints, round
     // trips and requests that the server then carries out before anything that follows.
     xcb_connection_t *connection = x11::connection();
-    if (!connection || !window->windowHandle() || window->devicePixelRatio() != 1.0) {
+    const QWindow *handle = window->windowHandle();
+    // The screen the new place lies on, or the window's own where it lies on none.
+    const QScreen *screen = QGuiApplication::screenAt(topLeft);
+    if (!screen && handle)
+        screen = handle->screen();
+    if (!connection || !handle || !screen) {
         window->move(topLeft);
         return;
     }
@@ -174,7 +180,9 @@ void moveUnknownToToolkit(QWidget *window, const QPoint &topLeft)
         qGuiApp->installNativeEventFilter(moveAnswerFilter);
     }
     moveAnswerFilter->add(window);
-    const quint32 values[2] = {quint32(qint32(topLeft.x())), quint32(qint32(topLeft.y()))};
+    // In device pixels, where the toolkit's own move would put it.
+    const QPoint device = deviceTopLeft(topLeft, screen->geometry().topLeft(), screen->devicePixelRatio());
+    const quint32 values[2] = {quint32(qint32(device.x())), quint32(qint32(device.y()))};
     xcb_configure_window(connection, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     xcb_flush(connection);
 }

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # On a 16-bit screen (5 bits of red, 6 of green, 5 of blue) the pick reads the pixel through the
 # screen's own layout: the loupe, the swatch while the button is held and the colour adopted at the
-# release all show each channel scaled to 0..255.
+# release all show each channel scaled to 0..255. The swatch's fill ahead puts the pixel the
+# window's own 16-bit picture holds.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_begin --depth 16
@@ -27,3 +28,11 @@ read -r sx sy <<<"$(client_point "$wid" "$SWATCH_X" "$SWATCH_Y")"
 assert_pixel "the swatch while the button is held" "$sx" "$sy" "173 89 156"
 timeout 5 xdotool mouseup 1
 assert_copy "$wid" "the colour adopted at the release" "#AD599C"
+
+e2e_case "the swatch filled ahead in 16 bits"
+tests=$(dirname "$TINTAVO_BIN")/tests
+log=$E2E_TMP/logs/tst_picking.log
+if ! QT_QPA_PLATFORM=xcb LANGUAGE='' timeout 60 "$tests/tst_picking" swatchFilledAhead >"$log" 2>&1; then
+    grep -E '^(FAIL|   )' "$log" >&2 || tail -n 20 "$log" >&2
+    e2e_fail "the swatch's fill ahead in 16 bits"
+fi

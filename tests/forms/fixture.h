@@ -93,7 +93,7 @@ public:
     QLabel *value(int channel) const { return control<QLabel>(QStringLiteral("channelValue%1").arg(channel)); }
     // What takes the keyboard focus for a bar.
     QWidget *barFocus(int channel) const { return control(QStringLiteral("channelFocus%1").arg(channel)); }
-    QLabel *bar(int channel) const { return control<QLabel>(QStringLiteral("channelBar%1").arg(channel)); }
+    QWidget *bar(int channel) const { return control<QWidget>(QStringLiteral("channelBar%1").arg(channel)); }
     ColorBox *cell(int index) const { return control<ColorBox>(QStringLiteral("cell%1").arg(index)); }
     ColorBox *swatch() const { return control<ColorBox>(QStringLiteral("swatch")); }
     QLabel *code() const { return control<QLabel>(QStringLiteral("codeLabel")); }

@@ -325,7 +325,7 @@ void TestDarkPalette::valuesReadOverTheirBars()
     QStringList values {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
     values[channel] = QString::number(value);
     m_fixture.setValues(values);
-    QLabel *bar = m_fixture.bar(channel);
+    QWidget *bar = m_fixture.bar(channel);
     QWidget *track = bar->parentWidget();
     const QImage bars = bar->grab().toImage();
     const QImage picture = track->grab().toImage();

@@ -4,6 +4,7 @@
 #include "mixer/mixerwindow.h"
 #include "platform/x11/connection.h"
 #include "tst_picking.h"
+#include "widgets/colorbox.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,6 +31,41 @@ QPoint placeOnScreen(QWidget *window)
 }
 
 } // namespace
+
+// A box's colour put on the screen at once, before the event loop runs on, at the scale and depth
+// the test runs at (the X scenarios run it again at scale 2 and on a 16-bit screen): its plain part
+// already holds the pixels the next frame draws, and no pixel shows anything but the last picture
+// or the new one, the border and the focus frame's place included.
+void TestPicking::swatchFilledAhead()
+{
+    QWidget window;
+    window.resize(120, 80);
+    auto *box = new ColorBox(&window, ColorBox::Border::Sunken);
+    box->setGeometry(10, 10, 100, 60);
+    box->setColor(QColor(169, 91, 156));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto onScreen = [&window] {
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QTRY_COMPARE(onScreen(), window.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    const QImage before = onScreen();
+    box->showColorNow(QColor(255, 128, 0));
+    const QImage atOnce = onScreen();
+    QTRY_COMPARE(onScreen(), window.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    const QImage drawn = onScreen();
+    QCOMPARE(atOnce.size(), drawn.size());
+    const QPoint middle = (QPointF(box->geometry().center()) * window.devicePixelRatio()).toPoint();
+    QVERIFY(drawn.pixel(middle) != before.pixel(middle));
+    QCOMPARE(atOnce.pixelColor(middle), drawn.pixelColor(middle));
+    for (int y = 0; y < atOnce.height(); ++y) {
+        for (int x = 0; x < atOnce.width(); ++x) {
+            const QRgb shown = atOnce.pixel(x, y);
+            if (shown != before.pixel(x, y) && shown != drawn.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("%1, %2 is neither the last picture nor the new one").arg(x).arg(y)));
+        }
+    }
+}
 
 // What the window system shows (the backing store), not a fresh paint: the swatch must be there as
 // soon as the move has been handled, everything else once the next frame is drawn.

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void chordPickAdoptsAtEachRelease();
     void failedReadLeavesTheColour();
     void sampleReachesTheScreen();
+    void swatchFilledAhead();
     void sampleOutsideAPickIsDrawnWithTheFrame();
     void moveIsDrawnInOneFrame();
     void oneClickEndsAtThePress_data();

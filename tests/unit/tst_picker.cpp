@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The picker's dark test, its six-digit sample text, the loupe's place (by screen and device pixel
-// ratio), block and trail, and the reading of screen pixels stored in any TrueColor layout.
+// ratio), block and trail, the reading of screen pixels stored in any TrueColor layout and the
+// pixel a colour is stored as, and the device pixels of an event's place and of a window's move.
+#include "core/devicepixels.h"
 #include "mixer/loupe.h"
 #include "mixer/picker.h"
 #include "platform/pixellayout.h"
 
 #include <QColor>
+#include <QPainter>
 #include <QTest>
 
+#include <cstring>
 #include <vector>
 
 using namespace tintavo;
@@ -31,6 +35,12 @@ private Q_SLOTS:
     void screenPixel_data();
     void screenPixel();
     void screenBlockRows();
+    void fillPixel_data();
+    void fillPixel();
+    void eventPixel_data();
+    void eventPixel();
+    void moveTopLeft_data();
+    void moveTopLeft();
 };
 
 void TestPicker::dark_data()
@@ -262,6 +272,107 @@ void TestPicker::screenBlockRows()
     QVERIFY(!platform::convertScreenPixels(
         reinterpret_cast<const uchar *>(rows.constData()), 13, 8, 3, 2, layout, &image, 1, 1));
     QCOMPARE(image.pixelColor(1, 1), QColor(Qt::gray));
+}
+
+void TestPicker::fillPixel_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<uint>("red");
+    QTest::addColumn<uint>("green");
+    QTest::addColumn<uint>("blue");
+    QTest::addColumn<QImage::Format>("picture"); // what the toolkit paints a window of that visual into
+    QTest::addColumn<uint>("orange"); // the pixel of 0xFF8040
+    // clang-format off
+    QTest::newRow("24 bits") << 24 << 0xFF0000u << 0xFF00u << 0xFFu << QImage::Format_RGB32 << 0xFF8040u;
+    QTest::newRow("32 bits: alpha opaque") << 32 << 0xFF0000u << 0xFF00u << 0xFFu << QImage::Format_ARGB32_Premultiplied << 0xFFFF8040u;
+    QTest::newRow("16 bits, 565: low bits dropped") << 16 << 0xF800u << 0x07E0u << 0x001Fu << QImage::Format_RGB16 << 0xFC08u;
+    QTest::newRow("15 bits, 555") << 15 << 0x7C00u << 0x03E0u << 0x001Fu << QImage::Format_RGB555 << 0x7E08u;
+    QTest::newRow("24 bits, blue first") << 24 << 0xFFu << 0xFF00u << 0xFF0000u << QImage::Format_RGB888 << 0x4080FFu;
+    // clang-format on
+}
+
+void TestPicker::fillPixel()
+{
+    QFETCH(int, depth);
+    QFETCH(uint, red);
+    QFETCH(uint, green);
+    QFETCH(uint, blue);
+    QFETCH(QImage::Format, picture);
+    QFETCH(uint, orange);
+    const platform::PixelLayout layout {true, depth > 16 ? 32 : 16, false, red, green, blue};
+    QCOMPARE(platform::pixelOfColour(qRgb(0xFF, 0x80, 0x40), layout, depth), orange);
+    // Every colour of a coarse cube is the pixel the toolkit's paint stores in the window's picture.
+    QImage painted(1, 1, picture);
+    for (int r = 0; r < 256; r += 15) {
+        for (int g = 0; g < 256; g += 15) {
+            for (int b = 0; b < 256; b += 15) {
+                {
+                    QPainter painter(&painted);
+                    painter.fillRect(0, 0, 1, 1, QColor(r, g, b));
+                }
+                quint32 stored = 0; // little-endian
+                std::memcpy(&stored, painted.constBits(), size_t(painted.depth() / 8));
+                // Bits above the depth (the alpha of a 24-bit window's 32-bit picture) do not reach the screen.
+                if (depth < 32)
+                    stored &= (1u << depth) - 1;
+                QCOMPARE(platform::pixelOfColour(qRgb(r, g, b), layout, depth), stored);
+            }
+        }
+    }
+}
+
+void TestPicker::eventPixel_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("origin"); // the screen's left edge, in both units
+    QTest::newRow("scale 1") << 1.0 << 0;
+    QTest::newRow("scale 1.25") << 1.25 << 0;
+    QTest::newRow("scale 1.5") << 1.5 << 0;
+    QTest::newRow("scale 2") << 2.0 << 0;
+    QTest::newRow("scale 1.25, a screen at 1280") << 1.25 << 1280;
+    QTest::newRow("scale 1.5, a screen at 1280") << 1.5 << 1280;
+    QTest::newRow("scale 2, a screen at 1280") << 2.0 << 1280;
+}
+
+void TestPicker::eventPixel()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(int, origin);
+    const QPointF from(origin, 0);
+    // The toolkit's place for each device pixel of a 4K-wide screen, divided as the toolkit divides it.
+    for (int x = origin; x < origin + 3840; ++x) {
+        const int y = x - origin;
+        const QPointF global = from + (QPointF(x, y) - from) / ratio;
+        QCOMPARE(devicePixelAt(global, from.toPoint(), ratio), QPoint(x, y));
+    }
+    // Between pixels, the pointer is on the pixel whose area holds it.
+    const QPointF between = from + (QPointF(origin + 7.5, 9.75) - from) / ratio;
+    QCOMPARE(devicePixelAt(between, from.toPoint(), ratio), QPoint(origin + 7, 9));
+}
+
+void TestPicker::moveTopLeft_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QPoint>("origin");
+    QTest::addColumn<QPoint>("logical");
+    QTest::addColumn<QPoint>("device");
+    // clang-format off
+    QTest::newRow("scale 1: the same pixel") << 1.0 << QPoint(0, 0) << QPoint(325, 77) << QPoint(325, 77);
+    QTest::newRow("scale 1.25: 406.25 rounds down") << 1.25 << QPoint(0, 0) << QPoint(325, 77) << QPoint(406, 96);
+    QTest::newRow("scale 1.5: 487.5 rounds up") << 1.5 << QPoint(0, 0) << QPoint(325, 77) << QPoint(488, 116);
+    QTest::newRow("scale 2: doubled") << 2.0 << QPoint(0, 0) << QPoint(325, 77) << QPoint(650, 154);
+    QTest::newRow("scale 2, a screen at 1280: from its edge") << 2.0 << QPoint(1280, 0) << QPoint(1300, 77) << QPoint(1320, 154);
+    QTest::newRow("scale 2, left of the screen's edge") << 2.0 << QPoint(0, 0) << QPoint(-30, -5) << QPoint(-60, -10);
+    // clang-format on
+}
+
+void TestPicker::moveTopLeft()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QPoint, origin);
+    QFETCH(QPoint, logical);
+    QFETCH(QPoint, device);
+    QCOMPARE(deviceTopLeft(logical, origin, ratio), device);
 }
 
 QTEST_APPLESS_MAIN(TestPicker)
