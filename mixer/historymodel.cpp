@@ -2,7 +2,6 @@
 #include "mixer/historymodel.h"
 
 #include "core/settingkeys.h"
-#include "platform/settingsstore.h"
 
 namespace tintavo {
 
@@ -11,6 +10,7 @@ HistoryModel::HistoryModel(platform::SettingsStore &store, QObject *parent) : QO
 void HistoryModel::restore()
 {
     m_history = ColorHistory::fromStoredText(m_store.value(keys::history).value_or(QString()));
+    m_changed = false;
     Q_EMIT changed();
 }
 
@@ -18,8 +18,15 @@ void HistoryModel::remember(const QColor &color)
 {
     if (!m_history.remember(color))
         return;
-    m_store.write(keys::history, m_history.storedText());
+    m_changed = true;
     Q_EMIT changed();
+}
+
+std::optional<platform::SettingsStore::Change> HistoryModel::changeToStore() const
+{
+    if (!m_changed)
+        return std::nullopt;
+    return platform::SettingsStore::Change {keys::history, m_history.storedText()};
 }
 
 } // namespace tintavo

@@ -357,10 +357,13 @@ void MixerWindow::storeStartValues()
 void MixerWindow::storeOnClose()
 {
     storeStartValues();
-    // One rewrite for the colour and the place; a lock held by another copy does not hold up the close.
-    m_store.write(
-        QList<platform::SettingsStore::Change> {{keys::color, QString::number(packedFromColor(m_color->color()))}}
-        + m_placement.positionToStore());
+    // One rewrite for the colour, the place and the history; a lock held by another copy does not
+    // hold up the close.
+    QList<platform::SettingsStore::Change> changes {{keys::color, QString::number(packedFromColor(m_color->color()))}};
+    changes += m_placement.positionToStore();
+    if (const auto history = m_history->changeToStore())
+        changes.append(*history);
+    m_store.write(changes);
     m_pick->close();
     // The other windows go in this order; a window that is not made yet is passed over.
     if (m_help)

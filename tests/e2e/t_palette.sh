@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The history and the palette: a pick and two copies go into the history, newest first, stored in
-# a [History] section of the settings file; --export-palette writes the custom cells and the
+# a [History] section of the settings file at the close; --export-palette writes the custom cells and the
 # history as .gpl, .ase, .css and .json, each read back by a reader of its own here (GIMP's
 # palette rules, the swatch exchange layout, CSS custom properties, JSON); --import-palette puts a
 # file's colours into the cells, which the next start shows, and a bad file is refused in one
@@ -39,10 +39,11 @@ wait_exit "$pick_pid" 3000
 pointer_to 700 700
 timeout 5 xdotool click 1
 assert_clipboard "the pick's click" "#123456"
-wait_setting History Colors "123456 00FF00 FF0000"
-head -n 1 "$(settings_file)" | grep -qx '; a line of the user.s own' || e2e_fail "the user's line is gone:$(settings_dump)"
+# Stored with the colour at the close.
 close_window "$wid"
 wait_exit "$E2E_LAST_PID" 3000
+assert_setting History Colors "123456 00FF00 FF0000"
+head -n 1 "$(settings_file)" | grep -qx '; a line of the user.s own' || e2e_fail "the user's line is gone:$(settings_dump)"
 
 e2e_case "the cells and the history exported in four formats, each read back"
 for format in gpl ase css json; do

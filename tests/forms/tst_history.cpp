@@ -102,10 +102,15 @@ void TestHistory::storedInItsOwnSection()
         MixerWindow *form = m_f.loadedMixer(kOlderFile);
         form->remember(QColor(0x3a, 0x6e, 0xa5));
         form->remember(QColor(255, 255, 255));
-        // The older file's lines stay byte for byte; the history goes into a section of its own
-        // (after the folder the start stores).
+        // Stored with the colour at the close, not before: the first click of a double-click
+        // that ends the program storing nothing copies.
+        QVERIFY(!m_f.settingsText().contains(QLatin1String("[History]")));
+        form->close();
+        // The older file's other lines stay as they were; the history goes into a section of its
+        // own, after those the start and the close store.
         const QString text = m_f.settingsText();
-        QVERIFY2(text.startsWith(QString::fromUtf8(kOlderFile)), qPrintable(text));
+        QVERIFY2(text.startsWith(QLatin1String("; kept as it is\n[Exec]\nCtype=0\n")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("\n03=255\n")), qPrintable(text));
         QVERIFY2(text.endsWith(QStringLiteral("\n\n[History]\nColors=FFFFFF 3A6EA5\n")), qPrintable(text));
     }
     m_f.tearDown();
