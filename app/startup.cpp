@@ -144,7 +144,7 @@ void showMixer(MixerWindow &mixer)
 void pickOnceShown(MixerWindow &mixer, const CommandLine &line)
 {
     if (line.pick)
-        QTimer::singleShot(0, &mixer, &MixerWindow::startOneClickPick);
+        QTimer::singleShot(0, &mixer, [&mixer] { mixer.startOneClickPick(); });
 }
 
 } // namespace
@@ -158,10 +158,12 @@ int runApplication(int argc, char **argv)
         return *status;
 
     // A later copy hands over before it creates any window or touches any setting.
-    platform::SingleInstance instance(platform::instanceDisplayKey(platform::displayInUse(argc, argv)));
+    const platform::DisplayInUse display = platform::displayInUse(argc, argv);
+    platform::SingleInstance instance(platform::instanceDisplayKey(display));
     const char *request
         = line.pick ? platform::SingleInstance::kPickRequest : platform::SingleInstance::kActivateRequest;
-    if (const auto start = instance.claimOrHandOver(1000, request); start != platform::SingleInstance::Start::Run)
+    if (const auto start = instance.claimOrHandOver(1000, request, platform::handOverToken(display));
+        start != platform::SingleInstance::Start::Run)
         return start == platform::SingleInstance::Start::HandedOver ? 0 : 1;
 
     if (const std::optional<std::string> problem = platform::unreachableDisplay(argc, argv)) {

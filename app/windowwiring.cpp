@@ -14,6 +14,7 @@ ChartWindow *chartWindowFor(MixerWindow *mixer)
     auto *chart = new ChartWindow({mixer, [mixer] { return mixer->framesToKeepClear(); }});
     QObject::connect(chart, &ChartWindow::colorChosen, mixer->colorModel(), &MixerColor::setColor);
     QObject::connect(chart, &ChartWindow::colorChosen, mixer, &MixerWindow::remember);
+    QObject::connect(chart, &ChartWindow::pasteRequested, mixer, &MixerWindow::pasteColor);
     return chart;
 }
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -74,6 +75,9 @@ ChartWindow::ChartWindow(Beside beside, QWidget *parent)
     // The layout's outer size, taken as the client size: the frame is the window manager's.
     setFixedSize(twips(kWindowWidth), twips(kWindowHeight));
     buildControls();
+    auto *paste = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_V), this);
+    paste->setContext(Qt::WindowShortcut);
+    connect(paste, &QShortcut::activated, this, &ChartWindow::pasteRequested);
     if (m_beside.window)
         placeBeside(frameMargins(m_beside.window));
     buildCells();

@@ -42,6 +42,8 @@ public:
 Q_SIGNALS:
     // A click on a cell, or Space in it: its colour is to become the current one.
     void colorChosen(const QColor &color);
+    // Ctrl+V: the clipboard's colour text is to become the current colour.
+    void pasteRequested();
 
 protected:
     bool event(QEvent *event) override;

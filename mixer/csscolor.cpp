@@ -196,6 +196,12 @@ RgbChannels oklabToLinearSrgb(const OklabColor &lab)
     return {rgb[0], rgb[1], rgb[2]};
 }
 
+RgbChannels xyzToLinearSrgb(double x, double y, double z)
+{
+    const std::array<double, 3> rgb = times(kXyzToLinearSrgb, {x, y, z});
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
 OklabColor oklabOfChannels(int red, int green, int blue)
 {
     const std::array<double, 256> &level = linearLevels();

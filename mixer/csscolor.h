@@ -56,6 +56,8 @@ double linearToSrgb(double linear);
 // by its author and recomputed for that white point.
 OklabColor linearSrgbToOklab(const RgbChannels &linear);
 RgbChannels oklabToLinearSrgb(const OklabColor &lab);
+// CIE XYZ with the D65 white (Y of white 1.0) to linear sRGB, unclamped.
+RgbChannels xyzToLinearSrgb(double x, double y, double z);
 
 OklabColor oklabOfChannels(int red, int green, int blue);
 

@@ -33,6 +33,7 @@ void MixerWindow::openChart()
         m_chart = m_makeChart(this);
         m_chart->setAttribute(Qt::WA_DeleteOnClose);
     }
+    platform::keepWithOwner(m_chart, this);
     m_chart->show();
     m_chart->raise();
     m_chart->activateWindow();
@@ -66,6 +67,7 @@ void MixerWindow::placePreview()
         return;
     const TwipsRect mixer = toTwips(platform::outerGeometry(this));
     const TwipsRect own = toTwips(platform::outerGeometry(previewWindow));
+    platform::keepWithOwner(previewWindow, this);
     // Its right edge on the mixer's left edge, its top on the mixer's top; never clamped, so it
     // may stand partly off the screen.
     platform::place(previewWindow, true, previewWindowPos(mixer.left, mixer.top, own.width, own.height));

@@ -174,7 +174,7 @@ void MixerWindow::buildBottomStrip()
     m_stepUp->setToolTip(tr("全体を１６アップ"));
     placeTwips(m_stepUp, 2010, 240, 300, 195);
 
-    m_codeLabel = makeLabel(m_bottomStrip, QStringLiteral("codeLabel"), QStringLiteral("000000"));
+    m_codeLabel = makeLabel<DragLabel>(m_bottomStrip, QStringLiteral("codeLabel"), QStringLiteral("000000"));
     m_codeLabel->setFont(platform::fontInPoints(QStringLiteral("ＭＳ ゴシック"), 11.25));
     // The strip takes the theme's window colour; on a dark one the dark grey code is lightened.
     setTextColor(m_codeLabel, readableOn(kCodeLabelColor, m_bottomStrip->color()));

@@ -45,6 +45,10 @@ void MixerPlacement::settle()
 
 QList<platform::SettingsStore::Change> MixerPlacement::positionToStore() const
 {
+    // Where the place is not known (Wayland) the stored one stays: the last place an X session
+    // knew, for the next one, rather than the 0, 0 that the toolkit reports there.
+    if (!platform::windowLimits().placeKnown)
+        return {};
     const QRect outer = platform::outerDeviceGeometry(m_window);
     const double ratio = m_window->devicePixelRatioF();
     return {{keys::windowLeft, singleText(devicePixelsToTwips(outer.x(), ratio))},

@@ -26,7 +26,8 @@ public:
     // Until the window manager has framed the window its outer size is its client size; once the
     // frame is known, the stored place is clamped again so that the whole frame stays on the screen.
     void settle();
-    // The frame's place as the settings keep it, for the close to store with the colour.
+    // The frame's place as the settings keep it, for the close to store with the colour; nothing
+    // where the desktop does not tell the place.
     QList<platform::SettingsStore::Change> positionToStore() const;
 
     bool isOnTop() const { return m_onTop; }

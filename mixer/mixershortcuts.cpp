@@ -38,6 +38,10 @@ void MixerWindow::wireShortcuts()
     bind(QKeySequence(Qt::Key_F1), Qt::ApplicationShortcut, [this] { openHelp(); });
     sayKey(m_helpButton, m_helpButton, QKeySequence(Qt::Key_F1));
     bind(QKeySequence(Qt::CTRL | Qt::Key_Q), Qt::ApplicationShortcut, [this] { close(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_V), Qt::WindowShortcut, [this] {
+        if (!isPicking())
+            pasteColor();
+    });
 
     // Latin letters, which a Japanese keyboard has as an English one does: the letters of what the
     // controls show or say in both languages ("HTML", "TOP", "peek"), else of their English words.

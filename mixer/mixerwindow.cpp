@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -74,6 +75,9 @@ MixerWindow::MixerWindow(platform::SettingsStore &store, Use use, QWidget *paren
     // A picture is only looked at: nothing in it is picked from the screen or clicked.
     if (use == Use::Picture)
         return;
+    // A colour text dropped anywhere on the mixer is taken as a paste.
+    setAcceptDrops(true);
+    connect(m_codeLabel, &DragLabel::doubleClicked, this, &MixerWindow::editCode);
     m_pick = new PickSession(m_peekLabel, m_dropperLight->pixmap(), m_dropperDark->pixmap(),
         {[this] { return m_color->color(); }, [this] { return m_notation; }});
     wireControls();
@@ -229,11 +233,29 @@ void MixerWindow::restoreFromSettings()
     selectNotation(stored);
     showColor();
     // On top from the start, whatever the box shows; a stored choice then sets both.
-    if (const std::optional<bool> onTop = m_placement.storedChoice())
+    // Where the desktop cannot keep a window on top the box only shows the stored choice, which
+    // is not written again.
+    const bool topBoxLimited = limitTopBox();
+    if (const std::optional<bool> onTop = m_placement.storedChoice()) {
+        const QSignalBlocker quiet(topBoxLimited ? m_topBox : nullptr);
         m_topBox->setChecked(*onTop);
+    }
     m_restoring = false;
     if (std::exchange(m_closeAfterRestore, false))
         close();
+}
+
+bool MixerWindow::limitTopBox()
+{
+    const platform::WindowLimits::OnTop onTop = platform::windowLimits().onTop;
+    if (onTop == platform::WindowLimits::OnTop::Works)
+        return false;
+    m_topBox->setEnabled(false);
+    m_topBox->setToolTip(onTop == platform::WindowLimits::OnTop::NotOnWayland
+            ? tr("Wayland では、ウィンドウを最上位に保つことができません。設定は次の X のセッションのために残ります。")
+            : tr("このウィンドウマネージャーは、ウィンドウを最上位に保てません(_NET_WM_STATE_ABOVE がありません)。"
+                 "設定はそのまま残ります。"));
+    return true;
 }
 
 bool MixerWindow::event(QEvent *e)
@@ -286,14 +308,14 @@ void MixerWindow::endImmediately()
     m_immediateEnd();
 }
 
-void MixerWindow::activateFromHandOver()
+void MixerWindow::activateFromHandOver(const QByteArray &token)
 {
     // A later copy's hand-over that arrives while the mixer closes must not bring it back.
     if (!m_closed)
-        platform::restoreAndActivate(this);
+        platform::restoreAndActivate(this, token);
 }
 
-void MixerWindow::startOneClickPick()
+void MixerWindow::startOneClickPick(const QByteArray &token)
 {
     if (m_closed)
         return;
@@ -323,7 +345,7 @@ void MixerWindow::startOneClickPick()
     // desktop comes to the user's, a minimised one is restored.
     platform::bringToCurrentDesktop(this);
     if (isMinimized() || !isVisible())
-        platform::restoreAndActivate(this);
+        platform::restoreAndActivate(this, token);
     m_pick->startOneClick();
 }
 

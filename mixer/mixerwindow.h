@@ -19,10 +19,13 @@
 #include <optional>
 
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QComboBox;
 class QDialog;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QToolButton;
 
 namespace tintavo {
@@ -37,6 +40,7 @@ class DragLabel;
 class FocusOverlay;
 
 class PickSession;
+struct ColorTextReading;
 
 // The mixer window: it renders the colour it holds (its MixerColor) on the bars, the values, the
 // swatch and the code label, and turns the user's edits into sets of that colour.
@@ -78,7 +82,8 @@ public:
     bool isPicking() const;
     // A pick from the screen without a button held: the next left click adopts the pixel under the
     // pointer and copies its code; Esc or another button leaves the colour as it was.
-    void startOneClickPick();
+    // `token`: a later copy's activation token, for a mixer that must come forward first.
+    void startOneClickPick(const QByteArray &token = {});
     bool isDraggingBar() const { return m_barDrag.has_value(); }
 
     bool isOnTop() const { return m_placement.isOnTop(); }
@@ -94,8 +99,9 @@ public:
     // What the double-click on the swatch does: end the process at once, storing nothing.
     void setImmediateEnd(std::function<void()> end) { m_immediateEnd = std::move(end); }
 
-    // The hand-over from a later copy: bring this window forward.
-    void activateFromHandOver();
+    // The hand-over from a later copy: bring this window forward, with the later copy's
+    // activation token where it had one.
+    void activateFromHandOver(const QByteArray &token = {});
 
     // Closed for good: its state is stored and nothing shows it again.
     bool isClosed() const { return m_closed; }
@@ -136,6 +142,14 @@ public:
     void openPaletteMenu(const QPoint &global);
     // A menu of the sixteen cells at `global`: the one chosen stores `color`.
     void offerCellsFor(const QColor &color, const QPoint &global);
+    // Sets the colour from a typed, pasted or dropped colour text, or leaves it as it was where the
+    // text is no colour; either way a short line by the code label says what became of it. Ctrl+V
+    // pastes the clipboard's text.
+    void adoptColorText(const QString &text);
+    void pasteColor();
+    // The code label becomes a line holding the colour's clipboard text: Enter takes what it then
+    // holds, Esc or leaving it keeps the colour as it was.
+    void editCode();
 
     // The commands of the tool buttons.
     void openChart();
@@ -147,6 +161,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // What a mixer is made for: the program's window, or one picture of it.
@@ -165,6 +181,9 @@ private:
     // Ctrl+Q in a modal window of the mixer's ends the program as it does everywhere else.
     void endFromModal(QWidget *modal);
     void announceColor();
+    // The line shown after a colour text: why it is no colour, or what was dropped or mapped on the
+    // way in; empty for a text taken as it stands.
+    static QString colorTextMessage(const ColorTextReading &reading);
 
     // Shows the colour held on the bars, the values, the swatch and the code label (which a pick's
     // samples leave until the pick ends), loading the preview with the first.
@@ -173,6 +192,9 @@ private:
     QString swatchToolTip() const;
 
     void storeOnClose();
+    // The TOP box where the desktop cannot keep a window on top: disabled, saying why. True when
+    // it is so.
+    bool limitTopBox();
     // The values every start stores, written a moment after the first frame is on the screen (or
     // at a close that comes first), so that no rewrite of the file stands between the start and
     // the frame.
@@ -210,7 +232,9 @@ private:
     FocusOverlay *m_peekFocus = nullptr;
     DragLabel *m_stepUp = nullptr;
     DragLabel *m_stepDown = nullptr;
-    QLabel *m_codeLabel = nullptr;
+    DragLabel *m_codeLabel = nullptr;
+    // The code label's text edited in place, made at the first double-click.
+    QLineEdit *m_codeEditor = nullptr;
     std::array<ColorBox *, 16> m_cells {};
     ColorBox *m_swatch = nullptr;
     DragLabel *m_copyLabel = nullptr;

@@ -5,6 +5,7 @@
 #include "mixer/loupewindow.h"
 #include "mixer/oneclickgrab.h"
 #include "mixer/picker.h"
+#include "mixer/stillpick.h"
 #include "platform/colorportal.h"
 #include "platform/screenreader.h"
 #include "platform/windowplacement.h"
@@ -18,7 +19,10 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
+
+#include <utility>
 
 namespace tintavo {
 
@@ -41,25 +45,6 @@ bool holdsPointer(PickMode mode)
         || mode == PickMode::OneClickReleasePending;
 }
 
-// The pointer's step for an arrow key: one device pixel, ten with Shift, fifty with Ctrl, so that
-// the width of a screen is crossed in a few dozen presses.
-std::optional<QPoint> nudgeStep(const QKeyEvent *key)
-{
-    const int step = (key->modifiers() & Qt::ControlModifier) ? 50 : (key->modifiers() & Qt::ShiftModifier) ? 10 : 1;
-    switch (key->key()) {
-    case Qt::Key_Left:
-        return QPoint(-step, 0);
-    case Qt::Key_Right:
-        return QPoint(step, 0);
-    case Qt::Key_Up:
-        return QPoint(0, -step);
-    case Qt::Key_Down:
-        return QPoint(0, step);
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 PickSession::PickSession(QLabel *peek, const QPixmap &overLight, const QPixmap &overDark, Mixer mixer)
@@ -73,6 +58,8 @@ PickSession::PickSession(QLabel *peek, const QPixmap &overLight, const QPixmap &
     , m_redrawWait(new QTimer(this))
     , m_mixerLeaving(new ScreenLeaveWatch(this))
 {
+    if (!canRead())
+        preparePortal();
     m_redrawWait->setSingleShot(true);
     m_redrawWait->setTimerType(Qt::PreciseTimer);
     connect(m_redrawWait, &QTimer::timeout, this, [this] {
@@ -91,7 +78,21 @@ PickSession::~PickSession() = default;
 
 bool PickSession::canRead() const
 {
-    return m_reader && m_reader->canRead();
+    return m_reader && m_reader->canRead() && !m_readsFail;
+}
+
+bool PickSession::readsAtFirstPick()
+{
+    // Asked once: an X server may take the reads and refuse every one (the root of a rootless
+    // Xwayland answers with an error), which a reader learns only by reading.
+    if (m_readChecked || !canRead())
+        return canRead();
+    m_readChecked = true;
+    if (!m_reader->pixelAt(m_reader->pointerPosition())) {
+        m_readsFail = true;
+        preparePortal();
+    }
+    return canRead();
 }
 
 void PickSession::close()
@@ -101,6 +102,9 @@ void PickSession::close()
     if (oneClickActive())
         m_mode = PickMode::Held;
     m_reader.reset();
+    // A still on the screen would outlast the mixer and keep the program running.
+    if (m_still)
+        m_still->end();
 }
 
 void PickSession::changeMode(PickMode next)
@@ -165,8 +169,9 @@ void PickSession::press(const QPointF &globalPosition, Qt::MouseButton button)
     }
     if (m_mode == PickMode::OneClickReleasePending)
         changeMode(PickMode::Idle);
-    if (!canRead()) {
-        askPortal();
+    if (!readsAtFirstPick()) {
+        m_portalPressHeld = true;
+        pickFromStill();
         return;
     }
     renewLostLoupe();
@@ -196,7 +201,12 @@ void PickSession::release(const QPointF &globalPosition)
     if (!canRead()) {
         if (m_reader)
             m_reader->trackPointer(std::nullopt);
-        return; // the portal's pick, which ends in the portal's answer
+        // The portal's pick, which ends in the portal's answer; a message that came while the
+        // button was held is shown now, as the release would hide it.
+        m_portalPressHeld = false;
+        if (!m_heldMessage.isEmpty())
+            showAtPeek(std::exchange(m_heldMessage, QString()));
+        return;
     }
     endWithLastSample(PickMode::Idle);
 }
@@ -243,8 +253,10 @@ void PickSession::startOneClick()
     // One asked for between a click that ended the last and its release takes the pointer on.
     if (active() || !m_reader)
         return;
-    if (!canRead()) {
-        askPortal();
+    if (!readsAtFirstPick()) {
+        // No button is held for this one: its messages are shown at once.
+        m_portalPressHeld = false;
+        pickFromStill(true);
         return;
     }
     renewLostLoupe();
@@ -304,7 +316,7 @@ bool PickSession::nudge(const QKeyEvent *key)
 {
     if (!active())
         return false;
-    std::optional<QPoint> delta = nudgeStep(key);
+    std::optional<QPoint> delta = pointerStep(key->key(), key->modifiers());
     if (!delta && key->key() == Qt::Key_Home && m_reader)
         delta = m_pickOrigin - m_reader->pointerPosition();
     if (!delta)
@@ -372,6 +384,7 @@ void PickSession::showLoupe(const QPoint &devicePointer, bool now)
 {
     if (!m_loupe) {
         m_loupe = std::make_unique<LoupeWindow>();
+        platform::keepWithOwner(m_loupe.get(), m_peek->window());
         connect(m_loupe.get(), &LoupeWindow::aboutToMove, this, &PickSession::leaveLoupePlace);
     }
     m_loupe->standBeside(devicePointer, now);
@@ -382,16 +395,135 @@ void PickSession::leaveLoupePlace()
     m_loupeTrail.left(m_loupe->devicePlace(), monotonicMs());
 }
 
-void PickSession::askPortal()
+// The portal's way: everything a pick through the desktop's portal shows and says.
+
+void PickSession::preparePortal()
 {
-    if (!m_portal) {
-        m_portal = new platform::ColorPortal(this);
-        connect(m_portal, &platform::ColorPortal::picked, this, &PickSession::portalPicked);
-        connect(m_portal, &platform::ColorPortal::unavailable, this, [this] {
-            m_peek->setToolTip(tr("このデスクトップでは、プログラムが画面の色を読み取ることができません。"));
-        });
-    }
+    if (m_portal)
+        return;
+    m_portal = new platform::ColorPortal(this);
+    connect(m_portal, &platform::ColorPortal::offerKnown, this, &PickSession::showPortalTooltip);
+    connect(m_portal, &platform::ColorPortal::picked, this, [this](const QColor &color) {
+        portalAnswered();
+        Q_EMIT portalPicked(color);
+        if (m_portalOneClick)
+            Q_EMIT clickAdopted();
+    });
+    // Esc in the desktop's picker: the user knows what happened.
+    connect(m_portal, &platform::ColorPortal::cancelled, this, &PickSession::portalAnswered);
+    connect(m_portal, &platform::ColorPortal::failed, this, [this] {
+        portalAnswered();
+        showAtPeek(portalFailureText(m_portal->onWlroots()));
+    });
+    connect(m_portal, &platform::ColorPortal::unavailable, this, [this] {
+        portalAnswered();
+        showPortalTooltip();
+        showAtPeek(noPortalText());
+    });
+    showPortalTooltip();
+    m_portal->probe();
+}
+
+void PickSession::showPortalTooltip()
+{
+    const platform::ColorPortal::Offer offer = m_portal->offer();
+    const bool none
+        = offer == platform::ColorPortal::Offer::NoService || offer == platform::ColorPortal::Offer::NoPickColor;
+    m_peek->setToolTip(none ? noPortalText() : tr("クリックしてから、取得する画面の点をクリック"));
+}
+
+void PickSession::askPortal(bool oneClick)
+{
+    preparePortal();
+    if (m_portal->isPicking())
+        return;
+    m_portalOneClick = oneClick;
+    waitAtPeek();
     m_portal->pickColor();
+}
+
+void PickSession::waitAtPeek()
+{
+    // "peek" stays pressed while the desktop's picker is open or a still is being taken.
+    m_peek->setFrameShadow(QFrame::Sunken);
+    m_peek->setLineWidth(2);
+    m_peek->setCursor(Qt::BusyCursor);
+    QToolTip::hideText();
+}
+
+void PickSession::portalAnswered()
+{
+    m_peek->setFrameShadow(QFrame::Plain);
+    m_peek->setLineWidth(1);
+    m_peek->unsetCursor();
+}
+
+QString PickSession::noPortalText()
+{
+    // Two lines: a tooltip does not wrap a plain text.
+    return tr("このデスクトップには色を取得するポータルがありません。") + u'\n'
+        + tr("xdg-desktop-portal と、デスクトップに合うバックエンド(GNOME: -gnome、KDE: -kde、wlroots: -wlr と "
+             "-gtk)をインストールしてください。");
+}
+
+QString PickSession::portalFailureText(bool onWlroots)
+{
+    QString failed = tr("デスクトップの色の取得が失敗しました。");
+    if (!onWlroots)
+        return failed;
+    // The wlroots picker answers a failure for Esc too; where both of its tools are there, that
+    // is the likelier end.
+    const QStringList missing = platform::missingPickerTools();
+    if (missing.isEmpty())
+        return tr("デスクトップの色の取得が、色なしで終わりました(Esc、または grim か slurp の失敗)。");
+    return failed + u' '
+        + tr("wlroots のデスクトップでは grim と slurp が必要です。見つからないもの: %1")
+              .arg(missing.join(QStringLiteral(", ")));
+}
+
+void PickSession::showAtPeek(const QString &message)
+{
+    if (m_portalPressHeld) {
+        m_heldMessage = message;
+        return;
+    }
+    // Under the label, where the user has just clicked, for long enough to be read.
+    QToolTip::showText(m_peek->mapToGlobal(QPoint(0, m_peek->height())), message, m_peek, QRect(), kMessageMs);
+}
+
+void PickSession::pickFromStill(bool oneClick)
+{
+    preparePortal();
+    // A desktop known to have no screenshot portal has no still to give either: the portal's way
+    // says so at once.
+    const platform::ColorPortal::Offer offer = m_portal->offer();
+    if (m_portal->isPicking() || offer == platform::ColorPortal::Offer::NoService
+        || offer == platform::ColorPortal::Offer::NoPickColor) {
+        askPortal(oneClick);
+        return;
+    }
+    if (!m_still) {
+        m_still = new StillPick(m_overLight, m_overDark, m_mixer, this);
+        connect(m_still, &StillPick::started, this, [this] {
+            portalAnswered();
+            Q_EMIT started();
+        });
+        connect(m_still, &StillPick::sampled, this, &PickSession::sampled);
+        connect(m_still, &StillPick::ended, this, &PickSession::ended);
+        // After the adoption: the click on our still is the input that lets a Wayland program
+        // set the clipboard, which the portal's picker, a program of its own, never gives.
+        connect(m_still, &StillPick::ended, this, [this] {
+            if (m_stillOneClick)
+                Q_EMIT clickAdopted();
+        });
+        connect(m_still, &StillPick::cancelled, this, &PickSession::cancelled);
+        connect(m_still, &StillPick::refused, this, [this] { askPortal(m_stillOneClick); });
+    }
+    if (m_still->running())
+        return;
+    m_stillOneClick = oneClick;
+    waitAtPeek();
+    m_still->start();
 }
 
 } // namespace tintavo

@@ -22,6 +22,7 @@ namespace tintavo {
 
 class LoupeWindow;
 class ScreenLeaveWatch;
+class StillPick;
 
 // What a pick is doing. A one-click pick first takes the pointer, then waits for the click; the
 // press that ends it keeps the pointer taken until its release, which ends nothing else.
@@ -119,8 +120,25 @@ private:
     // The loupe, made at its first showing, beside the pointer (see LoupeWindow::standBeside()).
     void showLoupe(const QPoint &devicePointer, bool now);
     void leaveLoupePlace();
-    void askPortal();
+    // Where the screen cannot be read, a still of it is picked from with the loupe; where no
+    // still can be taken, the portal's own picker picks. `oneClick`: the pixel adopted is copied,
+    // as a one-click pick's click copies.
+    void pickFromStill(bool oneClick = false);
+    void waitAtPeek();
     bool canRead() const;
+    // The portal's way, where the screen cannot be read: the label's tooltip says how the
+    // desktop's picker is used (or why there is none), a pick asks it, and what went wrong is
+    // shown at the label. `oneClick`: the answer is copied as a one-click pick's click copies.
+    void preparePortal();
+    void askPortal(bool oneClick);
+    void portalAnswered();
+    void showPortalTooltip();
+    void showAtPeek(const QString &message);
+    bool readsAtFirstPick();
+    static QString noPortalText();
+    static QString portalFailureText(bool onWlroots);
+    // How long a message stays at the label.
+    static constexpr int kMessageMs = 8000;
     // The end of a pick in `next`: the loupe goes, the pixel under the pointer is sampled a last
     // time and ended() is raised. False when the mixer closed meanwhile.
     bool endWithLastSample(PickMode next);
@@ -160,6 +178,16 @@ private:
     // A one-click pick ends when the mixer leaves the screen.
     ScreenLeaveWatch *m_mixerLeaving;
     platform::ColorPortal *m_portal = nullptr;
+    StillPick *m_still = nullptr;
+    bool m_stillOneClick = false;
+    // The reader said it could read, but a read at the press failed (an X server whose root
+    // cannot be read): the portal's way from then on.
+    bool m_readsFail = false;
+    bool m_readChecked = false;
+    bool m_portalOneClick = false;
+    // The press that asked the portal is not released yet; a message waits for the release.
+    bool m_portalPressHeld = false;
+    QString m_heldMessage;
 };
 
 } // namespace tintavo

@@ -15,6 +15,11 @@ void setClipboardText(const QString &text)
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
 
+QString readClipboardText()
+{
+    return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+}
+
 void clearClipboard()
 {
     QGuiApplication::clipboard()->clear(QClipboard::Clipboard);

@@ -10,6 +10,9 @@ namespace tintavo::platform {
 // Empties the clipboard of every format and puts plain text on it, where other programs read it.
 void setClipboardText(const QString &text);
 
+// The clipboard's plain text, empty where it holds none.
+QString readClipboardText();
+
 // Empties the clipboard.
 void clearClipboard();
 

@@ -111,7 +111,8 @@ bool sendInstanceRequest(const QString &socketPath, const QByteArray &request, i
 
 namespace {
 
-constexpr int kMaxRequestBytes = 64;
+// A word and an activation token.
+constexpr int kMaxRequestBytes = 320;
 constexpr int kRequestTimeoutMs = 500;
 // Connections taken from the queue in one go, so that a client that keeps connecting cannot keep
 // the event loop here.

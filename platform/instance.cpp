@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace tintavo::platform {
@@ -85,6 +86,26 @@ QString instanceDisplayKey(const DisplayInUse &display)
 }
 
 namespace {
+bool validToken(const QByteArray &token)
+{
+    if (token.isEmpty() || token.size() > SingleInstance::kMaxTokenBytes)
+        return false;
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+}
+
+const QByteArray kTokenPrefix = " token=";
+} // namespace
+
+QByteArray handOverToken(const DisplayInUse &display)
+{
+    const bool wayland = display.kind == DisplayInUse::Kind::Wayland;
+    QByteArray token = qgetenv(wayland ? "XDG_ACTIVATION_TOKEN" : "DESKTOP_STARTUP_ID");
+    if (token.isEmpty())
+        token = qgetenv(wayland ? "DESKTOP_STARTUP_ID" : "XDG_ACTIVATION_TOKEN");
+    return validToken(token) ? token : QByteArray();
+}
+
+namespace {
 
 // Runs an action at most once per interval; calls in between are folded into one run at the end
 // of the interval.
@@ -127,7 +148,7 @@ private:
 struct Request
 {
     const char *line;
-    void (SingleInstance::*signal)();
+    void (SingleInstance::*signal)(const QByteArray &);
 };
 
 constexpr Request kRequests[] = {
@@ -140,6 +161,8 @@ constexpr Request kRequests[] = {
 struct SingleInstance::ThrottledRequests
 {
     std::vector<std::unique_ptr<ThrottledAction>> actions;
+    // The token of the latest request of each kind.
+    std::vector<QByteArray> tokens;
 };
 
 SingleInstance::SingleInstance(const QString &displayKey, const InstanceFolderRoots &roots)
@@ -152,8 +175,9 @@ SingleInstance::SingleInstance(const QString &displayKey, const InstanceFolderRo
 
 SingleInstance::~SingleInstance() = default;
 
-SingleInstance::Start SingleInstance::claimOrHandOver(int waitMs, const char *request)
+SingleInstance::Start SingleInstance::claimOrHandOver(int waitMs, const char *request, const QByteArray &token)
 {
+    const QByteArray withToken = token.isEmpty() ? QByteArray(request) : request + kTokenPrefix + token;
     if (m_name.isEmpty())
         return Start::Run;
     if (m_dir.isEmpty()) {
@@ -173,7 +197,10 @@ SingleInstance::Start SingleInstance::claimOrHandOver(int waitMs, const char *re
                                    .arg(m_lock->failure()));
             return Start::Run;
         }
-        if (sendInstanceRequest(socketPath(), request, int(qMax<qint64>(deadline.remainingTime(), 50)), &failure))
+        if (sendInstanceRequest(socketPath(), withToken, int(qMax<qint64>(deadline.remainingTime(), 50)), &failure))
+            return Start::HandedOver;
+        if (!token.isEmpty()
+            && sendInstanceRequest(socketPath(), request, int(qMax<qint64>(deadline.remainingTime(), 50)), &failure))
             return Start::HandedOver;
         if (deadline.hasExpired()) {
             sayOnStandardError(
@@ -190,11 +217,12 @@ bool SingleInstance::listen()
     if (!m_lock || !m_lock->isLocked())
         return false;
     m_requests->actions.clear();
-    for (const Request &request : kRequests) {
+    m_requests->tokens.assign(std::size(kRequests), QByteArray());
+    for (size_t i = 0; i < std::size(kRequests); ++i) {
         m_requests->actions.push_back(std::make_unique<ThrottledAction>(
-            [this, signal = request.signal] {
-                Q_EMIT(this->*signal)
-                ();
+            [this, i, signal = kRequests[i].signal] {
+                // A token is used once.
+                Q_EMIT(this->*signal)(std::exchange(m_requests->tokens[i], QByteArray()));
             },
             kMinRequestIntervalMs));
     }
@@ -209,8 +237,15 @@ bool SingleInstance::listen()
 
 bool SingleInstance::handleRequest(const QByteArray &line)
 {
+    const qsizetype tokenAt = line.indexOf(kTokenPrefix);
+    const QByteArray word = tokenAt < 0 ? line : line.left(tokenAt);
+    const QByteArray token = tokenAt < 0 ? QByteArray() : line.mid(tokenAt + kTokenPrefix.size());
+    if (tokenAt >= 0 && !validToken(token))
+        return false;
     for (size_t i = 0; i < std::size(kRequests); ++i) {
-        if (line == kRequests[i].line) {
+        if (word == kRequests[i].line) {
+            if (!token.isEmpty())
+                m_requests->tokens[i] = token;
             m_requests->actions[i]->request();
             return true;
         }

@@ -28,6 +28,10 @@ public:
     static constexpr const char *kActivateRequest = "activate";
     // The request a later copy started with --pick sends: the running copy begins a pick.
     static constexpr const char *kPickRequest = "pick";
+    // A request may carry the token the desktop gave the later copy to bring a window forward,
+    // after its word: "activate token=TOKEN". A token is 1 to kMaxTokenBytes printable characters
+    // without spaces.
+    static constexpr int kMaxTokenBytes = 256;
     // A request is acted on at most once in this time; those that come in between are folded into
     // one at its end, so a flood of them neither floods the desktop nor loses the last one.
     static constexpr int kMinRequestIntervalMs = 250;
@@ -46,8 +50,10 @@ public:
     // Decides which copy this is, waiting at most waitMs for a copy that holds the lock but does
     // not answer yet (it may still be starting, or be ending, in which case this copy runs). Needs
     // no application object.
-    // `request` is the line sent to the running copy.
-    Start claimOrHandOver(int waitMs = 1000, const char *request = kActivateRequest);
+    // `request` is the word sent to the running copy, with `token` (see handOverToken()) where
+    // there is one; a running copy of an older version, which refuses a token, is asked again
+    // without it.
+    Start claimOrHandOver(int waitMs = 1000, const char *request = kActivateRequest, const QByteArray &token = {});
 
     // For the running copy, once the application object exists: starts answering later copies.
     bool listen();
@@ -56,8 +62,9 @@ public:
     QString socketPath() const { return entryPath(QStringLiteral(".socket")); }
 
 Q_SIGNALS:
-    void activateRequested();
-    void pickRequested();
+    // `token`: the later copy's activation token (the latest of those folded into one), or empty.
+    void activateRequested(const QByteArray &token);
+    void pickRequested(const QByteArray &token);
 
 private:
     QString entryPath(const QString &suffix) const
@@ -79,5 +86,10 @@ private:
 // path). Empty for a screen of the copy's own and where no display is named: such a copy has no
 // other to look for.
 QString instanceDisplayKey(const DisplayInUse &display);
+
+// The token the desktop started this copy with, for the running copy to come forward with: on
+// Wayland XDG_ACTIVATION_TOKEN, on X the startup id DESKTOP_STARTUP_ID (each the other where only
+// it is set); empty where there is none or it is no valid token.
+QByteArray handOverToken(const DisplayInUse &display);
 
 } // namespace tintavo::platform

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/windowplacement.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -8,7 +9,33 @@ namespace tintavo::platform {
 
 namespace {
 constexpr const char *kOnTopProperty = "tintavoOnTop";
+
+std::optional<WindowLimits> &overriddenLimits()
+{
+    static std::optional<WindowLimits> limits;
+    return limits;
+}
 } // namespace
+
+WindowLimits windowLimits()
+{
+    if (overriddenLimits())
+        return *overriddenLimits();
+    static const WindowLimits desktops = [] {
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            return WindowLimits {false, WindowLimits::OnTop::NotOnWayland};
+        // A window manager that keeps no list is not second-guessed.
+        if (windowManagerSupportsAbove() == false)
+            return WindowLimits {true, WindowLimits::OnTop::NotWithThisWindowManager};
+        return WindowLimits {};
+    }();
+    return desktops;
+}
+
+void setWindowLimitsOverride(const std::optional<WindowLimits> &limits)
+{
+    overriddenLimits() = limits;
+}
 
 QRect outerGeometry(const QWidget *window)
 {
@@ -52,13 +79,32 @@ void place(QWidget *window, bool onTop, const QRect &outer)
     sendQueuedRequests();
 }
 
-void restoreAndActivate(QWidget *window)
+void keepWithOwner(QWidget *window, QWidget *owner)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    if (!window->windowHandle())
+        window->winId();
+    if (!owner->windowHandle())
+        owner->winId();
+    if (window->windowHandle()->transientParent() != owner->windowHandle())
+        window->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
+void restoreAndActivate(QWidget *window, const QByteArray &token)
 {
     if (window->isMinimized())
         window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->show();
     window->raise();
+    // The toolkit's Wayland platform activates with the token in XDG_ACTIVATION_TOKEN, which it
+    // takes out of the environment as it uses it.
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (wayland && !token.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", token);
     window->activateWindow();
+    if (!wayland && !token.isEmpty())
+        activateWithStartupId(window, token);
 }
 
 void restoreAndActivate(QWindow *window)

@@ -3,10 +3,34 @@
 
 #include <QRect>
 
+#include <optional>
+
 class QWidget;
 class QWindow;
 
 namespace tintavo::platform {
+
+// What the desktop lets a program do with its windows, decided once at the first question.
+struct WindowLimits
+{
+    // Whether a window's place is the program's to know and to ask for: a Wayland compositor
+    // tells no client where its windows stand, nor moves them where a client asks.
+    bool placeKnown = true;
+    enum class OnTop {
+        Works,
+        NotOnWayland, // the Wayland platform has no request for it
+        NotWithThisWindowManager, // the X window manager does not list _NET_WM_STATE_ABOVE as supported
+    };
+    OnTop onTop = OnTop::Works;
+};
+WindowLimits windowLimits();
+// Puts `limits` in the place of the desktop's answer (for a test, which has no desktop of that
+// kind); nullopt asks the desktop again.
+void setWindowLimitsOverride(const std::optional<WindowLimits> &limits);
+
+// Whether the X window manager lists _NET_WM_STATE_ABOVE in _NET_SUPPORTED on the root; nullopt
+// where there is no X connection or no such list (no window manager that keeps one).
+std::optional<bool> windowManagerSupportsAbove();
 
 // The outer rectangle of a top-level window as the window manager reports it (frame and title
 // bar included); before the manager has framed the window, its client rectangle.
@@ -48,10 +72,24 @@ void sendQueuedRequests();
 // shown, it is moved through the toolkit.
 void moveUnknownToToolkit(QWidget *window, const QPoint &topLeft);
 
+// On the Wayland platform, makes `owner` the transient parent of the top-level `window`: a tiling
+// compositor floats it at its own size beside the owner instead of tiling it to half the screen,
+// and does not give it the focus. Both get their native windows here if they have none yet. On X
+// nothing is done: a window manager there places our windows where we ask, and one (openbox)
+// draws a transient window without its title bar.
+void keepWithOwner(QWidget *window, QWidget *owner);
+
 // Brings a window of ours forward for the user: un-minimised, raised and given the focus. The
-// QWindow forms serve a window that no widget of ours shows (a native dialog's).
-void restoreAndActivate(QWidget *window);
+// QWindow forms serve a window that no widget of ours shows (a native dialog's). `token` is an
+// activation token another program was given for it (a later copy's): a Wayland compositor lets
+// a window take the focus only with one, an X window manager may hold back a window without one.
+void restoreAndActivate(QWidget *window, const QByteArray &token = {});
 void restoreAndActivate(QWindow *window);
+
+// On X: asks the window manager to activate `window` at the time in the startup id `startupId`
+// (its "_TIME" part), which a launcher gave to a later copy, and tells the launcher that the
+// start it announced has ended, so its busy pointer stops. Nothing elsewhere.
+void activateWithStartupId(QWidget *window, const QByteArray &startupId);
 
 // Asks the window manager to put a shown window on the desktop (workspace) the user is on, where
 // it is on another one; a window on every desktop stays so. True when it was asked: the window is

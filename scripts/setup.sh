@@ -8,11 +8,16 @@
 set -euo pipefail
 
 mode=${1:-run}
-packages=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-tools-dev qt6-l10n-tools libxcb1-dev libx11-dev fonts-ipafont-gothic fonts-liberation2)
+packages=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-tools-dev qt6-l10n-tools libxcb1-dev libx11-dev qt6-wayland fonts-ipafont-gothic fonts-liberation2)
 if [ "$mode" = test ] || [ "$mode" = bench ]; then
     packages+=(xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils clang-format clang-tidy shellcheck
               dpkg-dev desktop-file-utils appstream librsvg2-bin file dbus-daemon qt6-translations-l10n lintian man-db systemd
               at-spi2-core python3-pyatspi orca dbus-bin)
+    # The Wayland desk of tests/e2e/wayland.sh: the compositor and its X server, the portal with
+    # its backends and pipewire, the tools that read the screen and clipboard and type, and what
+    # builds our pointer client.
+    packages+=(sway xwayland xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk pipewire pipewire-bin grim slurp
+              wl-clipboard wtype jq qt6-wayland libwayland-dev libwayland-bin wayland-protocols)
 fi
 if [ "$mode" = bench ]; then
     packages+=(kcolorchooser linux-perf)

@@ -293,6 +293,14 @@
         <translation>Nearest named colour: %1</translation>
     </message>
     <message>
+        <source>Wayland では、ウィンドウを最上位に保つことができません。設定は次の X のセッションのために残ります。</source>
+        <translation>On Wayland a window cannot be kept above the others. The choice is kept for the next X session.</translation>
+    </message>
+    <message>
+        <source>このウィンドウマネージャーは、ウィンドウを最上位に保てません(_NET_WM_STATE_ABOVE がありません)。設定はそのまま残ります。</source>
+        <translation>This window manager cannot keep a window above the others (it has no _NET_WM_STATE_ABOVE). The choice is kept as it is.</translation>
+    </message>
+    <message>
         <source>、Ctrl+矢印キーで50ピクセル、Homeで開始位置へ</source>
         <translation>, Ctrl+arrows: 50 pixels, Home: back to the start</translation>
     </message>
@@ -341,6 +349,54 @@
         <translation>Open the history</translation>
     </message>
     <message>
+        <source>色のテキストがありません（色はそのまま）</source>
+        <translation>No colour text: nothing was changed</translation>
+    </message>
+    <message>
+        <source>その名前の色はありません（色はそのまま）</source>
+        <translation>No colour has that name: nothing was changed</translation>
+    </message>
+    <message>
+        <source>知らない色の関数です（色はそのまま）</source>
+        <translation>Unknown colour function: nothing was changed</translation>
+    </message>
+    <message>
+        <source>知らない色空間です（色はそのまま）</source>
+        <translation>Unknown colour space: nothing was changed</translation>
+    </message>
+    <message>
+        <source>16進の桁が合いません（色はそのまま）</source>
+        <translation>Wrong number of hexadecimal digits: nothing was changed</translation>
+    </message>
+    <message>
+        <source>成分の数が合いません（色はそのまま）</source>
+        <translation>Wrong number of components: nothing was changed</translation>
+    </message>
+    <message>
+        <source>読めない成分があります（色はそのまま）</source>
+        <translation>A component cannot be read: nothing was changed</translation>
+    </message>
+    <message>
+        <source>0から255の外の値があります（色はそのまま）</source>
+        <translation>A value is outside 0 to 255: nothing was changed</translation>
+    </message>
+    <message>
+        <source>色のテキストではありません（色はそのまま）</source>
+        <translation>Not a colour: nothing was changed</translation>
+    </message>
+    <message>
+        <source>透明度を捨て、sRGBの外の色を収めました</source>
+        <translation>Alpha dropped; outside sRGB, brought in by gamut mapping</translation>
+    </message>
+    <message>
+        <source>透明度を捨てました</source>
+        <translation>Alpha dropped: the colour is taken opaque</translation>
+    </message>
+    <message>
+        <source>sRGBの外の色をsRGBに収めました</source>
+        <translation>Outside sRGB: brought in by gamut mapping</translation>
+    </message>
+    <message>
         <source>カスタム色 %1 に保存</source>
         <translation>Store in custom colour %1</translation>
     </message>
@@ -366,8 +422,28 @@
 <context>
     <name>tintavo::PickSession</name>
     <message>
-        <source>このデスクトップでは、プログラムが画面の色を読み取ることができません。</source>
-        <translation>On this desktop, programs cannot read the colours on the screen.</translation>
+        <source>クリックしてから、取得する画面の点をクリック</source>
+        <translation>Click, then click the pixel to pick</translation>
+    </message>
+    <message>
+        <source>デスクトップの色の取得が失敗しました。</source>
+        <translation>The desktop&apos;s colour picker failed.</translation>
+    </message>
+    <message>
+        <source>デスクトップの色の取得が、色なしで終わりました(Esc、または grim か slurp の失敗)。</source>
+        <translation>The desktop&apos;s colour picker ended without a colour (Esc, or grim or slurp failed).</translation>
+    </message>
+    <message>
+        <source>wlroots のデスクトップでは grim と slurp が必要です。見つからないもの: %1</source>
+        <translation>On a wlroots desktop it needs grim and slurp; not found: %1</translation>
+    </message>
+    <message>
+        <source>このデスクトップには色を取得するポータルがありません。</source>
+        <translation>This desktop has no portal that picks colours.</translation>
+    </message>
+    <message>
+        <source>xdg-desktop-portal と、デスクトップに合うバックエンド(GNOME: -gnome、KDE: -kde、wlroots: -wlr と -gtk)をインストールしてください。</source>
+        <translation>Install xdg-desktop-portal and the backend for the desktop (GNOME: -gnome, KDE: -kde, wlroots: -wlr and -gtk).</translation>
     </message>
 </context>
 <context>

@@ -91,6 +91,8 @@ void DragLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // A double-click's second press counts as a press, so quick clicks at two places both count.
     Q_EMIT pressed(event);
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT doubleClicked();
 }
 
 void DragLabel::mouseMoveEvent(QMouseEvent *event)

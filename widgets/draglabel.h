@@ -33,6 +33,8 @@ Q_SIGNALS:
     void keyPressed(QKeyEvent *event, bool *handled);
     // A left press and release within the label.
     void clicked();
+    // The second left press of a double-click, after its pressed().
+    void doubleClicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

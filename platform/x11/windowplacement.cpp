@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace tintavo::platform {
@@ -238,6 +240,66 @@ bool pointerFreeFor(QWindow *window)
         return false;
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
     return true;
+}
+
+void activateWithStartupId(QWidget *window, const QByteArray &startupId)
+{
+    xcb_connection_t *connection = x11::connection();
+    if (!connection || !window->windowHandle())
+        return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto sendToRoot = [&](xcb_client_message_event_t message, uint32_t mask) {
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.window = id;
+        xcb_send_event(connection, 0, root, mask, reinterpret_cast<const char *>(&message));
+    };
+    // "...-<pid>-..._TIME<server time>": the time of the user's action that started the copy.
+    if (const qsizetype at = startupId.lastIndexOf("_TIME"); at >= 0) {
+        bool isNumber = false;
+        const uint time = startupId.mid(at + 5).toUInt(&isNumber);
+        if (isNumber && time != 0) {
+            xcb_client_message_event_t activate {};
+            activate.format = 32;
+            activate.type = x11::atom(connection, "_NET_ACTIVE_WINDOW");
+            activate.data.data32[0] = 1; // from an application
+            activate.data.data32[1] = time;
+            sendToRoot(activate, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+        }
+    }
+    // The startup notification's end: one text, nul included, in pieces of 20 bytes, the first
+    // of its own type.
+    QByteArray quoted = startupId;
+    quoted.replace('\\', "\\\\").replace('"', "\\\"");
+    const QByteArray text = "remove: ID=\"" + quoted + "\"" + '\0';
+    const xcb_atom_t begin = x11::atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = x11::atom(connection, "_NET_STARTUP_INFO");
+    for (qsizetype offset = 0; offset < text.size(); offset += 20) {
+        xcb_client_message_event_t piece {};
+        piece.format = 8;
+        piece.type = offset == 0 ? begin : more;
+        std::memcpy(piece.data.data8, text.constData() + offset, size_t(std::min<qsizetype>(20, text.size() - offset)));
+        sendToRoot(piece, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    }
+    xcb_flush(connection);
+}
+
+std::optional<bool> windowManagerSupportsAbove()
+{
+    xcb_connection_t *connection = x11::connection();
+    if (!connection)
+        return std::nullopt;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t supported = x11::atom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t above = x11::atom(connection, "_NET_WM_STATE_ABOVE");
+    // The whole list in one reply: window managers list a few hundred hints at most.
+    const x11::Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, screen->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM)
+        return std::nullopt;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(atoms, atoms + count, above) != atoms + count;
 }
 
 bool nativeWindowLost(const QWidget *window)

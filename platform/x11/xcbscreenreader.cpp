@@ -71,8 +71,11 @@ std::unique_ptr<XcbScreenReader> XcbScreenReader::create()
     const xcb_screen_t *screen = connection ? ownScreen(connection) : nullptr;
     if (!screen)
         return nullptr;
-    return std::unique_ptr<XcbScreenReader>(new XcbScreenReader(connection, screen->root,
+    std::unique_ptr<XcbScreenReader> reader(new XcbScreenReader(connection, screen->root,
         pixelLayoutOf(connection, screen), screen->width_in_pixels, screen->height_in_pixels));
+    // Decided once, with one pixel read at the start: a round trip, well under a millisecond.
+    reader->m_rootReadable = qgetenv("XDG_SESSION_TYPE") != "wayland" && reader->block(QRect(0, 0, 1, 1));
+    return reader;
 }
 
 std::optional<QImage> XcbScreenReader::block(const QRect &deviceRect)

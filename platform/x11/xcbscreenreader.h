@@ -20,7 +20,10 @@ public:
     // nullptr where the program has no X connection or its screen is not found.
     static std::unique_ptr<XcbScreenReader> create();
 
-    bool canRead() const override { return readableLayout(m_layout); }
+    // False also where the X server takes reads of the root and refuses them all (a rootless
+    // Xwayland's root answers every read with an error), or where the session says it is a Wayland
+    // one, whose compositor keeps the screen from its X clients: the portal picks there.
+    bool canRead() const override { return m_rootReadable && readableLayout(m_layout); }
     std::optional<QRect> screenRect() const override { return QRect(0, 0, m_width, m_height); }
     std::optional<QImage> block(const QRect &deviceRect) override;
     bool readBlock(const QRect &deviceRect, QImage *pixels) override;
@@ -37,6 +40,7 @@ private:
     xcb_connection_t *m_connection; // the toolkit's, which it closes itself
     quint32 m_root;
     PixelLayout m_layout;
+    bool m_rootReadable = true;
     int m_width;
     int m_height;
     // The image the next block is converted into; the caller's last one takes its place.

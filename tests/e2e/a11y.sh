@@ -91,8 +91,19 @@ press_and_listen()
     before=$(spoken_lines | wc -l)
     timeout 5 xdotool key --delay 50 "$@"
     wait_until 5000 "orca to speak after $*" _spoken_more_than "$before"
-    # The rest of the utterance (a control's description) follows the name at once.
-    sleep 0.1
+    # The rest of the utterance (a control's description) follows the name, and the next key
+    # must not come while Orca is still busy with this one, or it drops the older focus: its log
+    # is let fall quiet for 150 ms, however slowly it works (for 5 s at most).
+    local size=-1 quiet_since give_up
+    quiet_since=$(now_ms)
+    give_up=$((quiet_since + 5000))
+    while (($(now_ms) - quiet_since < 150 && $(now_ms) < give_up)); do
+        if [ "$(stat -c %s "$A11Y_ORCA_LOG")" != "$size" ]; then
+            size=$(stat -c %s "$A11Y_ORCA_LOG")
+            quiet_since=$(now_ms)
+        fi
+        sleep 0.02
+    done
     A11Y_HEARD=$(spoken_lines | tail -n +"$((before + 1))")
 }
 

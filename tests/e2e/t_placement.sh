@@ -124,3 +124,26 @@ done <<'ROWS'
 0 0 1 0
 01 1 0 1
 ROWS
+
+e2e_case "a window manager without _NET_WM_STATE_ABOVE: TOP disabled, the stored choice left as it is"
+# openbox's own list of hints less that one, as a window manager that cannot keep a window on top
+# lists them. A stored 1 is written as "01", so that a rewrite would show.
+stop_copies
+supported=$(xprop -root -notype _NET_SUPPORTED | sed 's/^_NET_SUPPORTED = //')
+case ", $supported, " in
+    *", _NET_WM_STATE_ABOVE, "*) ;;
+    *) e2e_fail "openbox does not list _NET_WM_STATE_ABOVE: $supported" ;;
+esac
+without=$(tr -d ' ' <<<"$supported" | tr ',' '\n' | grep -vx _NET_WM_STATE_ABOVE | paste -sd,)
+xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED "$without"
+printf '[Exec]\nnLeft=6000\nnTop=4500\nTOPMOST=01\n' | write_settings
+start_tintavo
+wid=$(wait_window)
+wait_settled "$wid" >/dev/null
+wait_until 2000 "the start to store Ctype" setting Exec Ctype >/dev/null
+click "$wid" "$TOP_BOX_X" "$TOP_BOX_Y"
+sleep 0.3
+assert_setting Exec TOPMOST 01
+stop_copies
+assert_setting Exec TOPMOST 01
+xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED "$(tr -d ' ' <<<"$supported")"

@@ -64,6 +64,10 @@ done
 PEEK_X=$(($(_px 2340) + 4))
 PEEK_Y=$((_strip_top + $(_px 240) + 4))
 
+# The code label, 56 x 15 pixels at 2340, 0 of the strip: a double-click edits it in place.
+CODE_LABEL_X=$(($(_px 2340) + $(_px 840) / 2))
+CODE_LABEL_Y=$((_strip_top + $(_px 225) / 2))
+
 # The swatch, 61 x 34 pixels at 3060, 0 of the strip, sunken. The "copy" label lies on its middle
 # from 210, 120 of its inside, so the swatch is pointed at left of the label, halfway down, and
 # the label at a point of its text.

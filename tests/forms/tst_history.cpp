@@ -22,7 +22,7 @@ private Q_SLOTS:
     void init() { m_f.setUp(); }
     void cleanup() { m_f.tearDown(); }
 
-    void picksCopiesAndChartAdoptionsGoIn();
+    void picksCopiesChartAdoptionsAndPastesGoIn();
     void storedInItsOwnSection();
     void windowAdoptsAndStores();
     void paletteRoundTrip_data();
@@ -72,7 +72,7 @@ const QByteArray kOlderFile = "; kept as it is\n[Exec]\nCtype=0\n[Color]\nc=1084
 
 } // namespace
 
-void TestHistory::picksCopiesAndChartAdoptionsGoIn()
+void TestHistory::picksCopiesChartAdoptionsAndPastesGoIn()
 {
     MixerWindow *form = m_f.loadedMixer(kOlderFile);
     QVERIFY(form->history()->colors().isEmpty());
@@ -92,7 +92,10 @@ void TestHistory::picksCopiesAndChartAdoptionsGoIn()
     QVERIFY(chart);
     Q_EMIT chart->colorChosen(QColor(255, 215, 0));
     QTest::mouseClick(m_f.swatch(), Qt::LeftButton);
-    const QList<QColor> expected {QColor(255, 215, 0), QColor(1, 2, 3), QColor(169, 91, 156)};
+    // A pasted colour; text that is no colour adds nothing.
+    form->adoptColorText(QStringLiteral("#102030"));
+    form->adoptColorText(QStringLiteral("no colour"));
+    const QList<QColor> expected {QColor(16, 32, 48), QColor(255, 215, 0), QColor(1, 2, 3), QColor(169, 91, 156)};
     QCOMPARE(form->history()->colors(), expected);
 }
 

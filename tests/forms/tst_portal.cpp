@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Where the screen cannot be read, a press on "peek" asks the desktop's colour portal, here a
-// stand-in on a private session bus: its answer is adopted, a cancel changes nothing, and without
-// a portal the label says so in its tooltip. The private bus has no service folders, so nothing
-// installed on the machine (the desktop's own portal least of all) is started to answer in the
-// stand-in's place.
+// stand-in on a private session bus: its answer is adopted, a cancel changes nothing, a failure and
+// a desktop without the portal are said at the label, and the label's tooltip tells beforehand. The private bus has no
+// service folders, so nothing installed on the machine (the desktop's own portal least of all) is started to answer in
+// the stand-in's place.
 #include "mixer/mixerwindow.h"
+#include "platform/fakescreenreader.h"
 #include "platform/settingsstore.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace tintavo;
 
@@ -54,11 +57,14 @@ class PortalStandIn : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
+    Q_PROPERTY(uint version READ version)
 public:
     explicit PortalStandIn(QDBusConnection bus) : m_bus(std::move(bus)) { }
-    uint answer = 0; // 0 picked, 1 cancelled
+    uint answer = 0; // 0 picked, 1 cancelled, 2 failed
+    uint interfaceVersion = 2;
     PortalColour colour;
     int calls = 0;
+    uint version() const { return interfaceVersion; }
 
 public Q_SLOTS:
     QDBusObjectPath PickColor(const QString &, const QVariantMap &options, const QDBusMessage &message)
@@ -68,7 +74,7 @@ public Q_SLOTS:
         sender.replace(u'.', u'_');
         const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
                                  .arg(sender, options.value(QStringLiteral("handle_token")).toString());
-        QTimer::singleShot(20, this, [this, path] {
+        QTimer::singleShot(50, this, [this, path] {
             QDBusMessage response = QDBusMessage::createSignal(
                 path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
             QVariantMap results;
@@ -84,19 +90,29 @@ private:
     QDBusConnection m_bus;
 };
 
+// A portal whose frontend exports other interfaces but not the screenshot one: what the wlroots
+// backend alone gives, without a backend that also offers the access dialogs.
+class SettingsOnlyPortal : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public Q_SLOTS:
+    QString Read(const QString &, const QString &) { return {}; }
+};
+
 class TestPortal : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void init();
     void cleanup();
-    void answerIsAdopted();
-    void cancelChangesNothing();
-    void noPortalSaysSo();
+    void outcomes_data();
+    void outcomes();
+    void commandLinePickCopiesTheAnswer();
 
 private:
+    void makeMixer();
     void pressPeek();
     QLabel *value(int channel) const
     {
@@ -109,10 +125,17 @@ private:
     QProcess m_daemon;
     std::unique_ptr<QDBusConnection> m_portalBus;
     std::unique_ptr<PortalStandIn> m_portal;
+    SettingsOnlyPortal m_settingsOnly;
     QTemporaryDir m_home;
     std::unique_ptr<platform::SettingsStore> m_store;
     std::unique_ptr<MixerWindow> m_form;
 };
+
+namespace {
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kWlrootsBackend = QStringLiteral("org.freedesktop.impl.portal.desktop.wlr");
+} // namespace
 
 void TestPortal::initTestCase()
 {
@@ -153,9 +176,6 @@ void TestPortal::initTestCase()
     const QDBusReply<QStringList> startable = m_portalBus->interface()->call(QStringLiteral("ListActivatableNames"));
     QCOMPARE(startable.value(), QStringList {QStringLiteral("org.freedesktop.DBus")});
     m_portal = std::make_unique<PortalStandIn>(*m_portalBus);
-    QVERIFY(m_portalBus->registerObject(
-        QStringLiteral("/org/freedesktop/portal/desktop"), m_portal.get(), QDBusConnection::ExportAllSlots));
-    QVERIFY(m_portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
 }
 
 void TestPortal::cleanupTestCase()
@@ -166,18 +186,25 @@ void TestPortal::cleanupTestCase()
     m_daemon.waitForFinished();
 }
 
-void TestPortal::init()
+void TestPortal::cleanup()
+{
+    m_form.reset();
+    m_store.reset();
+    QToolTip::hideText();
+    m_portalBus->unregisterObject(kPortalPath);
+    m_portalBus->unregisterService(kPortalService);
+    m_portalBus->unregisterService(kWlrootsBackend);
+    m_portal->interfaceVersion = 2;
+}
+
+// Made as the start makes it, after the desktop is set up: the mixer asks what the portal offers
+// while it is made.
+void TestPortal::makeMixer()
 {
     m_store = std::make_unique<platform::SettingsStore>(m_home.filePath(QStringLiteral("Tintavo/Tintavo.conf")));
     m_form = std::make_unique<MixerWindow>(*m_store);
     m_form->restoreFromSettings();
     m_form->colorModel()->setChannels({58, 110, 165});
-}
-
-void TestPortal::cleanup()
-{
-    m_form.reset();
-    m_store.reset();
 }
 
 void TestPortal::pressPeek()
@@ -187,39 +214,113 @@ void TestPortal::pressPeek()
     QVERIFY(!m_form->isPicking());
 }
 
-void TestPortal::answerIsAdopted()
+void TestPortal::outcomes_data()
 {
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<uint>("answer");
+    QTest::addColumn<QString>("tooltip"); // a part of the label's tooltip before the first press
+    QTest::addColumn<bool>("waits"); // the label shows that the desktop's picker is open
+    QTest::addColumn<QString>("red"); // the red value after the answer
+    QTest::addColumn<QString>("message"); // a part of the message shown at the label; none for silence
+
+    const QString clickThenClick = QStringLiteral("クリックしてから");
+    const QString noPortal = QStringLiteral("xdg-desktop-portal");
+    // clang-format off
+    QTest::newRow("picked: adopted") << "portal" << 0u << clickThenClick << true << "51" << "";
+    QTest::newRow("cancelled (1): silent") << "portal" << 1u << clickThenClick << true << "58" << "";
+    QTest::newRow("failed (2): said") << "portal" << 2u << clickThenClick << true << "58" << "失敗しました";
+    QTest::newRow("failed (2) on wlroots, no grim or slurp: named") << "wlroots without tools" << 2u << clickThenClick << true << "58" << "grim, slurp";
+    QTest::newRow("no screenshot interface: what to install") << "no screenshot" << 0u << noPortal << false << "58" << noPortal;
+    QTest::newRow("interface too old to pick: what to install") << "version 1" << 0u << noPortal << false << "58" << noPortal;
+    QTest::newRow("no portal service: what to install") << "no service" << 0u << noPortal << false << "58" << noPortal;
+    QTest::newRow("a reader that reads nothing: the portal's way") << "failing reader" << 0u << "" << true << "51" << "";
+    // clang-format on
+}
+
+void TestPortal::outcomes()
+{
+    QFETCH(QString, desktop);
+    QFETCH(uint, answer);
+    QFETCH(QString, tooltip);
+    QFETCH(bool, waits);
+    QFETCH(QString, red);
+    QFETCH(QString, message);
+
+    m_portal->answer = answer;
+    m_portal->colour = {0.2, 0.4, 0.6};
+    if (desktop == u"version 1")
+        m_portal->interfaceVersion = 1;
+    if (desktop != u"no service") {
+        QVERIFY(m_portalBus->registerObject(kPortalPath,
+            desktop == u"no screenshot" ? static_cast<QObject *>(&m_settingsOnly)
+                                        : static_cast<QObject *>(m_portal.get()),
+            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+        QVERIFY(m_portalBus->registerService(kPortalService));
+    }
+    // The wlroots backend's picker, whose tools are not on the search path.
+    QTemporaryDir emptyFolder;
+    const QByteArray path = qgetenv("PATH");
+    if (desktop == u"wlroots without tools") {
+        QVERIFY(m_portalBus->registerService(kWlrootsBackend));
+        qputenv("PATH", QFile::encodeName(emptyFolder.path()));
+    }
+    // A screen that says it can be read and answers no read, as the root of a rootless Xwayland.
+    std::optional<platform::FakeScreen> screen;
+    if (desktop == u"failing reader") {
+        screen.emplace();
+        screen->setPixels([](QPoint) { return std::optional<int>(); });
+    }
+    makeMixer();
+    if (!tooltip.isEmpty())
+        QTRY_VERIFY2(peek()->toolTip().contains(tooltip), qPrintable(peek()->toolTip()));
+
+    const int callsBefore = m_portal->calls;
+    pressPeek();
+    QCOMPARE(peek()->frameShadow() == QFrame::Sunken, waits);
+    if (waits)
+        QTRY_COMPARE(m_portal->calls, callsBefore + 1);
+    QTRY_COMPARE(peek()->frameShadow(), QFrame::Plain);
+    QCOMPARE(value(0)->text(), red);
+    if (red == u"51") {
+        QCOMPARE(value(1)->text(), QStringLiteral("102"));
+        QCOMPARE(value(2)->text(), QStringLiteral("153"));
+        QCOMPARE(code()->text(), QStringLiteral("336699"));
+    } else {
+        QCOMPARE(code()->text(), QStringLiteral("3A6EA5"));
+    }
+    if (message.isEmpty()) {
+        QTest::qWait(100);
+        QVERIFY2(!QToolTip::isVisible(), qPrintable(QToolTip::text()));
+    } else {
+        QTRY_VERIFY2(QToolTip::isVisible() && QToolTip::text().contains(message), qPrintable(QToolTip::text()));
+    }
+    qputenv("PATH", path);
+    // Asked no more than it can answer: a portal known to have no colour pick is not called.
+    if (!waits)
+        QCOMPARE(m_portal->calls, callsBefore);
+}
+
+// Started with --pick (or handed a pick by a later copy) where only the portal picks: its answer
+// is copied, as a one-click pick's click copies.
+void TestPortal::commandLinePickCopiesTheAnswer()
+{
+    QVERIFY(m_portalBus->registerObject(
+        kPortalPath, m_portal.get(), QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+    QVERIFY(m_portalBus->registerService(kPortalService));
     m_portal->answer = 0;
     m_portal->colour = {0.2, 0.4, 0.6};
-    const int callsBefore = m_portal->calls;
-    pressPeek();
-    QTRY_COMPARE(value(0)->text(), QStringLiteral("51"));
-    QCOMPARE(value(1)->text(), QStringLiteral("102"));
-    QCOMPARE(value(2)->text(), QStringLiteral("153"));
+    makeMixer();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    m_form->startOneClickPick();
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#336699"));
     QCOMPARE(code()->text(), QStringLiteral("336699"));
-    QCOMPARE(m_portal->calls, callsBefore + 1);
-}
 
-void TestPortal::cancelChangesNothing()
-{
-    m_portal->answer = 1;
-    const int callsBefore = m_portal->calls;
+    // A press on "peek" afterwards adopts without copying.
+    m_portal->colour = {0.0, 0.0, 1.0};
     pressPeek();
-    QTRY_COMPARE(m_portal->calls, callsBefore + 1);
-    QTest::qWait(200);
-    QCOMPARE(value(0)->text(), QStringLiteral("58"));
-    QCOMPARE(code()->text(), QStringLiteral("3A6EA5"));
-}
-
-void TestPortal::noPortalSaysSo()
-{
-    QVERIFY(m_portalBus->unregisterService(QStringLiteral("org.freedesktop.portal.Desktop")));
-    const QString before = peek()->toolTip();
-    pressPeek();
-    QTRY_VERIFY(peek()->toolTip() != before);
-    QVERIFY(peek()->toolTip().contains(QStringLiteral("画面")));
-    QCOMPARE(value(0)->text(), QStringLiteral("58"));
-    QVERIFY(m_portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    QTRY_COMPARE(code()->text(), QStringLiteral("0000FF"));
+    QTest::qWait(100);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#336699"));
 }
 
 QTEST_MAIN(TestPortal)

@@ -152,6 +152,8 @@ void TestShortcuts::controlKeys()
     QString modal;
     if (does.contains(u"::") || does.startsWith(u'Q'))
         onNextModal([](QDialog *) {}, &modal);
+    // A screen that answers reads: one that answers none is a desktop where the portal picks.
+    m_f.screen().setPixels([](QPoint) -> std::optional<QColor> { return QColor(Qt::white); });
     QTest::keyClick(m_f.swatch(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     if (does == u"chart") {
         QVERIFY(mixer->chart());
@@ -249,6 +251,9 @@ void TestShortcuts::ctrlQEnds()
         QString modal;
         onNextModal(
             [](QDialog *help) {
+                // Keys reach only the active window: wait for help to become it, which can lag its
+                // being the modal one on a slow machine.
+                QVERIFY(QTest::qWaitForWindowActive(help));
                 QTest::keyClick(help->focusWidget() ? help->focusWidget() : help, Qt::Key_Q, Qt::ControlModifier);
             },
             &modal);

@@ -5,6 +5,7 @@
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
 #include "platform/fonts.h"
+#include "platform/windowplacement.h"
 #include "tests/stoppedholder.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -35,6 +37,8 @@ private Q_SLOTS:
     void storedNotation_data();
     void storedNotation();
     void closeStoresColourAndPosition();
+    void limitedDesktopKeepsWhatIsStored_data();
+    void limitedDesktopKeepsWhatIsStored();
     void closeWithTheLockHeld();
     void quickEndKeepsWhatWaitsForTheLock();
     void closedMixerStaysClosed();
@@ -138,6 +142,48 @@ void TestStartAndClose::storedNotation()
     QVERIFY2(text.contains(QStringLiteral("03=255\n")), qPrintable(text));
     QCOMPARE(m_f.packed(m_f.cell(3)), 255);
     QVERIFY(m_f.control<QCheckBox>(QStringLiteral("topBox"))->isChecked());
+}
+
+// clang-format off
+void TestStartAndClose::limitedDesktopKeepsWhatIsStored_data()
+{
+    QTest::addColumn<bool>("placeKnown");
+    QTest::addColumn<int>("onTop"); // platform::WindowLimits::OnTop
+    QTest::addColumn<QString>("why"); // a part of the TOP box's tooltip; empty where the box works
+    QTest::newRow("X with a window manager that keeps windows on top") << true << int(platform::WindowLimits::OnTop::Works) << "";
+    QTest::newRow("X with one that does not") << true << int(platform::WindowLimits::OnTop::NotWithThisWindowManager) << "_NET_WM_STATE_ABOVE";
+    QTest::newRow("Wayland") << false << int(platform::WindowLimits::OnTop::NotOnWayland) << "Wayland";
+}
+// clang-format on
+
+// Where the desktop keeps the place from the program or cannot keep a window on top, what is
+// stored stays for a desktop that can: the close stores no place, the TOP box is disabled and
+// says why, and its stored choice is left as it was.
+void TestStartAndClose::limitedDesktopKeepsWhatIsStored()
+{
+    QFETCH(bool, placeKnown);
+    QFETCH(int, onTop);
+    QFETCH(QString, why);
+    platform::setWindowLimitsOverride(platform::WindowLimits {placeKnown, platform::WindowLimits::OnTop(onTop)});
+    const auto putBack = qScopeGuard([] { platform::setWindowLimitsOverride(std::nullopt); });
+    // A stored 1 written as "01", which reads as 1: a rewrite of the choice shows as "1".
+    MixerWindow *form = m_f.loadedMixer("[Exec]\nnLeft=1500\nnTop=1200\nTOPMOST=01\n");
+    auto *top = m_f.control<QCheckBox>(QStringLiteral("topBox"));
+    QVERIFY(top->isChecked());
+    QCOMPARE(top->isEnabled(), why.isEmpty());
+    if (!why.isEmpty()) {
+        QVERIFY2(top->toolTip().contains(why), qPrintable(top->toolTip()));
+        // A click on the disabled box changes nothing.
+        QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(6, top->height() / 2));
+        QVERIFY(top->isChecked());
+    }
+    form->move(300, 200);
+    form->close();
+    const QString text = m_f.settingsText();
+    QVERIFY2(text.contains(why.isEmpty() ? QStringLiteral("TOPMOST=1\n") : QStringLiteral("TOPMOST=01\n")),
+        qPrintable(text));
+    QCOMPARE(text.contains(QStringLiteral("nLeft=1500\n")), !placeKnown);
+    QCOMPARE(text.contains(QStringLiteral("nTop=1200\n")), !placeKnown);
 }
 
 void TestStartAndClose::closeStoresColourAndPosition()

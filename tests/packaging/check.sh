@@ -267,10 +267,10 @@ else
     depends=$(field Depends)
     echo "  Depends: $depends"
     before=$failures
-    for qt in libqt6core6 libqt6gui6 libqt6widgets6; do
+    for qt in libqt6core6 libqt6gui6 libqt6widgets6 qt6-wayland; do
         grep -qE "(^|, )$qt( |,|$)" <<<"$depends" || fail "Depends lacks $qt"
     done
-    [ "$failures" -eq "$before" ] && pass "Depends names the Qt 6 runtime"
+    [ "$failures" -eq "$before" ] && pass "Depends names the Qt 6 runtime and its Wayland platform"
     # Each name must be a package this machine has, not a guess: the libraries were found in them.
     for name in $(tr ',' '\n' <<<"$depends" | sed 's/(.*)//; s/|.*//; s/ //g'); do
         dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' ||

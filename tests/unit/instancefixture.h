@@ -133,11 +133,11 @@ inline int runInChild(const std::function<int(const ChildChannel &)> &body,
 }
 
 // The decision of a later copy, made on another thread while this one goes on answering.
-inline Start decisionOf(
-    platform::SingleInstance &copy, int waitMs, const char *request = platform::SingleInstance::kActivateRequest)
+inline Start decisionOf(platform::SingleInstance &copy, int waitMs,
+    const char *request = platform::SingleInstance::kActivateRequest, const QByteArray &token = {})
 {
     std::atomic<int> result {-1};
-    std::thread later([&] { result = int(copy.claimOrHandOver(waitMs, request)); });
+    std::thread later([&] { result = int(copy.claimOrHandOver(waitMs, request, token)); });
     QElapsedTimer timer;
     timer.start();
     while (result.load() == -1 && timer.elapsed() < waitMs + 3000)

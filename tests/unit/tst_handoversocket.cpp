@@ -40,13 +40,23 @@ void TestHandOverSocket::onlyTheTableRequestsAreAccepted_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<int>("activations");
     QTest::addColumn<int>("picks");
+    QTest::addColumn<QByteArray>("token"); // what the signal carries
     // clang-format off
-    QTest::newRow("the hand-over") << QByteArray("activate") << true << 1 << 0;
-    QTest::newRow("the pick") << QByteArray("pick") << true << 0 << 1;
-    QTest::newRow("anything else") << QByteArray("quit") << false << 0 << 0;
-    QTest::newRow("the hand-over with more after it") << QByteArray("activate now") << false << 0 << 0;
-    QTest::newRow("the pick with more after it") << QByteArray("pick 1") << false << 0 << 0;
-    QTest::newRow("a flood without a line end") << QByteArray(100000, 'a') << false << 0 << 0;
+    QTest::newRow("the hand-over") << QByteArray("activate") << true << 1 << 0 << QByteArray();
+    QTest::newRow("the pick") << QByteArray("pick") << true << 0 << 1 << QByteArray();
+    QTest::newRow("anything else") << QByteArray("quit") << false << 0 << 0 << QByteArray();
+    QTest::newRow("the hand-over with more after it") << QByteArray("activate now") << false << 0 << 0 << QByteArray();
+    QTest::newRow("the pick with more after it") << QByteArray("pick 1") << false << 0 << 0 << QByteArray();
+    QTest::newRow("the hand-over with a Wayland token") << QByteArray("activate token=sway-0f3c9a") << true << 1 << 0 << QByteArray("sway-0f3c9a");
+    QTest::newRow("the hand-over with an X startup id") << QByteArray("activate token=host-4711-0-tintavo-0_TIME123456") << true << 1 << 0 << QByteArray("host-4711-0-tintavo-0_TIME123456");
+    QTest::newRow("the pick with a token") << QByteArray("pick token=abc") << true << 0 << 1 << QByteArray("abc");
+    QTest::newRow("an empty token") << QByteArray("activate token=") << false << 0 << 0 << QByteArray();
+    QTest::newRow("a token with a space") << QByteArray("activate token=a b") << false << 0 << 0 << QByteArray();
+    QTest::newRow("a token with a control character") << QByteArray("activate token=a\x01b") << false << 0 << 0 << QByteArray();
+    QTest::newRow("a token over 256 bytes") << "activate token=" + QByteArray(257, 'a') << false << 0 << 0 << QByteArray();
+    QTest::newRow("a token of 256 bytes") << "activate token=" + QByteArray(256, 'a') << true << 1 << 0 << QByteArray(256, 'a');
+    QTest::newRow("a token for another word") << QByteArray("quit token=abc") << false << 0 << 0 << QByteArray();
+    QTest::newRow("a flood without a line end") << QByteArray(100000, 'a') << false << 0 << 0 << QByteArray();
     // clang-format on
 }
 
@@ -56,6 +66,7 @@ void TestHandOverSocket::onlyTheTableRequestsAreAccepted()
     QFETCH(bool, accepted);
     QFETCH(int, activations);
     QFETCH(int, picks);
+    QFETCH(QByteArray, token);
     SingleInstance running(displayKey(), m_roots);
     QCOMPARE(running.claimOrHandOver(), Start::Run);
     QVERIFY(running.listen());
@@ -65,6 +76,8 @@ void TestHandOverSocket::onlyTheTableRequestsAreAccepted()
     QTest::qWait(50);
     QCOMPARE(activated.count(), activations);
     QCOMPARE(picked.count(), picks);
+    if (activations + picks)
+        QCOMPARE((activations ? activated : picked).at(0).at(0).toByteArray(), token);
 }
 
 void TestHandOverSocket::anotherUserCannotGetThrough_data()

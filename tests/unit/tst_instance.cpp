@@ -3,6 +3,7 @@
 // display hands over (a pick too) whatever its environment says of the runtime folder, a copy
 // with a screen of its own is none on the display, and a flood of hand-overs brings the window
 // forward a few times a second.
+#include "platform/handoversocket.h"
 #include "tests/unit/instancefixture.h"
 
 #include <QSignalSpy>
@@ -22,6 +23,9 @@ private Q_SLOTS:
     void initTestCase();
     void init() { makeFolders(); }
     void laterCopyHandsOver();
+    void olderRunningCopyTakesTheBareRequest();
+    void handOverToken_data();
+    void handOverToken();
     void laterCopyHandsOverAPick();
     void oneCopyPerDisplay_data();
     void oneCopyPerDisplay();
@@ -44,6 +48,69 @@ void TestInstance::laterCopyHandsOver()
     SingleInstance second(displayKey(), m_roots);
     QCOMPARE(decisionOf(second, 2000), Start::HandedOver);
     QTRY_COMPARE(activated.count(), 1);
+    QCOMPARE(activated.at(0).at(0).toByteArray(), QByteArray());
+
+    // The desktop's token for the later copy reaches the running one, once.
+    SingleInstance third(displayKey(), m_roots);
+    QCOMPARE(decisionOf(third, 2000, SingleInstance::kActivateRequest, "sway-token-1"), Start::HandedOver);
+    QTRY_COMPARE(activated.count(), 2);
+    QCOMPARE(activated.at(1).at(0).toByteArray(), QByteArray("sway-token-1"));
+}
+
+// A running copy of a version that knows no tokens refuses a request with one; the later copy asks
+// again without it and hands over all the same.
+void TestInstance::olderRunningCopyTakesTheBareRequest()
+{
+    SingleInstance first(displayKey(), m_roots);
+    QCOMPARE(first.claimOrHandOver(), Start::Run);
+    QStringList heard;
+    tintavo::platform::InstanceServer older([&heard](const QByteArray &line) {
+        heard << QString::fromLatin1(line);
+        return line == "activate";
+    });
+    QVERIFY(older.listen(first.socketPath()));
+
+    SingleInstance second(displayKey(), m_roots);
+    QCOMPARE(decisionOf(second, 2000, SingleInstance::kActivateRequest, "sway-token-2"), Start::HandedOver);
+    QCOMPARE(heard, (QStringList {"activate token=sway-token-2", "activate"}));
+}
+
+// The token a later copy passes on: the one for the display it would show its window on.
+void TestInstance::handOverToken_data()
+{
+    QTest::addColumn<int>("kind"); // DisplayInUse::Kind
+    QTest::addColumn<QByteArray>("wayland"); // XDG_ACTIVATION_TOKEN
+    QTest::addColumn<QByteArray>("x11"); // DESKTOP_STARTUP_ID
+    QTest::addColumn<QByteArray>("token");
+    const int wayland = int(tintavo::platform::DisplayInUse::Kind::Wayland);
+    const int x11 = int(tintavo::platform::DisplayInUse::Kind::X11);
+    // clang-format off
+    QTest::newRow("Wayland takes its activation token") << wayland << QByteArray("w1") << QByteArray("x1_TIME5") << QByteArray("w1");
+    QTest::newRow("X takes its startup id") << x11 << QByteArray("w1") << QByteArray("x1_TIME5") << QByteArray("x1_TIME5");
+    QTest::newRow("Wayland with a startup id alone") << wayland << QByteArray() << QByteArray("x1_TIME5") << QByteArray("x1_TIME5");
+    QTest::newRow("X with an activation token alone") << x11 << QByteArray("w1") << QByteArray() << QByteArray("w1");
+    QTest::newRow("none") << wayland << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("one with a space is none") << wayland << QByteArray("w 1") << QByteArray() << QByteArray();
+    // clang-format on
+}
+
+void TestInstance::handOverToken()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, x11);
+    QFETCH(QByteArray, token);
+    const auto set = [](const char *name, const QByteArray &value) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("XDG_ACTIVATION_TOKEN", wayland);
+    set("DESKTOP_STARTUP_ID", x11);
+    QCOMPARE(tintavo::platform::handOverToken({tintavo::platform::DisplayInUse::Kind(kind), "name"}), token);
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("DESKTOP_STARTUP_ID");
 }
 
 void TestInstance::laterCopyHandsOverAPick()

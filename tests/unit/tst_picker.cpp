@@ -5,6 +5,7 @@
 #include "core/devicepixels.h"
 #include "mixer/loupe.h"
 #include "mixer/picker.h"
+#include "mixer/stillplace.h"
 #include "platform/pixellayout.h"
 
 #include <QColor>
@@ -30,6 +31,10 @@ private Q_SLOTS:
     void devicePlace();
     void loupeBlock_data();
     void loupeBlock();
+    void stillDevicePoint_data();
+    void stillDevicePoint();
+    void stillSourceRect_data();
+    void stillSourceRect();
     void loupeTrail_data();
     void loupeTrail();
     void screenPixel_data();
@@ -132,6 +137,58 @@ void TestPicker::loupePlace()
     if (!second.isEmpty())
         screens.push_back({second, secondRatio});
     QCOMPARE(tintavo::loupePlace(pointer, QSize(122, 138), screens), topLeft);
+}
+
+void TestPicker::stillDevicePoint_data()
+{
+    // A pointer's place in a full-screen window (toolkit units) and the device pixel under it.
+    QTest::addColumn<QPointF>("local");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QPoint>("device");
+    // clang-format off
+    QTest::newRow("scale 1: the same pixel") << QPointF(10.5, 20.5) << QRect(0, 0, 800, 600) << 1.0 << QPoint(10, 20);
+    QTest::newRow("scale 2: a whole place is an even pixel") << QPointF(10, 20) << QRect(0, 0, 800, 600) << 2.0 << QPoint(20, 40);
+    QTest::newRow("scale 2: half a unit on is the odd pixel") << QPointF(10.5, 20.5) << QRect(0, 0, 800, 600) << 2.0 << QPoint(21, 41);
+    QTest::newRow("scale 2: 10.75 lies in pixel 21, not 22") << QPointF(10.75, 20.99) << QRect(0, 0, 800, 600) << 2.0 << QPoint(21, 41);
+    QTest::newRow("scale 1.5") << QPointF(10.7, 0.66) << QRect(0, 0, 800, 600) << 1.5 << QPoint(16, 0);
+    QTest::newRow("a second screen at scale 2 starts at its own device place") << QPointF(0.5, 0) << QRect(800, 0, 640, 480) << 2.0 << QPoint(1601, 0);
+    QTest::newRow("the far edge stays on the screen") << QPointF(800, 600) << QRect(0, 0, 800, 600) << 2.0 << QPoint(1599, 1199);
+    QTest::newRow("a place before the window is its first pixel") << QPointF(-3, -0.25) << QRect(0, 0, 800, 600) << 1.0 << QPoint(0, 0);
+    // clang-format on
+}
+
+void TestPicker::stillDevicePoint()
+{
+    QFETCH(QPointF, local);
+    QFETCH(QRect, screen);
+    QFETCH(qreal, ratio);
+    QFETCH(QPoint, device);
+    QCOMPARE(tintavo::stillDevicePoint(local, screen, ratio), device);
+}
+
+void TestPicker::stillSourceRect_data()
+{
+    // Two screens side by side, 800 x 600 and 640 x 480 (toolkit units), in one still.
+    QTest::addColumn<QSize>("still");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("source");
+    // clang-format off
+    QTest::newRow("at scale 1, the first screen") << QSize(1440, 600) << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
+    QTest::newRow("at scale 1, the second screen") << QSize(1440, 600) << QRect(800, 0, 640, 480) << QRect(800, 0, 640, 480);
+    QTest::newRow("at scale 2, the second screen") << QSize(2880, 1200) << QRect(800, 0, 640, 480) << QRect(1600, 0, 1280, 960);
+    QTest::newRow("at 1.5, whole pixels") << QSize(2160, 900) << QRect(800, 0, 640, 480) << QRect(1200, 0, 960, 720);
+    QTest::newRow("a still at a scale of no screen") << QSize(1000, 600) << QRect(800, 0, 640, 480) << QRect(555, 0, 445, 480);
+    QTest::newRow("an empty still") << QSize(0, 0) << QRect(0, 0, 800, 600) << QRect();
+    // clang-format on
+}
+
+void TestPicker::stillSourceRect()
+{
+    QFETCH(QSize, still);
+    QFETCH(QRect, screen);
+    QFETCH(QRect, source);
+    QCOMPARE(tintavo::stillSourceRect(still, QRect(0, 0, 1440, 600), screen), source);
 }
 
 void TestPicker::devicePlace_data()
