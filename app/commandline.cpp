@@ -36,6 +36,18 @@ std::string shown(std::string_view word)
     return text;
 }
 
+// The field an --export-palette or --import-palette word (with or without "=FILE") fills; null
+// for any other word.
+std::string *paletteFileOption(CommandLine &line, std::string_view word)
+{
+    const std::string_view name = word.substr(0, word.find('='));
+    if (name == "--export-palette")
+        return &line.exportPalette;
+    if (name == "--import-palette")
+        return &line.importPalette;
+    return nullptr;
+}
+
 CommandLine refused(std::string problem)
 {
     CommandLine line;
@@ -60,6 +72,16 @@ CommandLine parseCommandLine(const std::vector<std::string> &arguments)
             version = true;
         } else if (word == "--pick") {
             line.pick = true;
+        } else if (std::string *file = paletteFileOption(line, word)) {
+            // "--export-palette FILE" or "--export-palette=FILE".
+            const size_t equals = word.find('=');
+            if (equals != std::string_view::npos) {
+                *file = std::string(word.substr(equals + 1));
+            } else if (i + 1 < arguments.size()) {
+                *file = arguments[++i];
+            }
+            if (file->empty())
+                return refused("option " + shown(word.substr(0, equals)) + " needs a file name");
         } else if (isOneOf(word, kToolkitOptionsWithValue)) {
             if (i + 1 == arguments.size())
                 return refused("option " + shown(word) + " needs a value");
@@ -87,6 +109,8 @@ CommandLine parseCommandLine(const std::vector<std::string> &arguments)
         if (ignored.size() > kNamed)
             line.notice += " ...";
     }
+    if (!line.exportPalette.empty() && !line.importPalette.empty())
+        return refused("--export-palette and --import-palette go one at a time");
     // Help first: it is what a user who asks for both wants to read.
     if (help)
         line.action = CommandLine::Action::ShowHelp;
@@ -97,12 +121,20 @@ CommandLine parseCommandLine(const std::vector<std::string> &arguments)
 
 std::string commandLineHelp()
 {
-    return "Usage: tintavo [--pick]\n"
+    return "Usage: tintavo [--pick] [--export-palette FILE | --import-palette FILE]\n"
            "Mix a colour, pick one from the screen and copy its code.\n"
            "\n"
            "  --pick         pick a colour from the screen: the next click adopts the pixel under\n"
            "                 the pointer and copies its code; Esc or another button cancels.\n"
            "                 A copy that runs already does the pick.\n"
+           "  --export-palette FILE\n"
+           "                 write the sixteen custom colours and the history to FILE and exit;\n"
+           "                 its name's ending chooses the format: .gpl (GIMP), .ase (Adobe\n"
+           "                 swatch exchange), .css (custom properties) or .json\n"
+           "  --import-palette FILE\n"
+           "                 read the colours of FILE (.gpl, .ase, .css or .json) into the\n"
+           "                 custom colours, from the first, and exit; a file refused changes\n"
+           "                 nothing\n"
            "  -h, --help     show this help and exit\n"
            "  -v, --version  show the version and exit\n";
 }

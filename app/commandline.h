@@ -21,6 +21,11 @@ struct CommandLine
     // Start a one-click pick of a colour from the screen, in the running copy if there is one.
     bool pick = false;
     std::string problem;
+    // Write the custom cells and the history to this palette file, or read this file's colours
+    // into the cells, and end: on the text console, with no window and no other copy asked.
+    // Empty when not asked for; never both.
+    std::string exportPalette;
+    std::string importPalette;
     // Words that are no options (a file or an address from a launcher's "open with") are ignored,
     // and said in this one line; empty when there are none.
     std::string notice;

@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/commandline.h"
+#include "app/palettecommand.h"
 #include "app/translations.h"
 #include "app/version.h"
 #include "app/windowwiring.h"
@@ -152,6 +153,8 @@ int runApplication(int argc, char **argv)
 {
     const CommandLine line = parseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     if (const std::optional<int> status = answerCommandLine(line))
+        return *status;
+    if (const std::optional<int> status = answerPaletteCommand(line))
         return *status;
 
     // A later copy hands over before it creates any window or touches any setting.

@@ -3,6 +3,7 @@
 
 #include "chart/chartwindow.h"
 #include "help/helpwindow.h"
+#include "history/historywindow.h"
 #include "mixer/mixerwindow.h"
 #include "preview/previewwindow.h"
 
@@ -12,6 +13,7 @@ ChartWindow *chartWindowFor(MixerWindow *mixer)
 {
     auto *chart = new ChartWindow({mixer, [mixer] { return mixer->framesToKeepClear(); }});
     QObject::connect(chart, &ChartWindow::colorChosen, mixer->colorModel(), &MixerColor::setColor);
+    QObject::connect(chart, &ChartWindow::colorChosen, mixer, &MixerWindow::remember);
     QObject::connect(chart, &ChartWindow::pasteRequested, mixer, &MixerWindow::pasteColor);
     return chart;
 }
@@ -38,8 +40,23 @@ HelpWindow *helpWindowFor(MixerWindow *mixer)
     return new HelpWindow(MixerWindow::picture(explained), mixer);
 }
 
+HistoryWindow *historyWindowFor(MixerWindow *mixer)
+{
+    auto *window = new HistoryWindow;
+    const HistoryModel *history = mixer->history();
+    const auto showHistory = [window, history] { window->setColors(history->colors()); };
+    showHistory();
+    QObject::connect(history, &HistoryModel::changed, window, showHistory);
+    // Adopting from the history leaves its order alone, so the cells stay where the user sees them.
+    QObject::connect(window, &HistoryWindow::colorChosen, mixer->colorModel(), &MixerColor::setColor);
+    QObject::connect(window, &HistoryWindow::storeRequested, mixer, &MixerWindow::offerCellsFor);
+    QObject::connect(window, &HistoryWindow::paletteMenuRequested, mixer, &MixerWindow::openPaletteMenu);
+    return window;
+}
+
 void giveMixerItsWindows(MixerWindow &mixer)
 {
+    mixer.setHistoryFactory(historyWindowFor);
     mixer.setChartFactory(chartWindowFor);
     mixer.setPreviewFactory(previewWindowFor);
     mixer.setHelpFactory(helpWindowFor);

@@ -5,6 +5,7 @@ namespace tintavo {
 
 class ChartWindow;
 class HelpWindow;
+class HistoryWindow;
 class MixerWindow;
 class PreviewWindow;
 
@@ -20,7 +21,12 @@ PreviewWindow *previewWindowFor(MixerWindow *mixer);
 // The help window over `mixer`, with a picture of a mixer in a state worth explaining.
 HelpWindow *helpWindowFor(MixerWindow *mixer);
 
-// Hands the mixer the three factories above.
+// The history window: the mixer's history at each change; a colour chosen in it becomes the
+// mixer's, one to store goes to a custom cell the user picks, and its palette button opens the
+// mixer's palette menu.
+HistoryWindow *historyWindowFor(MixerWindow *mixer);
+
+// Hands the mixer the four factories above.
 void giveMixerItsWindows(MixerWindow &mixer);
 
 } // namespace tintavo

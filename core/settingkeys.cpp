@@ -18,13 +18,14 @@ constexpr SettingKey makeCellKey(int index)
         SettingKey::Bad::Default, double(kWhite)};
 }
 
-constexpr std::array<SettingKey, 22> kAllKeys = {
+constexpr std::array<SettingKey, 23> kAllKeys = {
     keys::windowLeft,
     keys::windowTop,
     keys::notation,
     keys::onTop,
     keys::color,
     keys::programFolder,
+    keys::history,
     makeCellKey(0),
     makeCellKey(1),
     makeCellKey(2),
@@ -59,7 +60,7 @@ std::optional<double> readSetting(
     const SettingKey &key, const std::optional<QString> &stored, std::optional<double> fallback)
 {
     const std::optional<double> defaultValue = fallback ? fallback : key.defaultValue;
-    if (key.form == SettingKey::Form::Text)
+    if (key.form == SettingKey::Form::Text || key.form == SettingKey::Form::ColorList)
         return std::nullopt;
     if (!stored)
         return defaultValue;

@@ -12,6 +12,8 @@ inline constexpr auto kApplicationName = "Tintavo";
 inline constexpr auto kSectionExec = "Exec";
 inline constexpr auto kSectionColor = "Color";
 inline constexpr auto kSectionPath = "Path";
+// A section of its own, so that versions that know no history pass over it.
+inline constexpr auto kSectionHistory = "History";
 
 inline constexpr int kWhite = 16777215;
 
@@ -23,6 +25,7 @@ struct SettingKey
         Number, // any finite number (a window position in twips)
         Integer, // rounded to a whole number, halves to even
         Text, // stored for the user's information, never read back
+        ColorList, // six-digit hex codes separated by spaces, read by their owner (core/colorhistory.h)
     };
     enum class Bad {
         Default, // a text not of the form, or a value outside the range, reads as the default
@@ -59,6 +62,9 @@ inline constexpr SettingKey color {
 // The folder the program runs from, stored for the user's information.
 inline constexpr SettingKey programFolder {
     kSectionPath, "App", SettingKey::Form::Text, 0, 0, SettingKey::Bad::Absent, std::nullopt};
+// The colours adopted and copied, newest first.
+inline constexpr SettingKey history {
+    kSectionHistory, "Colors", SettingKey::Form::ColorList, 0, 0, SettingKey::Bad::Absent, std::nullopt};
 } // namespace keys
 
 // The key of custom cell `index` (0..15): two decimal digits, "00" to "15"; stored colours, default white.

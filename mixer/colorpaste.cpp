@@ -52,8 +52,10 @@ QString MixerWindow::colorTextMessage(const ColorTextReading &reading)
 void MixerWindow::adoptColorText(const QString &text)
 {
     const ColorTextReading reading = readColorText(text);
-    if (reading.ok())
+    if (reading.ok()) {
         m_color->setChannels(reading.channels);
+        remember(m_color->color());
+    }
     const QString message = colorTextMessage(reading);
     // Under the code label, where the colour's text is read; gone at the next move of the mouse.
     if (message.isEmpty())

@@ -33,6 +33,17 @@ void CustomCells::store(int index, const QColor &color)
     m_store.write(cellKey(index), QString::number(packedFromColor(color)));
 }
 
+void CustomCells::storeAll(const QList<QColor> &colors)
+{
+    QList<platform::SettingsStore::Change> changes;
+    for (int i = 0; i < kCount && i < colors.size(); ++i) {
+        const int packed = packedFromColor(colors.at(i));
+        set(i, colorFromPacked(packed));
+        changes.append({cellKey(i), QString::number(packed)});
+    }
+    m_store.write(changes);
+}
+
 void CustomCells::runDialog(QWidget *owner, const QColor &start, const std::function<void(const QColor &)> &adopt)
 {
     platform::ColorDialog::CustomColors custom;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 
 #include <array>
@@ -32,6 +33,9 @@ public:
     void show(int index, const QColor &color);
     // Sets a cell's colour and stores it under the cell's key.
     void store(int index, const QColor &color);
+    // Sets and stores all sixteen, in one rewrite of the settings file.
+    void storeAll(const QList<QColor> &colors);
+    QList<QColor> colors() const { return QList<QColor>(m_colors.begin(), m_colors.end()); }
     // Runs the colour dialog from `start` with the cells as its custom colours; on OK `adopt` is
     // given the choice. Then, OK or not, the cells and all sixteen keys take the dialog's custom
     // colours.

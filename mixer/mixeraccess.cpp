@@ -191,6 +191,12 @@ void MixerWindow::barKey(int channel, const QKeyEvent *key, bool *handled)
 void MixerWindow::cellKey(int index, const QKeyEvent *key, bool *handled)
 {
     *handled = true;
+    // The menu key (or Shift+F10) opens the palette menu, as on any control with a menu.
+    if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+        const ColorBox *cell = m_cells[size_t(index)];
+        openPaletteMenu(cell->mapToGlobal(cell->rect().bottomLeft()));
+        return;
+    }
     if (isActivation(key)) {
         // Shift+Enter stores, as the right button does.
         cellReleased(index, key->modifiers() & Qt::ShiftModifier ? Qt::RightButton : Qt::LeftButton);

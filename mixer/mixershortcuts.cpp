@@ -69,6 +69,11 @@ void MixerWindow::wireShortcuts()
         m_peekFocus->setFocus(Qt::ShortcutFocusReason);
         startOneClickPick();
     });
+    // "Recent": the history window, which has no button of its own on the mixer.
+    bind(QKeySequence(Qt::ALT | Qt::Key_R), Qt::WindowShortcut, [this] {
+        if (!isPicking())
+            openHistory();
+    });
 }
 
 void MixerWindow::endFromModal(QWidget *modal)

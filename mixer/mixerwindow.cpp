@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -59,6 +60,7 @@ MixerWindow::MixerWindow(platform::SettingsStore &store, Use use, QWidget *paren
     , m_store(store)
     , m_color(new MixerColor(this))
     , m_customCells(new CustomCells(store, this))
+    , m_history(new HistoryModel(store, this))
     , m_placement(this, store)
     , m_immediateEnd([] { std::_Exit(0); })
 {
@@ -98,6 +100,7 @@ MixerWindow::~MixerWindow()
     // The other windows are top-level windows of their own; they go with the mixer.
     delete m_preview.data();
     delete m_chart.data();
+    delete m_historyWindow.data();
 }
 
 void MixerWindow::wireControls()
@@ -124,8 +127,12 @@ void MixerWindow::wireControls()
     connect(m_pick, &PickSession::ended, this, [this] {
         m_color->adoptSample();
         m_hueStrip->hide();
+        remember(m_color->color());
     });
-    connect(m_pick, &PickSession::portalPicked, m_color, &MixerColor::setColor);
+    connect(m_pick, &PickSession::portalPicked, this, [this](const QColor &color) {
+        m_color->setColor(color);
+        remember(color);
+    });
     // A one-click pick's click copies as a click on the swatch does; a cancel puts back the colour.
     connect(m_pick, &PickSession::clickAdopted, this, &MixerWindow::copyColor);
     connect(m_pick, &PickSession::cancelled, this, [this](const QColor &before) {
@@ -218,6 +225,7 @@ void MixerWindow::restoreFromSettings()
     m_startValues = {{keys::programFolder, programFolder()}};
     m_barDrag.reset();
     m_customCells->restore();
+    m_history->restore();
     const int stored = int(*readSetting(keys::notation, m_store.value(keys::notation)));
     m_notation = notationAt(stored).value_or(Notation::HtmlHex);
     m_color->setChannels(splitPacked(int(*readSetting(keys::color, m_store.value(keys::color)))));
@@ -371,16 +379,20 @@ void MixerWindow::storeStartValues()
 void MixerWindow::storeOnClose()
 {
     storeStartValues();
-    // One rewrite for the colour and the place; a lock held by another copy does not hold up the close.
-    m_store.write(
-        QList<platform::SettingsStore::Change> {{keys::color, QString::number(packedFromColor(m_color->color()))}}
-        + m_placement.positionToStore());
+    // One rewrite for the colour, the place and the history; a lock held by another copy does not
+    // hold up the close.
+    QList<platform::SettingsStore::Change> changes {{keys::color, QString::number(packedFromColor(m_color->color()))}};
+    changes += m_placement.positionToStore();
+    if (const auto history = m_history->changeToStore())
+        changes.append(*history);
+    m_store.write(changes);
     m_pick->close();
     // The other windows go in this order; a window that is not made yet is passed over.
     if (m_help)
         m_help->reject();
     delete m_preview.data();
     delete m_chart.data();
+    delete m_historyWindow.data();
     QCoreApplication::processEvents();
 }
 
@@ -426,6 +438,7 @@ void MixerWindow::copyColor()
     else
         platform::clearClipboard();
     platform::beep();
+    remember(m_color->color());
 }
 
 void MixerWindow::cellReleased(int index, Qt::MouseButton button)
@@ -434,6 +447,8 @@ void MixerWindow::cellReleased(int index, Qt::MouseButton button)
         adoptCell(index);
     else if (button == Qt::RightButton)
         storeCell(index);
+    else if (button == Qt::MiddleButton)
+        openPaletteMenu(QCursor::pos());
 }
 
 void MixerWindow::adoptCell(int index)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "mixer/customcells.h"
+#include "mixer/historymodel.h"
 #include "mixer/mixercolor.h"
 #include "mixer/mixerplacement.h"
 #include "mixer/notation.h"
@@ -122,6 +123,25 @@ public:
     // mixer's, then the preview's while it is shown.
     QList<QRect> framesToKeepClear() const;
 
+    // The history of adopted and copied colours. Every adopted pick, copy and chart adoption
+    // comes here, and so may anything else that sets a colour the user chose.
+    HistoryModel *history() const { return m_history; }
+    void remember(const QColor &color);
+    // The history window is made by whoever wires the program together, at its first opening,
+    // and kept until it is closed.
+    void setHistoryFactory(std::function<QWidget *(MixerWindow *)> make) { m_makeHistory = std::move(make); }
+    void openHistory();
+    QWidget *historyWindow() const { return m_historyWindow; }
+    CustomCells *customCells() const { return m_customCells; }
+    // The palette: the sixteen cells and the history written to a file of the format its name
+    // gives, or a file's colours read into the cells. Each gives the reason it failed, empty when
+    // done; a refused file changes nothing.
+    QString exportPaletteTo(const QString &path) const;
+    QString importPaletteFrom(const QString &path);
+    // The menu of palette commands, opened at `global`; each asks for its file in a file dialog.
+    void openPaletteMenu(const QPoint &global);
+    // A menu of the sixteen cells at `global`: the one chosen stores `color`.
+    void offerCellsFor(const QColor &color, const QPoint &global);
     // Sets the colour from a typed, pasted or dropped colour text, or leaves it as it was where the
     // text is no colour; either way a short line by the code label says what became of it. Ctrl+V
     // pastes the clipboard's text.
@@ -243,6 +263,7 @@ private:
 
     MixerColor *m_color;
     CustomCells *m_customCells;
+    HistoryModel *m_history;
     MixerPlacement m_placement;
     PickSession *m_pick = nullptr;
     QPointer<QWidget> m_preview;
@@ -250,6 +271,8 @@ private:
     std::function<QWidget *(MixerWindow *)> m_makeChart;
     std::function<QWidget *(MixerWindow *)> m_makePreview;
     std::function<QDialog *(MixerWindow *)> m_makeHelp;
+    std::function<QWidget *(MixerWindow *)> m_makeHistory;
+    QPointer<QWidget> m_historyWindow;
     QPointer<QWidget> m_chart;
     QPointer<QDialog> m_help;
 };

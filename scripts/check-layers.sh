@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks that the code keeps its one direction of dependence: no window's folder (mixer/, chart/,
-# help/, preview/) includes a header of another window's folder, nothing in core/, platform/ or
+# help/, history/, preview/) includes a header of another window's folder, nothing in core/, platform/ or
 # widgets/ includes a window's folder or app/, which only puts the program together, and no source of the
 # program outside platform/x11/ includes an xcb or Xlib header. Prints every offending line and
 # fails if there is one.
@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-windows=(mixer chart help preview)
+windows=(mixer chart help history preview)
 offences=0
 
 # forbid FOLDER NAME...: every include in FOLDER (and below) of a header under one of the NAMEs.

@@ -19,7 +19,7 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t sources < <(git ls-files '*.cpp' '*.h')
     mapfile -t files < <(git ls-files)
 else
-    mapfile -t sources < <(find app core mixer chart preview help platform widgets resources tests bench -name '*.cpp' -o -name '*.h')
+    mapfile -t sources < <(find app core mixer chart preview help history platform widgets resources tests bench -name '*.cpp' -o -name '*.h')
     mapfile -t files < <(find . -path ./build -prune -o -path ./.git -prune -o -type f -print)
 fi
 clang-format --dry-run -Werror "${sources[@]}"

@@ -21,7 +21,7 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # Each source of ours named in the build, never the generated ones in the build tree.
 status=0
-run-clang-tidy -p "$build" -j "${JOBS:-$(nproc)}" -quiet "^$PWD/(app|mixer|chart|preview|help|platform|widgets|resources|core)/" \
+run-clang-tidy -p "$build" -j "${JOBS:-$(nproc)}" -quiet "^$PWD/(app|mixer|chart|preview|help|history|platform|widgets|resources|core)/" \
     2>&1 | sed 's/\x1b\[[0-9;]*m//g' >"$log" || status=$?
 if [ "$status" -ne 0 ]; then
     # With WarningsAsErrors empty a failure is a crash or a source that does not compile.

@@ -168,6 +168,21 @@
     </message>
 </context>
 <context>
+    <name>tintavo::HistoryWindow</name>
+    <message>
+        <source>履歴 （クリックで色を設定、右クリックでカスタム色に保存）</source>
+        <translation>History (click to set the colour, right-click to store it in a custom colour)</translation>
+    </message>
+    <message>
+        <source>パレット...</source>
+        <translation>Palette...</translation>
+    </message>
+    <message>
+        <source>カスタム色と履歴を書き出す、またはファイルからカスタム色に読み込む</source>
+        <translation>Export the custom colours and the history, or import a file into the custom colours</translation>
+    </message>
+</context>
+<context>
     <name>tintavo::MixerWindow</name>
     <message>
         <source>ドラッグで赤の値(0-255)</source>
@@ -290,6 +305,50 @@
         <translation>, Ctrl+arrows: 50 pixels, Home: back to the start</translation>
     </message>
     <message>
+        <source>GIMP パレット (*.gpl)</source>
+        <translation>GIMP palette (*.gpl)</translation>
+    </message>
+    <message>
+        <source>Adobe スウォッチ交換ファイル (*.ase)</source>
+        <translation>Adobe swatch exchange (*.ase)</translation>
+    </message>
+    <message>
+        <source>CSS カスタムプロパティ (*.css)</source>
+        <translation>CSS custom properties (*.css)</translation>
+    </message>
+    <message>
+        <source>JSON (*.json)</source>
+        <translation>JSON (*.json)</translation>
+    </message>
+    <message>
+        <source>カスタム色と履歴を書き出す...</source>
+        <translation>Export the custom colours and the history...</translation>
+    </message>
+    <message>
+        <source>パレットを書き出す</source>
+        <translation>Export palette</translation>
+    </message>
+    <message>
+        <source>パレット</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>ファイルからカスタム色に読み込む...</source>
+        <translation>Import a file into the custom colours...</translation>
+    </message>
+    <message>
+        <source>パレット (*.gpl *.ase *.css *.json)</source>
+        <translation>Palettes (*.gpl *.ase *.css *.json)</translation>
+    </message>
+    <message>
+        <source>カスタム色に読み込む</source>
+        <translation>Import into the custom colours</translation>
+    </message>
+    <message>
+        <source>履歴を開く</source>
+        <translation>Open the history</translation>
+    </message>
+    <message>
         <source>色のテキストがありません（色はそのまま）</source>
         <translation>No colour text: nothing was changed</translation>
     </message>
@@ -336,6 +395,10 @@
     <message>
         <source>sRGBの外の色をsRGBに収めました</source>
         <translation>Outside sRGB: brought in by gamut mapping</translation>
+    </message>
+    <message>
+        <source>カスタム色 %1 に保存</source>
+        <translation>Store in custom colour %1</translation>
     </message>
 </context>
 <context>

@@ -42,6 +42,8 @@ QByteArray wellFormedValue(const SettingKey &key, QRandomGenerator &rng)
         return QByteArray::number(rng.bounded(-3000, 40000));
     if (name == "App")
         return "/opt/tintavo";
+    if (name == "Colors")
+        return "3A6EA5 FFFFFF";
     return QByteArray::number(rng.bounded(16777216));
 }
 

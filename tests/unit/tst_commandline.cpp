@@ -18,6 +18,8 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void texts();
+    void paletteFiles_data();
+    void paletteFiles();
 };
 
 void TestCommandLine::parse_data()
@@ -82,10 +84,44 @@ void TestCommandLine::parse()
 void TestCommandLine::texts()
 {
     const QString help = QString::fromStdString(commandLineHelp());
-    for (const char *option : {"--pick", "--help", "--version"})
+    for (const char *option : {"--pick", "--help", "--version", "--export-palette", "--import-palette"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     QVERIFY(help.endsWith(QLatin1Char('\n')));
     QCOMPARE(QString::fromStdString(versionLine()), QStringLiteral("tintavo %1\n").arg(QLatin1String(kVersion)));
+}
+
+void TestCommandLine::paletteFiles_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("exported");
+    QTest::addColumn<QString>("imported");
+    QTest::addColumn<QString>("problem");
+    // clang-format off
+    QTest::newRow("export, file after") << QStringList {"--export-palette", "a.gpl"} << "a.gpl" << "" << "";
+    QTest::newRow("import with =") << QStringList {"--import-palette=/tmp/b c.ase"} << "" << "/tmp/b c.ase" << "";
+    QTest::newRow("a file named like an option") << QStringList {"--export-palette", "--help"} << "--help" << "" << "";
+    QTest::newRow("export without a file") << QStringList {"--export-palette"} << "" << "" << "option --export-palette needs a file name";
+    QTest::newRow("import with an empty =") << QStringList {"--import-palette="} << "" << "" << "option --import-palette needs a file name";
+    QTest::newRow("both at once") << QStringList {"--export-palette", "a.gpl", "--import-palette", "b.gpl"} << "" << "" << "--export-palette and --import-palette go one at a time";
+    // clang-format on
+}
+
+void TestCommandLine::paletteFiles()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QString, exported);
+    QFETCH(QString, imported);
+    QFETCH(QString, problem);
+    std::vector<std::string> arguments;
+    for (const QString &word : words)
+        arguments.push_back(word.toStdString());
+    const CommandLine line = parseCommandLine(arguments);
+    QVERIFY2(QString::fromStdString(line.problem).startsWith(problem), line.problem.c_str());
+    QCOMPARE(line.action, problem.isEmpty() ? CommandLine::Action::Run : CommandLine::Action::Refuse);
+    if (problem.isEmpty()) {
+        QCOMPARE(QString::fromStdString(line.exportPalette), exported);
+        QCOMPARE(QString::fromStdString(line.importPalette), imported);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

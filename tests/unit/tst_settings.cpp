@@ -104,7 +104,7 @@ void TestSettings::cellKeysHaveTwoDigits()
     QCOMPARE(QLatin1String(cellKey(7).key), QLatin1String("07"));
     QCOMPARE(QLatin1String(cellKey(12).key), QLatin1String("12"));
     QCOMPARE(QLatin1String(cellKey(0).section), QLatin1String("Color"));
-    QCOMPARE(allSettingKeys().size(), size_t(22));
+    QCOMPARE(allSettingKeys().size(), size_t(23));
 }
 
 void TestSettings::emptyStoreReadsNothing()

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+// The mixer's history and palette: what goes into the history, the history window, and the
+// palette files written from and read into the custom cells.
+#include "core/palettefile.h"
+#include "mixer/mixerwindow.h"
+#include "mixer/palettefiles.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace tintavo {
+
+namespace {
+
+struct FileKind
+{
+    const char *filter;
+    const char *suffix;
+};
+
+// The file dialog's choices, the format each writes by the name's suffix.
+constexpr FileKind kFileKinds[] = {
+    {QT_TRANSLATE_NOOP("tintavo::MixerWindow", "GIMP パレット (*.gpl)"), "gpl"},
+    {QT_TRANSLATE_NOOP("tintavo::MixerWindow", "Adobe スウォッチ交換ファイル (*.ase)"), "ase"},
+    {QT_TRANSLATE_NOOP("tintavo::MixerWindow", "CSS カスタムプロパティ (*.css)"), "css"},
+    {QT_TRANSLATE_NOOP("tintavo::MixerWindow", "JSON (*.json)"), "json"},
+};
+
+QIcon colorIcon(const QColor &color)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(color);
+    QPainter(&pixmap).drawRect(0, 0, 15, 15);
+    return QIcon(pixmap);
+}
+
+QString notAPalette(const QString &path)
+{
+    return QStringLiteral("%1 is no palette file: its name ends in none of .gpl, .ase, .css and .json")
+        .arg(QFileInfo(path).fileName());
+}
+
+} // namespace
+
+void MixerWindow::remember(const QColor &color)
+{
+    m_history->remember(color);
+}
+
+void MixerWindow::openHistory()
+{
+    if (!m_historyWindow && m_makeHistory)
+        m_historyWindow = m_makeHistory(this);
+    if (!m_historyWindow)
+        return;
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
+}
+
+QString writePaletteFile(const QString &path, const QList<QColor> &cells, const QList<QColor> &history)
+{
+    const std::optional<PaletteFormat> format = paletteFormatForPath(path);
+    if (!format)
+        return notAPalette(path);
+    // Written to a side file and put in place at once: a failed write leaves any old file whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    file.write(exportPalette(*format, cells, history));
+    if (!file.commit())
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    return {};
+}
+
+QString readPaletteFileInto(const QString &path, CustomCells &cells)
+{
+    const std::optional<PaletteFormat> format = paletteFormatForPath(path);
+    if (!format)
+        return notAPalette(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+    const PaletteImport read = importPalette(*format, file.read(kMaxPaletteFileSize + 1));
+    if (!read.ok())
+        return QStringLiteral("%1 is refused: %2").arg(QFileInfo(path).fileName(), read.problem);
+    cells.storeAll(cellsAfterImport(cells.colors(), read.colors));
+    return {};
+}
+
+QString MixerWindow::exportPaletteTo(const QString &path) const
+{
+    return writePaletteFile(path, m_customCells->colors(), m_history->colors());
+}
+
+QString MixerWindow::importPaletteFrom(const QString &path)
+{
+    return readPaletteFileInto(path, *m_customCells);
+}
+
+void MixerWindow::openPaletteMenu(const QPoint &global)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("paletteMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QStringList filters;
+    for (const FileKind &kind : kFileKinds)
+        filters.append(tr(kind.filter));
+    const QString filterText = filters.join(QStringLiteral(";;"));
+    menu->addAction(tr("カスタム色と履歴を書き出す..."), this, [this, filters, filterText] {
+        QString chosenFilter = filters.first();
+        QString path = QFileDialog::getSaveFileName(
+            this, tr("パレットを書き出す"), QStringLiteral("tintavo.gpl"), filterText, &chosenFilter);
+        if (path.isEmpty())
+            return;
+        if (!paletteFormatForPath(path))
+            path
+                += QLatin1Char('.') + QLatin1String(kFileKinds[std::max(0, int(filters.indexOf(chosenFilter)))].suffix);
+        if (const QString problem = exportPaletteTo(path); !problem.isEmpty())
+            QMessageBox::warning(this, tr("パレット"), problem);
+    });
+    menu->addAction(tr("ファイルからカスタム色に読み込む..."), this, [this, filterText] {
+        const QString all = tr("パレット (*.gpl *.ase *.css *.json)");
+        const QString path = QFileDialog::getOpenFileName(
+            this, tr("カスタム色に読み込む"), QString(), all + QStringLiteral(";;") + filterText);
+        if (path.isEmpty())
+            return;
+        if (const QString problem = importPaletteFrom(path); !problem.isEmpty())
+            QMessageBox::warning(this, tr("パレット"), problem);
+    });
+    menu->addSeparator();
+    menu->addAction(tr("履歴を開く"), this, &MixerWindow::openHistory);
+    menu->popup(global);
+}
+
+void MixerWindow::offerCellsFor(const QColor &color, const QPoint &global)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("cellMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (int i = 0; i < CustomCells::kCount; ++i) {
+        QAction *action = menu->addAction(colorIcon(m_customCells->color(i)), tr("カスタム色 %1 に保存").arg(i + 1),
+            this, [this, i, color] { m_customCells->store(i, color); });
+        action->setObjectName(QStringLiteral("storeInCell%1").arg(i));
+    }
+    menu->popup(global);
+}
+
+} // namespace tintavo
