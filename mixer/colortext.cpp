@@ -57,6 +57,13 @@ ColorTextReading finished(const Levels &levels, double alpha, Rounding rounding)
 // OKLab: as written for oklab() and oklch(), so that a lightness of 1 stays exactly 1.
 ColorTextReading finishedWide(const RgbChannels &linear, const OklabColor &lab, double alpha)
 {
+    // Components so large that the conversion overflowed ("lab(50 1e300 0)") would round from NaN.
+    if (!std::isfinite(linear.red) || !std::isfinite(linear.green) || !std::isfinite(linear.blue)
+        || !std::isfinite(lab.lightness) || !std::isfinite(lab.a) || !std::isfinite(lab.b)) {
+        ColorTextReading r;
+        r.error = Failure::BadComponent;
+        return r;
+    }
     const RgbChannels srgb = encoded(linear);
     RgbChannels result = srgb;
     if (lab.lightness >= 1)
