@@ -33,7 +33,7 @@ void CustomCells::store(int index, const QColor &color)
     m_store.write(cellKey(index), QString::number(packedFromColor(color)));
 }
 
-void CustomCells::storeAll(const QList<QColor> &colors)
+platform::SettingsStore::WriteResult CustomCells::storeAll(const QList<QColor> &colors)
 {
     QList<platform::SettingsStore::Change> changes;
     for (int i = 0; i < kCount && i < colors.size(); ++i) {
@@ -41,7 +41,7 @@ void CustomCells::storeAll(const QList<QColor> &colors)
         set(i, colorFromPacked(packed));
         changes.append({cellKey(i), QString::number(packed)});
     }
-    m_store.write(changes);
+    return m_store.write(changes);
 }
 
 void CustomCells::runDialog(QWidget *owner, const QColor &start, const std::function<void(const QColor &)> &adopt)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/settingsstore.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -33,8 +35,8 @@ public:
     void show(int index, const QColor &color);
     // Sets a cell's colour and stores it under the cell's key.
     void store(int index, const QColor &color);
-    // Sets and stores all sixteen, in one rewrite of the settings file.
-    void storeAll(const QList<QColor> &colors);
+    // Sets and stores all sixteen, in one rewrite of the settings file; the store's answer.
+    platform::SettingsStore::WriteResult storeAll(const QList<QColor> &colors);
     QList<QColor> colors() const { return QList<QColor>(m_colors.begin(), m_colors.end()); }
     // Runs the colour dialog from `start` with the cells as its custom colours; on OK `adopt` is
     // given the choice. Then, OK or not, the cells and all sixteen keys take the dialog's custom

@@ -92,7 +92,10 @@ QString readPaletteFileInto(const QString &path, CustomCells &cells)
     const PaletteImport read = importPalette(*format, file.read(kMaxPaletteFileSize + 1));
     if (!read.ok())
         return QStringLiteral("%1 is refused: %2").arg(QFileInfo(path).fileName(), read.problem);
-    cells.storeAll(cellsAfterImport(cells.colors(), read.colors));
+    if (cells.storeAll(cellsAfterImport(cells.colors(), read.colors)) == platform::SettingsStore::WriteResult::Refused)
+        return QStringLiteral("%1 is read into the cells, but they are not stored: the settings file cannot be "
+                              "written")
+            .arg(QFileInfo(path).fileName());
     return {};
 }
 

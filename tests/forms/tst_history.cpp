@@ -30,6 +30,7 @@ private Q_SLOTS:
     void badFileChangesNothing_data();
     void badFileChangesNothing();
     void paletteMenuGoesThroughTheFileDialog();
+    void importNotStoredIsSaid();
 
 private:
     testing::WindowFixture m_f;
@@ -221,6 +222,19 @@ void TestHistory::badFileChangesNothing()
     QCOMPARE(m_f.packed(m_f.cell(3)), 255);
     QCOMPARE(m_f.packed(m_f.cell(0)), kWhite);
     QCOMPARE(m_f.settingsText(), before);
+}
+
+// An import whose cells the settings file cannot take says so rather than nothing.
+void TestHistory::importNotStoredIsSaid()
+{
+    MixerWindow *form = m_f.loadedMixer(kOlderFile);
+    const QString path = m_files.filePath(QStringLiteral("p.gpl"));
+    QCOMPARE(form->exportPaletteTo(path), QString());
+    // A folder where the settings file stood: every write is refused.
+    QVERIFY(QFile::remove(m_f.settingsPath()));
+    QVERIFY(QDir().mkdir(m_f.settingsPath()));
+    const QString said = form->importPaletteFrom(path);
+    QVERIFY2(said.contains(QStringLiteral("not stored")), qPrintable(said));
 }
 
 void TestHistory::paletteMenuGoesThroughTheFileDialog()

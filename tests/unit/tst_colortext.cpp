@@ -255,6 +255,10 @@ void TestColorText::refusesWithReason_data()
     QTest::newRow("hwb has no comma form") << "hwb(10, 20%, 30%)" << E::BadComponent;
     QTest::newRow("infinity is no number") << "rgb(inf 0 0)" << E::BadComponent;
     QTest::newRow("plain list above 255") << "58 300 165" << E::OutOfRange;
+    // Finite as written, but beyond what the conversions to sRGB can carry.
+    QTest::newRow("lab axis too large") << "lab(50 1e300 0)" << E::BadComponent;
+    QTest::newRow("lch chroma too large") << "lch(50 1e300 30)" << E::BadComponent;
+    QTest::newRow("oklab axes too large") << "oklab(0.5 1e300 1e300)" << E::BadComponent;
     QTest::newRow("a sentence") << "my colour is blue" << E::NotAColor;
     QTest::newRow("one number") << "1234" << E::NotAColor;
     // clang-format on
