@@ -26,12 +26,12 @@
 
 namespace tintavo {
 
-namespace {
-
-qint64 monotonicMs()
+qint64 PickSession::monotonicMs()
 {
     return QDeadlineTimer::current().deadline();
 }
+
+namespace {
 
 QCursor pointerPictureOf(const QPixmap &picture)
 {

@@ -160,6 +160,8 @@ private:
     // pointer's, before or after it, and the pick goes on without it: no mode of its own. Whether
     // the mixer has been on the screen is the watch's, learnt apart from either grab.
     bool m_keyboardHeld = false;
+    // Milliseconds of the monotonic clock, as the grab's deadline and the loupe's trail count them.
+    static qint64 monotonicMs();
     // When a one-click pick that has not taken the pointer by then gives up, monotonic ms.
     qint64 m_grabDeadline = 0;
     QColor m_colorBeforeOneClick;

@@ -13,15 +13,6 @@
 
 namespace tintavo {
 
-namespace {
-
-qint64 monotonicMs()
-{
-    return QDeadlineTimer::current().deadline();
-}
-
-} // namespace
-
 // The one-click pick, which holds the pointer and the keyboard until a click, Enter or Esc.
 
 bool PickSession::keyPressed(const QKeyEvent *key)
