@@ -3,6 +3,7 @@
 
 #include "app/commandline.h"
 #include "app/palettecommand.h"
+#include "app/startupfirstframe.h"
 #include "app/translations.h"
 #include "app/version.h"
 #include "app/windowwiring.h"
@@ -186,7 +187,9 @@ int runApplication(int argc, char **argv)
 
     platform::SettingsStore store(platform::defaultSettingsPath(QString::fromLatin1(kApplicationName)));
     MixerWindow mixer(store);
-    giveMixerItsWindows(mixer);
+    // The hidden preview has no part in the first frame: it is made once that frame is shown.
+    giveMixerItsOpenedWindows(mixer);
+    afterFirstFrame(mixer, [&mixer] { giveMixerItsPreview(mixer); });
     answerOtherProcesses(mixer, instance);
     endAtOnceOnRequest(mixer);
     showMixer(mixer);
