@@ -171,6 +171,9 @@ int runApplication(int argc, char **argv)
         std::fprintf(stderr, "tintavo: %s\n", problem->c_str());
         return 1;
     }
+    // The font configuration is read while the toolkit connects to the display, and is there
+    // before the mixer lays out its first text.
+    platform::FontConfigurationReading fontConfiguration;
     dropUnusableScaleFactors();
     nameTheApplication();
     QApplication app(argc, argv);
@@ -186,6 +189,7 @@ int runApplication(int argc, char **argv)
     platform::installFontSubstitutes(language.isEmpty() || language == u"ja");
 
     platform::SettingsStore store(platform::defaultSettingsPath(QString::fromLatin1(kApplicationName)));
+    fontConfiguration.finish();
     MixerWindow mixer(store);
     // The hidden preview has no part in the first frame: it is made once that frame is shown.
     giveMixerItsOpenedWindows(mixer);

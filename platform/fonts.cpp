@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <fontconfig/fontconfig.h>
 
 namespace tintavo::platform {
 
@@ -73,6 +74,14 @@ QFont fontInPoints(const QString &family, double pointSize)
     QFont font(*it);
     font.setPointSizeF(pointSize);
     return font;
+}
+
+FontConfigurationReading::FontConfigurationReading() : m_thread([] { FcInit(); }) { }
+
+void FontConfigurationReading::finish()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 } // namespace tintavo::platform
