@@ -19,6 +19,7 @@
 #include "platform/termination.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QImage>
 #include <QTimer>
 
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tintavo {
@@ -141,6 +143,23 @@ void showMixer(MixerWindow &mixer)
     mixer.render(&offScreen);
 }
 
+// The toolkit's bridge to screen readers connects to the session bus at the first text a control
+// is given, and the start used to stand still there while the bus was reached (or, where there is
+// none, its start on demand was tried: milliseconds). Asked for on a thread of its own once the
+// application object exists, the connection is made while the settings are read and the fonts
+// listed, and the bridge finds it made, or waits for the rest of it only.
+class SessionBusConnecting
+{
+public:
+    SessionBusConnecting() : m_thread([] { QDBusConnection::sessionBus(); }) { }
+    ~SessionBusConnecting() { m_thread.join(); }
+    SessionBusConnecting(const SessionBusConnecting &) = delete;
+    SessionBusConnecting &operator=(const SessionBusConnecting &) = delete;
+
+private:
+    std::thread m_thread;
+};
+
 // Started with --pick, the pick begins once the mixer is on the screen.
 void pickOnceShown(MixerWindow &mixer, const CommandLine &line)
 {
@@ -177,6 +196,7 @@ int runApplication(int argc, char **argv)
     dropUnusableScaleFactors();
     nameTheApplication();
     QApplication app(argc, argv);
+    const SessionBusConnecting sessionBus;
     // A platform without a screen (linuxfb with no framebuffer) starts all the same, and the
     // window would be placed on a screen that is not there.
     if (!QGuiApplication::primaryScreen()) {
