@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#include "app/printpick.h"
+
+#include "mixer/colorstate.h"
+#include "mixer/picksession.h"
+#include "resources/pictures.h"
+#include "widgets/draglabel.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace tintavo {
+
+int runPrintPick(Notation notation)
+{
+    // The pick's own window takes the pointer and the keyboard as the mixer's "peek" does, and
+    // is never seen. On X the server grabs only for a window that is mapped: it is, a pixel in
+    // size beyond the screen's top left corner, where no window manager moves it and no read of
+    // the screen finds it. Where the screen cannot be read the pick shows a still or asks the
+    // desktop's picker, and this window stays unmapped: a Wayland desktop would place it.
+    DragLabel window(QString(), nullptr);
+    DragLabel *peek = &window;
+    peek->setObjectName(QStringLiteral("printPick"));
+    peek->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::Tool);
+    peek->setGeometry(-16, -16, 1, 1);
+    const qreal ratio = peek->devicePixelRatioF();
+    QColor sampled = Qt::black;
+    // Owned by the window.
+    auto *pick = new PickSession(peek, QPixmap::fromImage(pictures::eyedropper(false, ratio)),
+        QPixmap::fromImage(pictures::eyedropper(true, ratio)),
+        {[&sampled] { return sampled; }, [notation] { return notation; }});
+
+    QObject::connect(
+        peek, &DragLabel::pressed, pick, [pick](QMouseEvent *e) { pick->press(e->globalPosition(), e->button()); });
+    QObject::connect(peek, &DragLabel::moved, pick, [pick](QMouseEvent *e) { pick->move(e->globalPosition()); });
+    QObject::connect(peek, &DragLabel::released, pick, [pick](QMouseEvent *e) { pick->release(e->globalPosition()); });
+    QObject::connect(peek, &DragLabel::keyPressed, pick,
+        [pick](QKeyEvent *key, bool *handled) { *handled = pick->keyPressed(key); });
+    QObject::connect(pick, &PickSession::sampled, pick, [&sampled](const QColor &color) { sampled = color; });
+    QObject::connect(pick, &PickSession::portalPicked, pick, [&sampled](const QColor &color) { sampled = color; });
+    int status = 1;
+    // After the last sample; the still's click and the portal's answer come here too.
+    QObject::connect(pick, &PickSession::clickAdopted, pick, [&] {
+        const std::optional<QString> code
+            = clipboardText(notation, ColorState(Channels {sampled.red(), sampled.green(), sampled.blue()}));
+        std::printf("%s\n", qPrintable(code.value_or(QString())));
+        std::fflush(stdout);
+        status = 0;
+        QApplication::exit(0);
+    });
+    QObject::connect(pick, &PickSession::cancelled, pick, [] { QApplication::exit(1); });
+    QObject::connect(pick, &PickSession::portalGaveNoColor, pick, [](const QString &why) {
+        if (!why.isEmpty())
+            std::fprintf(stderr, "tintavo: %s\n", qPrintable(QString(why).replace(u'\n', u' ')));
+        QApplication::exit(1);
+    });
+
+    if (QGuiApplication::platformName() == u"xcb")
+        peek->show();
+    QTimer::singleShot(0, pick, [pick] { pick->startOneClick(); });
+    QApplication::exec();
+    pick->close();
+    return status;
+}
+
+} // namespace tintavo
