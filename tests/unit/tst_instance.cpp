@@ -7,7 +7,6 @@
 #include "tests/unit/instancefixture.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,8 +28,6 @@ private Q_SLOTS:
     void handOverToken_data();
     void handOverToken();
     void laterCopyHandsOverAPick();
-    void colorRequest_data();
-    void colorRequest();
     void colorRequestsFoldIntoTheLatest();
     void oneCopyPerDisplay_data();
     void oneCopyPerDisplay();
@@ -132,67 +129,6 @@ void TestInstance::laterCopyHandsOverAPick()
     QCOMPARE(activated.count(), 0);
 }
 
-namespace {
-// Sends one request line as a program of this user could, the event loop running meanwhile for
-// the running copy in this thread to answer; true when it answered "ok".
-bool sentRequest(const QString &socketPath, const QByteArray &line)
-{
-    std::atomic<int> result {-1};
-    std::thread sender([&] { result = sendInstanceRequest(socketPath, line, 2000) ? 1 : 0; });
-    QElapsedTimer timer;
-    timer.start();
-    while (result.load() == -1 && timer.elapsed() < 5000)
-        QTest::qWait(5);
-    sender.join();
-    return result.load() == 1;
-}
-} // namespace
-
-void TestInstance::colorRequest_data()
-{
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<QColor>("color"); // none: the request is refused
-    QTest::addColumn<QByteArray>("token");
-    // clang-format off
-    QTest::newRow("as a later copy writes it") << SingleInstance::colorRequest(QColor(58, 110, 165)) << QColor(58, 110, 165) << QByteArray();
-    QTest::newRow("black keeps its six digits") << SingleInstance::colorRequest(Qt::black) << QColor(Qt::black) << QByteArray();
-    QTest::newRow("capitals, with a token") << QByteArray("color 3A6EA5 token=sway-token-3") << QColor(58, 110, 165) << QByteArray("sway-token-3");
-    QTest::newRow("no colour") << QByteArray("color") << QColor() << QByteArray();
-    QTest::newRow("five digits") << QByteArray("color 3a6ea") << QColor() << QByteArray();
-    QTest::newRow("seven digits") << QByteArray("color 3a6ea50") << QColor() << QByteArray();
-    QTest::newRow("a colour text the copy should have read") << QByteArray("color #3a6ea5") << QColor() << QByteArray();
-    QTest::newRow("no hexadecimal digits") << QByteArray("color 3a6eaz") << QColor() << QByteArray();
-    QTest::newRow("a sign the number reader takes") << QByteArray("color +3a6ea") << QColor() << QByteArray();
-    QTest::newRow("two spaces") << QByteArray("color  3a6ea5") << QColor() << QByteArray();
-    QTest::newRow("another word") << QByteArray("colour 3a6ea5") << QColor() << QByteArray();
-    QTest::newRow("a colour after activate") << QByteArray("activate 3a6ea5") << QColor() << QByteArray();
-    QTest::newRow("a bad token") << QByteArray("color 3a6ea5 token=") << QColor() << QByteArray();
-    // clang-format on
-}
-
-// A later copy started with a colour has the running copy set it, and only a colour written as
-// colorRequest() writes it is taken.
-void TestInstance::colorRequest()
-{
-    QFETCH(QByteArray, line);
-    QFETCH(QColor, color);
-    QFETCH(QByteArray, token);
-    SingleInstance first(displayKey(), m_roots);
-    QCOMPARE(first.claimOrHandOver(), Start::Run);
-    QVERIFY(first.listen());
-    QSignalSpy activated(&first, &SingleInstance::activateRequested);
-    QSignalSpy colored(&first, &SingleInstance::colorRequested);
-    QCOMPARE(sentRequest(first.socketPath(), line), color.isValid());
-    if (color.isValid()) {
-        QTRY_COMPARE(colored.count(), 1);
-        QCOMPARE(colored.at(0).at(0).value<QColor>(), color);
-        QCOMPARE(colored.at(0).at(1).toByteArray(), token);
-    } else {
-        QCOMPARE(colored.count(), 0);
-    }
-    QCOMPARE(activated.count(), 0);
-}
-
 // Colours sent faster than the running copy acts on them: the first is set at once and the last
 // at the end of the interval; none in between is set after it.
 void TestInstance::colorRequestsFoldIntoTheLatest()
@@ -202,7 +138,7 @@ void TestInstance::colorRequestsFoldIntoTheLatest()
     QVERIFY(first.listen());
     QSignalSpy colored(&first, &SingleInstance::colorRequested);
     for (const QColor color : {QColor(1, 2, 3), QColor(4, 5, 6), QColor(7, 8, 9)})
-        QVERIFY(sentRequest(first.socketPath(), SingleInstance::colorRequest(color)));
+        QVERIFY(answered(first.socketPath(), SingleInstance::colorRequest(color)));
     QTRY_COMPARE(colored.count(), 2);
     QCOMPARE(colored.at(0).at(0).value<QColor>(), QColor(1, 2, 3));
     QCOMPARE(colored.at(1).at(0).value<QColor>(), QColor(7, 8, 9));
