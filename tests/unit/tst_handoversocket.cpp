@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The hand-over socket: only the requests in the table are acted on, nobody but this user gets
-// through (a colour only in the one form a later copy writes it), and a socket that cannot be made is said on standard error and never keeps the program
-// from starting. tst_handoverwear.cpp has the clients that try to wear the running copy down.
+// The hand-over socket: only the requests in the table are acted on (a colour only in the one form
+// a later copy writes it), nobody but this user gets through, and a socket that cannot be made is
+// said on standard error and never keeps the program from starting. tst_handoverwear.cpp has the
+// clients that try to wear the running copy down.
 #include "tests/unit/instancefixture.h"
 
 #include <QColor>
