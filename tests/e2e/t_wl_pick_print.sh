@@ -3,7 +3,8 @@
 # The pick for scripts on the Wayland desk, natively and under Xwayland: `tintavo --pick --print`
 # picks from a still of the screen, with no mixer window, prints the code of the exact pixel of
 # the test picture clicked and ends with status 0; Esc ends it with status 1, printing nothing.
-# No settings file is written.
+# Where no still can be taken the desktop's picker picks, and a picker that fails ends the pick
+# with status 1 and the reason in one line. No settings file is written.
 set -euo pipefail
 source "$(dirname "$0")/wayland.sh"
 wl_begin
@@ -54,4 +55,32 @@ ROWS
     assert_eq "$platform: status of the pick ended by Esc" 1 "$E2E_STATUS"
     assert_eq "$platform: what the pick ended by Esc printed" "" "$(cat "$out")"
 done
+
+# Where no still can be taken the desktop's own picker (slurp) veils the screen.
+export QT_QPA_PLATFORM=wayland
+unset DISPLAY
+picker_shown()
+{
+    [ "$(wl_pixel $((picture_x + 4)) $((picture_y + 4)))" != "4 4 0" ]
+}
+wl_restart_portal --without-stills
+e2e_case "no still: a click in the desktop's picker prints the exact pixel and ends with status 0"
+"$TINTAVO_BIN" --pick --print >"$out" 2>"$E2E_TMP/logs/portal-pick.log" &
+E2E_LAST_PID=$!
+E2E_COPY_PIDS+=("$E2E_LAST_PID")
+wait_until 10000 "the desktop's picker to veil the screen" picker_shown
+wl_pointer move $((picture_x + 700)) $((picture_y + 20)) click left
+wait_exit "$E2E_LAST_PID" 5000
+assert_eq "status of the pick in the desktop's picker" 0 "$E2E_STATUS"
+assert_eq "what the pick in the desktop's picker printed" "$(wl_picture_colour 700 20)" "$(cat "$out")"
+
+wl_restart_portal --without-picker-tools
+e2e_case "the desktop's picker fails: status 1, nothing printed, the reason in one line"
+err=$E2E_TMP/err.txt
+E2E_STATUS=0
+timeout 10 env PATH="$WL_NO_PICKER_TOOLS" "$TINTAVO_BIN" --pick --print >"$out" 2>"$err" || E2E_STATUS=$?
+assert_eq "status of the pick whose desktop picker failed" 1 "$E2E_STATUS"
+assert_eq "what the pick whose desktop picker failed printed" "" "$(cat "$out")"
+assert_eq "lines it said" 1 "$(grep -c '^tintavo: ' "$err")"
+e2e_note "it said: $(cat "$err")"
 assert_eq "the settings file after the picks for scripts" absent "$(settings_checksum)"
