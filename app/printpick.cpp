@@ -22,14 +22,14 @@ int runPrintPick(Notation notation)
     // size beyond the screen's top left corner, where no window manager moves it and no read of
     // the screen finds it. Where the screen cannot be read the pick shows a still or asks the
     // desktop's picker, and this window stays unmapped: a Wayland desktop would place it.
-    DragLabel window(QString(), nullptr);
-    DragLabel *peek = &window;
+    DragLabel peekWindow(QString(), nullptr);
+    DragLabel *peek = &peekWindow;
     peek->setObjectName(QStringLiteral("printPick"));
     peek->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::Tool);
     peek->setGeometry(-16, -16, 1, 1);
     const qreal ratio = peek->devicePixelRatioF();
     QColor sampled = Qt::black;
-    // Owned by the window.
+    // Owned by the window, and gone with it.
     auto *pick = new PickSession(peek, QPixmap::fromImage(pictures::eyedropper(false, ratio)),
         QPixmap::fromImage(pictures::eyedropper(true, ratio)),
         {[&sampled] { return sampled; }, [notation] { return notation; }});
@@ -63,6 +63,7 @@ int runPrintPick(Notation notation)
         peek->show();
     QTimer::singleShot(0, pick, [pick] { pick->startOneClick(); });
     QApplication::exec();
+    // The still, if one is on the screen, goes before the window that owns the pick.
     pick->close();
     return status;
 }
