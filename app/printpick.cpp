@@ -22,13 +22,15 @@ int runPrintPick(Notation notation)
     // size beyond the screen's top left corner, where no window manager moves it and no read of
     // the screen finds it. Where the screen cannot be read the pick shows a still or asks the
     // desktop's picker, and this window stays unmapped: a Wayland desktop would place it.
+    // The two values the pick's handlers write are made first, so that they outlast the pick.
+    QColor sampled = Qt::black;
+    int status = 1;
     DragLabel peekWindow(QString(), nullptr);
     DragLabel *peek = &peekWindow;
     peek->setObjectName(QStringLiteral("printPick"));
     peek->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::Tool);
     peek->setGeometry(-16, -16, 1, 1);
     const qreal ratio = peek->devicePixelRatioF();
-    QColor sampled = Qt::black;
     // Owned by the window, and gone with it.
     auto *pick = new PickSession(peek, QPixmap::fromImage(pictures::eyedropper(false, ratio)),
         QPixmap::fromImage(pictures::eyedropper(true, ratio)),
@@ -42,7 +44,6 @@ int runPrintPick(Notation notation)
         [pick](QKeyEvent *key, bool *handled) { *handled = pick->keyPressed(key); });
     QObject::connect(pick, &PickSession::sampled, pick, [&sampled](const QColor &color) { sampled = color; });
     QObject::connect(pick, &PickSession::portalPicked, pick, [&sampled](const QColor &color) { sampled = color; });
-    int status = 1;
     // After the last sample; the still's click and the portal's answer come here too.
     QObject::connect(pick, &PickSession::clickAdopted, pick, [&] {
         const std::optional<QString> code
