@@ -43,16 +43,20 @@ int runPrintPick(Notation notation)
     QObject::connect(peek, &DragLabel::keyPressed, pick,
         [pick](QKeyEvent *key, bool *handled) { *handled = pick->keyPressed(key); });
     QObject::connect(pick, &PickSession::sampled, pick, [&sampled](const QColor &color) { sampled = color; });
-    QObject::connect(pick, &PickSession::portalPicked, pick, [&sampled](const QColor &color) { sampled = color; });
-    // After the last sample; the still's click and the portal's answer come here too.
-    QObject::connect(pick, &PickSession::clickAdopted, pick, [&] {
+    // The end of the pick after its last sample, on the screen or on the still, or the desktop
+    // picker's answer. Nothing is copied, so nothing waits for the focus as a copy does.
+    const auto print = [&status, notation](const QColor &color) {
+        if (status == 0)
+            return; // printed once, the loop ending
         const std::optional<QString> code
-            = clipboardText(notation, ColorState(Channels {sampled.red(), sampled.green(), sampled.blue()}));
+            = clipboardText(notation, ColorState(Channels {color.red(), color.green(), color.blue()}));
         std::printf("%s\n", qPrintable(code.value_or(QString())));
         std::fflush(stdout);
         status = 0;
         QApplication::exit(0);
-    });
+    };
+    QObject::connect(pick, &PickSession::ended, pick, [&sampled, print] { print(sampled); });
+    QObject::connect(pick, &PickSession::portalPicked, pick, print);
     QObject::connect(pick, &PickSession::cancelled, pick, [] { QApplication::exit(1); });
     QObject::connect(pick, &PickSession::portalGaveNoColor, pick, [](const QString &why) {
         if (!why.isEmpty())

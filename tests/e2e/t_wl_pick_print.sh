@@ -39,7 +39,11 @@ for platform in wayland xwayland; do
     while read -r x y format printed; do
         print_pick "$format"
         wl_pointer move $((picture_x + x)) $((picture_y + y)) click left
-        wait_exit "$E2E_LAST_PID" 3000
+        clicked=$(now_ms)
+        # At once: nothing is copied, so nothing waits for the focus to come back as a copy
+        # does (a second under Xwayland).
+        wait_exit "$E2E_LAST_PID" 600
+        e2e_note "$platform: ended $(($(now_ms) - clicked)) ms after the click"
         assert_eq "$platform: status of the pick at $x,$y" 0 "$E2E_STATUS"
         assert_eq "$platform: what the pick at $x,$y printed" "$printed" "$(cat "$out")"
     done <<ROWS
