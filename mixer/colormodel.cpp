@@ -111,7 +111,10 @@ ModelValues modelValuesOf(ColorModel model, const Channels &rgb)
     }
     case ColorModel::Oklch: {
         const OklchColor lch = oklabToOklch(oklabOfChannels(rgb.red, rgb.green, rgb.blue));
-        return {100 * lch.lightness, lch.chroma, lch.hue};
+        // A grey's chroma is a speck of the matrices' rounding, whose angle means nothing: its hue
+        // is 0, as oklch() writes none for it.
+        const bool grey = shortDecimalText(lch.chroma, kOklchChromaDecimals) == u"0";
+        return {100 * lch.lightness, grey ? 0 : lch.chroma, grey ? 0 : lch.hue};
     }
     default:
         return {double(rgb.red), double(rgb.green), double(rgb.blue)};

@@ -74,7 +74,7 @@ void GradientBar::paintEvent(QPaintEvent *)
         }
     }
     // The mark: a dark line a pixel wide between two light ones, which shows on any colour.
-    const int mark = std::clamp(int(std::floor(m_mark * dpr)), 0, device.width() - 1);
+    const int mark = std::clamp(int(std::lround(m_mark * dpr)), 0, device.width() - 1);
     const int line = std::max(1, int(std::lround(dpr)));
     QPainter imagePainter(&image);
     imagePainter.fillRect(mark - line, 0, line, device.height(), Qt::white);
