@@ -150,7 +150,7 @@ QString channelValueText(ColorModel model, int channel, double value)
     // RGB's captions keep a drag's fractions, as they always have.
     if (range.unit == ChannelUnit::Level)
         return singleText(float(value));
-    const QString number = shortDecimalText(value, range.decimals);
+    QString number = shortDecimalText(value, range.decimals);
     switch (range.unit) {
     case ChannelUnit::Degrees:
         return number + u'°';
