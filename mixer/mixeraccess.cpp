@@ -119,9 +119,11 @@ void MixerWindow::describeBars()
         QT_TR_NOOP("ドラッグで青の値(0-255)")};
     static const char *const kChannelNames[3] = {QT_TR_NOOP("赤 %1"), QT_TR_NOOP("緑 %1"), QT_TR_NOOP("青 %1")};
     const ColorModel model = m_color->model();
+    // The bars' own menu, which shows nowhere until it is opened.
+    const QString menuTip = u'\n' + tr("右クリックかAlt+Mでモデルを選択(RGB、HSV、HSL、OKLCH)");
     for (int i = 0; i < 3; ++i) {
         if (model == ColorModel::Rgb) {
-            m_channelValue[i]->setToolTip(tr(kTips[i]));
+            m_channelValue[i]->setToolTip(tr(kTips[i]) + menuTip);
             // The number is in the name too, as it stands next to the bar; the value is what a
             // reader's slider commands read and set.
             AccessibleFace bar {QAccessible::Slider,
@@ -135,7 +137,7 @@ void MixerWindow::describeBars()
         }
         const ChannelRange &range = channelRange(model, i);
         const QString top = channelValueText(model, i, range.maximum);
-        m_channelValue[i]->setToolTip(tr("ドラッグで%1の値(0-%2)").arg(barName(i), top));
+        m_channelValue[i]->setToolTip(tr("ドラッグで%1の値(0-%2)").arg(barName(i), top) + menuTip);
         // The reader's slider commands count whole units, chroma in thousandths.
         const double scale = range.unit == ChannelUnit::Chroma ? 1000 : 1;
         const auto spoken = [this, i, model] {

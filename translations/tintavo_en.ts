@@ -452,6 +452,10 @@
         <source>クロマ</source>
         <translation>Chroma</translation>
     </message>
+    <message>
+        <source>右クリックかAlt+Mでモデルを選択(RGB、HSV、HSL、OKLCH)</source>
+        <translation>Right click or Alt+M: the model (RGB, HSV, HSL, OKLCH)</translation>
+    </message>
 </context>
 <context>
     <name>tintavo::NearestNamed</name>
