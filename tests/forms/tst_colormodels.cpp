@@ -55,6 +55,7 @@ private Q_SLOTS:
     void menuChoosesAndStores();
     void colorsFromOutsideTakeTheModel();
     void stepArrowsStepLightness();
+    void barKeys();
 
 private:
     GradientBar *track(int channel) const
@@ -273,6 +274,26 @@ void TestColorModels::stepArrowsStepLightness()
     QTest::mouseClick(m_f.control<QLabel>(QStringLiteral("stepDown")), Qt::LeftButton);
     QCOMPARE(m_f.value(0)->text(), QStringLiteral("明るさ 43.75%"));
     QCOMPARE(m_f.value(1)->text(), QStringLiteral("クロマ 0.104"));
+}
+
+void TestColorModels::barKeys()
+{
+    MixerWindow *mixer = m_f.loadedMixer(settingsIn(3));
+    mixer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mixer));
+    QWidget *chroma = m_f.barFocus(1);
+    chroma->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chroma, Qt::Key_End);
+    QCOMPARE(m_f.value(1)->text(), QStringLiteral("クロマ 0.37"));
+    QCOMPARE(m_f.code()->text(), QStringLiteral("0069D6"));
+    QTest::keyClick(chroma, Qt::Key_Left);
+    QCOMPARE(m_f.value(1)->text(), QStringLiteral("クロマ 0.369"));
+    // The menu key opens the menu of models under the bar.
+    QTest::keyClick(chroma, Qt::Key_Menu);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), QStringLiteral("modelMenu"));
+    menu->close();
 }
 
 QTEST_MAIN(TestColorModels)
