@@ -3,6 +3,7 @@
 
 #include "core/numtext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tintavo {
@@ -48,15 +49,17 @@ ColorState::ColorState(ColorModel model, const ModelValues &values)
             channelValueText(model, 1, values[1]), channelValueText(model, 2, values[2])});
         return;
     }
-    const ModelColor color = colorOfModelValues(model, values);
     m_model = model;
-    m_values = values;
+    // Each value within its bar's range, whoever set it.
+    for (int i = 0; i < 3; ++i)
+        m_values[size_t(i)] = std::clamp(values[size_t(i)], 0.0, channelRange(model, i).maximum);
+    const ModelColor color = colorOfModelValues(model, m_values);
     m_channels = color.rgb;
     m_codeChannels = color.rgb;
     m_outsideSrgb = color.outsideSrgb;
     for (int i = 0; i < 3; ++i) {
-        m_captions[size_t(i)] = channelValueText(model, i, values[size_t(i)]);
-        m_barWidths[size_t(i)] = int(std::lround(channelOffset(model, i, values[size_t(i)])));
+        m_captions[size_t(i)] = channelValueText(model, i, m_values[size_t(i)]);
+        m_barWidths[size_t(i)] = int(std::lround(channelOffset(model, i, m_values[size_t(i)])));
     }
 }
 
