@@ -90,7 +90,7 @@ std::optional<QString> codeLabelText(Notation notation, const Channels &ch)
 std::optional<QString> clipboardText(Notation notation, const ColorState &color)
 {
     const auto hex2 = [](const QString &caption) { return hexDigits(roundHalfEven(leadingNumber(caption)), 2); };
-    const ChannelCaptions &captions = color.captions();
+    const ChannelCaptions captions = color.rgbCaptions();
     const Channels rounded = color.channels();
     switch (notation) {
     case Notation::HtmlHex:
