@@ -18,7 +18,7 @@ constexpr SettingKey makeCellKey(int index)
         SettingKey::Bad::Default, double(kWhite)};
 }
 
-constexpr std::array<SettingKey, 23> kAllKeys = {
+constexpr std::array<SettingKey, 24> kAllKeys = {
     keys::windowLeft,
     keys::windowTop,
     keys::notation,
@@ -26,6 +26,7 @@ constexpr std::array<SettingKey, 23> kAllKeys = {
     keys::color,
     keys::programFolder,
     keys::history,
+    keys::sampleSize,
     makeCellKey(0),
     makeCellKey(1),
     makeCellKey(2),
