@@ -305,7 +305,7 @@ void PickSession::sample()
 void PickSession::stepSampleSize(int steps)
 {
     const int side = steppedSampleSize(sampleSize(), steps);
-    if (!active() || side == sampleSize() || !m_mixer.chooseSampleSize)
+    if (!active() || !m_reader || side == sampleSize() || !m_mixer.chooseSampleSize)
         return;
     m_mixer.chooseSampleSize(side);
     sample();
