@@ -225,8 +225,11 @@ bool PickSession::endWithLastSample(PickMode next)
     const QPoint pointer = m_reader->pointerPosition();
     // Released where the loupe has just been, the windows there get the time to draw again before
     // the last sample, so that the colour adopted is theirs and not the loupe's. The user's input
-    // waits meanwhile: a click that follows finds the pick ended.
-    if (const qint64 wait = m_loupeTrail.waitBeforeReading(QRect(pointer, QSize(1, 1)), monotonicMs())) {
+    // waits meanwhile: a click that follows finds the pick ended. The whole square of a larger
+    // sample waits so, not only its middle pixel.
+    const std::optional<QRect> screen = m_reader->screenRect();
+    const QRect read = screen ? sampleSquare(pointer, sampleSize(), *screen) : QRect(pointer, QSize(1, 1));
+    if (const qint64 wait = m_loupeTrail.waitBeforeReading(read, monotonicMs())) {
         QEventLoop redrawn;
         QTimer::singleShot(int(wait), Qt::PreciseTimer, &redrawn, &QEventLoop::quit);
         redrawn.exec(QEventLoop::ExcludeUserInputEvents);
@@ -253,10 +256,10 @@ void PickSession::sample()
     QRect square;
     if (active() && screen) {
         // While picking, the loupe's block is read in the same single request as the sample:
-        // the sample is its middle pixel. A flick can bring the pointer onto the place where the
-        // loupe stands, so there the loupe goes beside the new place first: the server carries
-        // out our requests in order, and the read sees the screen without it. Anywhere else it
-        // moves after the swatch has been drawn.
+        // the sample is its middle pixel or the square around it. A flick can bring the pointer onto
+        // the place where the loupe stands, so there the loupe goes beside the new place first: the
+        // server carries out our requests in order, and the read sees the screen without it.
+        // Anywhere else it moves after the swatch has been drawn.
         block = loupeBlock(pointer, *screen);
         if (m_loupe && m_loupe->isVisible() && m_loupe->devicePlace().intersects(block->rect))
             showLoupe(pointer, true);
