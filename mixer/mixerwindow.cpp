@@ -7,6 +7,7 @@
 #include "core/units.h"
 #include "mixer/csscolor.h"
 #include "mixer/editing.h"
+#include "mixer/picker.h"
 #include "mixer/picksession.h"
 #include "platform/clipboard.h"
 #include "platform/fonts.h"
@@ -79,7 +80,12 @@ MixerWindow::MixerWindow(platform::SettingsStore &store, Use use, QWidget *paren
     setAcceptDrops(true);
     connect(m_codeLabel, &DragLabel::doubleClicked, this, &MixerWindow::editCode);
     m_pick = new PickSession(m_peekLabel, m_dropperLight->pixmap(), m_dropperDark->pixmap(),
-        {[this] { return m_color->color(); }, [this] { return m_notation; }});
+        {[this] { return m_color->color(); }, [this] { return m_notation; }, [this] { return m_sampleSize; },
+            [this](int side) {
+                m_sampleSize = side;
+                m_store.write(std::exchange(m_startValues, {})
+                    + QList<platform::SettingsStore::Change> {{keys::sampleSize, QString::number(side)}});
+            }});
     wireControls();
 }
 
@@ -234,6 +240,7 @@ void MixerWindow::restoreFromSettings()
     m_notation = notationAt(stored).value_or(Notation::HtmlHex);
     m_color->setModel(colorModelAt(int(*readSetting(keys::colorModel, m_store.value(keys::colorModel)))));
     describeBars();
+    m_sampleSize = validSampleSize(readSetting(keys::sampleSize, m_store.value(keys::sampleSize)));
     m_color->setChannels(splitPacked(int(*readSetting(keys::color, m_store.value(keys::color)))));
     QCoreApplication::processEvents();
     selectNotation(stored);

@@ -268,6 +268,8 @@ private:
     QList<QWidget *> m_tabOrder;
 
     Notation m_notation = Notation::HtmlHex;
+    // The side of the square a pick averages, stored at once when the user changes it.
+    int m_sampleSize = 1;
     // The channel whose bar is being dragged, or none.
     std::optional<int> m_barDrag;
     // A right press on a bar, at that offset: a click opens the model menu, a move makes it a drag.
