@@ -18,14 +18,16 @@ constexpr SettingKey makeCellKey(int index)
         SettingKey::Bad::Default, double(kWhite)};
 }
 
-constexpr std::array<SettingKey, 23> kAllKeys = {
+constexpr std::array<SettingKey, 25> kAllKeys = {
     keys::windowLeft,
     keys::windowTop,
     keys::notation,
+    keys::colorModel,
     keys::onTop,
     keys::color,
     keys::programFolder,
     keys::history,
+    keys::sampleSize,
     makeCellKey(0),
     makeCellKey(1),
     makeCellKey(2),

@@ -53,9 +53,17 @@ inline constexpr SettingKey windowTop {
 // The notation of the code text, 0..7 in the order of the notation list.
 inline constexpr SettingKey notation {
     kSectionExec, "Ctype", SettingKey::Form::Integer, 0, 7, SettingKey::Bad::Default, 0.0};
+// The model the bars edit in, 0..3: RGB, HSV, HSL, OKLCH. Files from before it was stored read
+// as RGB.
+inline constexpr SettingKey colorModel {
+    kSectionExec, "Model", SettingKey::Form::Integer, 0, 3, SettingKey::Bad::Default, 0.0};
 // Whether the mixer stays above other windows (1) or not (0); nothing readable leaves the choice as it starts.
 inline constexpr SettingKey onTop {
     kSectionExec, "TOPMOST", SettingKey::Form::Integer, 0, 1, SettingKey::Bad::Absent, std::nullopt};
+// The side of the square a pick averages, in device pixels: 1, 3, 5, 9 or 15. Files without it
+// pick single pixels; a side between those is not one either (validSampleSize() makes it 1).
+inline constexpr SettingKey sampleSize {
+    kSectionExec, "SampleSize", SettingKey::Form::Integer, 1, 15, SettingKey::Bad::Default, 1.0};
 // The mixer's colour, packed as R + 256 G + 65536 B.
 inline constexpr SettingKey color {
     kSectionColor, "c", SettingKey::Form::Integer, 0, kWhite, SettingKey::Bad::Default, 0.0};

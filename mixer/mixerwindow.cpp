@@ -7,6 +7,7 @@
 #include "core/units.h"
 #include "mixer/csscolor.h"
 #include "mixer/editing.h"
+#include "mixer/picker.h"
 #include "mixer/picksession.h"
 #include "platform/clipboard.h"
 #include "platform/fonts.h"
@@ -79,7 +80,12 @@ MixerWindow::MixerWindow(platform::SettingsStore &store, Use use, QWidget *paren
     setAcceptDrops(true);
     connect(m_codeLabel, &DragLabel::doubleClicked, this, &MixerWindow::editCode);
     m_pick = new PickSession(m_peekLabel, m_dropperLight->pixmap(), m_dropperDark->pixmap(),
-        {[this] { return m_color->color(); }, [this] { return m_notation; }});
+        {[this] { return m_color->color(); }, [this] { return m_notation; }, [this] { return m_sampleSize; },
+            [this](int side) {
+                m_sampleSize = side;
+                m_store.write(std::exchange(m_startValues, {})
+                    + QList<platform::SettingsStore::Change> {{keys::sampleSize, QString::number(side)}});
+            }});
     wireControls();
 }
 
@@ -109,9 +115,9 @@ void MixerWindow::wireControls()
         // The press grabs the pointer for this label: moves and the release keep coming here
         // while any button is held, wherever the pointer goes.
         DragLabel *value = m_channelValue[i];
-        connect(value, &DragLabel::pressed, this, [this, i](QMouseEvent *e) { barPressed(i, e->position().x()); });
+        connect(value, &DragLabel::pressed, this, [this, i](QMouseEvent *e) { barPressed(i, e); });
         connect(value, &DragLabel::moved, this, [this, i](QMouseEvent *e) { barMoved(i, e->position().x()); });
-        connect(value, &DragLabel::released, this, [this, i](QMouseEvent *e) { barReleased(i, e->position().x()); });
+        connect(value, &DragLabel::released, this, [this, i](QMouseEvent *e) { barReleased(i, e); });
     }
     // Any button starts a pick; moves and the release keep coming to "peek" wherever the pointer
     // goes, over other programs too.
@@ -188,11 +194,15 @@ void MixerWindow::showColor()
         m_swatch->showColorNow(color.color());
     else
         m_swatch->setColor(color.color());
-    for (int i = 0; i < 3; ++i) {
-        if (const int width = color.barWidth(i); m_channelBar[i]->width() != width)
-            m_channelBar[i]->resize(width, m_channelBar[i]->height());
-        m_channelValue[i]->changeText(color.captions()[i]);
-        m_channelValue[i]->setBackdropArea(m_channelBar[i]->geometry().translated(-m_channelValue[i]->pos()));
+    if (color.model() != ColorModel::Rgb) {
+        showModelBars();
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            if (const int width = color.barWidth(i); m_channelBar[i]->width() != width)
+                m_channelBar[i]->resize(width, m_channelBar[i]->height());
+            m_channelValue[i]->changeText(color.captions()[i]);
+            m_channelValue[i]->setBackdropArea(m_channelBar[i]->geometry().translated(-m_channelValue[i]->pos()));
+        }
     }
     // Made by the first colour, hidden, so that it is right when it is first shown.
     preview();
@@ -228,6 +238,9 @@ void MixerWindow::restoreFromSettings()
     m_history->restore();
     const int stored = int(*readSetting(keys::notation, m_store.value(keys::notation)));
     m_notation = notationAt(stored).value_or(Notation::HtmlHex);
+    m_color->setModel(colorModelAt(int(*readSetting(keys::colorModel, m_store.value(keys::colorModel)))));
+    describeBars();
+    m_sampleSize = validSampleSize(readSetting(keys::sampleSize, m_store.value(keys::sampleSize)));
     m_color->setChannels(splitPacked(int(*readSetting(keys::color, m_store.value(keys::color)))));
     QCoreApplication::processEvents();
     selectNotation(stored);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The picker's dark test, its six-digit sample text, the loupe's place (by screen and device pixel
+// The picker's dark test, the sample's square (its sizes, the wheel's notches, its place at the
+// screen's edges, the average over it), its six-digit sample text, the loupe's place (by screen and device pixel
 // ratio), block and trail, the reading of screen pixels stored in any TrueColor layout and the
 // pixel a colour is stored as, and the device pixels of an event's place and of a window's move.
 #include "core/devicepixels.h"
@@ -46,6 +47,15 @@ private Q_SLOTS:
     void eventPixel();
     void moveTopLeft_data();
     void moveTopLeft();
+    void sampleSizeSteps_data();
+    void sampleSizeSteps();
+    void wheelNotches_data();
+    void wheelNotches();
+    void sampleSquare_data();
+    void sampleSquare();
+    void squareLiesInTheLoupeBlock();
+    void averageColor_data();
+    void averageColor();
 };
 
 void TestPicker::dark_data()
@@ -430,6 +440,137 @@ void TestPicker::moveTopLeft()
     QFETCH(QPoint, logical);
     QFETCH(QPoint, device);
     QCOMPARE(deviceTopLeft(logical, origin, ratio), device);
+}
+
+void TestPicker::sampleSizeSteps_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("stepped");
+    // clang-format off
+    QTest::newRow("1 up to 3") << 1 << 1 << 3;
+    QTest::newRow("5 up to 9, not 7") << 5 << 1 << 9;
+    QTest::newRow("9 up to 15") << 9 << 1 << 15;
+    QTest::newRow("15 stays the largest") << 15 << 1 << 15;
+    QTest::newRow("15 down to 9") << 15 << -1 << 9;
+    QTest::newRow("1 stays the smallest") << 1 << -1 << 1;
+    QTest::newRow("two notches at once") << 1 << 2 << 5;
+    QTest::newRow("a fast spin stops at 1") << 15 << -9 << 1;
+    QTest::newRow("a side between sizes counts as 1") << 4 << 0 << 1;
+    QTest::newRow("a side between sizes steps from 1") << 7 << 1 << 3;
+    QTest::newRow("0 counts as 1") << 0 << 0 << 1;
+    // clang-format on
+}
+
+void TestPicker::sampleSizeSteps()
+{
+    QFETCH(int, side);
+    QFETCH(int, steps);
+    QFETCH(int, stepped);
+    QCOMPARE(steppedSampleSize(side, steps), stepped);
+}
+
+void TestPicker::wheelNotches_data()
+{
+    QTest::addColumn<QList<int>>("deltas");
+    QTest::addColumn<QList<int>>("notches");
+    // clang-format off
+    QTest::newRow("a mouse notch up") << QList {120} << QList {1};
+    QTest::newRow("a mouse notch down") << QList {-120} << QList {-1};
+    QTest::newRow("two notches in one event") << QList {240} << QList {2};
+    QTest::newRow("a touchpad a little at a time") << QList {50, 50, 50, 50} << QList {0, 0, 1, 0};
+    QTest::newRow("a touchpad down") << QList {-70, -70} << QList {0, -1};
+    QTest::newRow("a turn back forgets the way up") << QList {100, -100, -20} << QList {0, 0, -1};
+    // clang-format on
+}
+
+void TestPicker::wheelNotches()
+{
+    QFETCH(QList<int>, deltas);
+    QFETCH(QList<int>, notches);
+    WheelNotches wheel;
+    QList<int> got;
+    for (int delta : std::as_const(deltas))
+        got.append(wheel.add(delta));
+    QCOMPARE(got, notches);
+}
+
+void TestPicker::sampleSquare_data()
+{
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QRect>("square");
+    // clang-format off
+    QTest::newRow("one pixel is the hot spot's") << QPoint(300, 200) << 1 << QRect(300, 200, 1, 1);
+    QTest::newRow("3 centred on the hot spot") << QPoint(300, 200) << 3 << QRect(299, 199, 3, 3);
+    QTest::newRow("15 centred on the hot spot") << QPoint(300, 200) << 15 << QRect(293, 193, 15, 15);
+    QTest::newRow("5 at the left edge keeps what is on the screen") << QPoint(0, 200) << 5 << QRect(0, 198, 3, 5);
+    QTest::newRow("9 in the bottom right corner") << QPoint(1279, 1023) << 9 << QRect(1275, 1019, 5, 5);
+    QTest::newRow("15 one pixel in from the top") << QPoint(640, 1) << 15 << QRect(633, 0, 15, 9);
+    // clang-format on
+}
+
+void TestPicker::sampleSquare()
+{
+    QFETCH(QPoint, hotSpot);
+    QFETCH(int, side);
+    QFETCH(QRect, square);
+    QCOMPARE(tintavo::sampleSquare(hotSpot, side, QRect(0, 0, 1280, 1024)), square);
+}
+
+// The pick reads the loupe's block alone and averages inside it: the square, however it is cut,
+// must lie in the block, which moves inside the screen at its edges.
+void TestPicker::squareLiesInTheLoupeBlock()
+{
+    const QRect screen(0, 0, 40, 30);
+    for (int side : kSampleSizes) {
+        for (int y = 0; y < screen.height(); ++y) {
+            for (int x = 0; x < screen.width(); ++x) {
+                const QPoint hotSpot(x, y);
+                const QRect square = tintavo::sampleSquare(hotSpot, side, screen);
+                if (!tintavo::loupeBlock(hotSpot, screen).rect.contains(square) || !square.contains(hotSpot))
+                    QFAIL(qPrintable(QStringLiteral("side %1 at %2, %3").arg(side).arg(x).arg(y)));
+            }
+        }
+    }
+}
+
+void TestPicker::averageColor_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QColor>("average");
+    // A checkerboard of (200, 100, 50) where x + y is even and (30, 60, 90) elsewhere.
+    QImage board(6, 6, QImage::Format_RGB32);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x)
+            board.setPixel(x, y, (x + y) % 2 ? qRgb(30, 60, 90) : qRgb(200, 100, 50));
+    }
+    // Rounding: each channel's mean lands on or near a half.
+    QImage halves(2, 1, QImage::Format_RGB32);
+    halves.setPixel(0, 0, qRgb(0, 254, 10));
+    halves.setPixel(1, 0, qRgb(1, 255, 13));
+    QImage thirds(3, 1, QImage::Format_RGB32);
+    thirds.fill(qRgb(0, 0, 0));
+    thirds.setPixel(2, 0, qRgb(1, 2, 255));
+    // clang-format off
+    QTest::newRow("one pixel is itself") << board << QRect(1, 1, 1, 1) << QColor(200, 100, 50);
+    QTest::newRow("3x3 on a light pixel: five light, four dark") << board << QRect(1, 1, 3, 3) << QColor(124, 82, 68);
+    QTest::newRow("3x3 on a dark pixel: four light, five dark") << board << QRect(0, 1, 3, 3) << QColor(106, 78, 72);
+    QTest::newRow("an even count, as at an edge, is a true mean") << board << QRect(0, 0, 2, 3) << QColor(115, 80, 70);
+    QTest::newRow("halves round up") << halves << halves.rect() << QColor(1, 255, 12);
+    QTest::newRow("a third rounds down, two thirds up") << thirds << thirds.rect() << QColor(0, 1, 85);
+    QTest::newRow("an area past the image is cut to it") << board << QRect(4, 4, 5, 5) << QColor(115, 80, 70);
+    QTest::newRow("an empty area is black") << board << QRect(7, 7, 2, 2) << QColor(0, 0, 0);
+    // clang-format on
+}
+
+void TestPicker::averageColor()
+{
+    QFETCH(QImage, image);
+    QFETCH(QRect, area);
+    QFETCH(QColor, average);
+    QCOMPARE(tintavo::averageColor(image, area), average);
 }
 
 QTEST_APPLESS_MAIN(TestPicker)
