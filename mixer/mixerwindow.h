@@ -150,6 +150,7 @@ public:
     // The code label becomes a line holding the colour's clipboard text: Enter takes what it then
     // holds, Esc or leaving it keeps the colour as it was.
     void editCode();
+    void closeCodeEditor();
 
     // The commands of the tool buttons.
     void openChart();
@@ -235,6 +236,8 @@ private:
     DragLabel *m_codeLabel = nullptr;
     // The code label's text edited in place, made at the first double-click.
     QLineEdit *m_codeEditor = nullptr;
+    // What had the focus when the editor opened, given it back when Enter or Esc closes it.
+    QPointer<QWidget> m_focusBeforeEditing;
     std::array<ColorBox *, 16> m_cells {};
     ColorBox *m_swatch = nullptr;
     DragLabel *m_copyLabel = nullptr;

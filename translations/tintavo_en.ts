@@ -400,6 +400,14 @@
         <source>カスタム色 %1 に保存</source>
         <translation>Store in custom colour %1</translation>
     </message>
+    <message>
+        <source>色のコード %1: Enterで編集</source>
+        <translation>Colour code %1: Enter to edit</translation>
+    </message>
+    <message>
+        <source>色のテキストを入力してEnterで適用、Escで取り消し</source>
+        <translation>Type a colour text, Enter: apply, Esc: cancel</translation>
+    </message>
 </context>
 <context>
     <name>tintavo::NearestNamed</name>
