@@ -237,6 +237,7 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
         platform::fontInPoints(QStringLiteral("MS UI Gothic"), 11.25), QColor(0, 64, 0));
     m_copyrightLabel->adjustSize();
     moveTwips(m_copyrightLabel, 480, 4320);
+    m_picturesRatio = devicePixelRatioF();
 
     // Below the client area, so never seen; it carries the Esc key.
     m_closeButton = new QPushButton(tr("CLOSE"), this);
@@ -291,6 +292,14 @@ QPoint HelpWindow::centredPosition() const
 bool HelpWindow::event(QEvent *e)
 {
     const QEvent::Type type = e->type();
+    // The toolkit tells a window moved to another screen so, with the new ratio already in force;
+    // a window first shown on another screen than it was made for has its ratio when it shows.
+    if (type == QEvent::ScreenChangeInternal || type == QEvent::Show) {
+        const bool handled = QDialog::event(e);
+        if (devicePixelRatioF() != m_picturesRatio)
+            drawPictures();
+        return handled;
+    }
     if (type != QEvent::Move && type != QEvent::Resize)
         return QDialog::event(e);
     const bool handled = QDialog::event(e);
@@ -303,6 +312,17 @@ bool HelpWindow::event(QEvent *e)
             move(want);
     }
     return handled;
+}
+
+void HelpWindow::drawPictures()
+{
+    const qreal ratio = devicePixelRatioF();
+    m_picturesRatio = ratio;
+    m_banner->setPixmap(QPixmap::fromImage(pictures::helpBanner(ratio)));
+    m_palettePicture->setPixmap(QPixmap::fromImage(pictures::palette(ratio)));
+    m_dropper->setPixmap(QPixmap::fromImage(pictures::eyedropper(false, ratio)));
+    if (m_drawMixerClient)
+        m_mixerPicture->setPixmap(QPixmap::fromImage(mixerWindowPicture(m_drawMixerClient())));
 }
 
 void HelpWindow::glideOneStep()

@@ -83,11 +83,15 @@ MixerWindow::MixerWindow(platform::SettingsStore &store, Use use, QWidget *paren
     wireControls();
 }
 
-QPixmap MixerWindow::picture(const Look &look)
+QPixmap MixerWindow::picture(const Look &look, QScreen *screen)
 {
     // An empty path names no file; nothing here reads or writes a setting anyway.
     platform::SettingsStore noSettings {QString()};
     MixerWindow mixer(noSettings, Use::Picture, nullptr);
+    if (screen && screen != mixer.screen()) {
+        mixer.setScreen(screen);
+        mixer.drawPictures();
+    }
     for (int i = 0; i < int(std::min<qsizetype>(look.cells.size(), 16)); ++i)
         mixer.m_customCells->show(i, look.cells[i]);
     mixer.setNotationIndex(look.notationIndex);
@@ -264,6 +268,10 @@ bool MixerWindow::event(QEvent *e)
     const bool handled = QWidget::event(e);
     if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
         m_placement.settle();
+    // The toolkit tells a window moved to another screen so, with the new ratio already in force;
+    // a window first shown on another screen than it was made for has its ratio when it shows.
+    if ((type == QEvent::ScreenChangeInternal || type == QEvent::Show) && devicePixelRatioF() != m_picturesRatio)
+        drawPictures();
     // The focused control shows its frame from the start, not only once Tab has been pressed. Set
     // at each showing: the restore's placement may make the native window again, which forgets it.
     if (type == QEvent::Show && m_pick)

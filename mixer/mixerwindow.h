@@ -26,6 +26,7 @@ class QDialog;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QScreen;
 class QToolButton;
 
 namespace tintavo {
@@ -72,8 +73,9 @@ public:
         int notationIndex = 0;
     };
     // The client area of a mixer showing `look`, drawn by a mixer made for the picture alone: it
-    // reads and writes no setting, holds no screen reader and loads no preview.
-    static QPixmap picture(const Look &look);
+    // reads and writes no setting, holds no screen reader and loads no preview. Drawn at the
+    // device pixel ratio of `screen`, or of the screen a new window would take.
+    static QPixmap picture(const Look &look, QScreen *screen = nullptr);
     Notation notation() const { return m_notation; }
 
     // Samples the pixel under the pointer and shows it, as each move of a pick does; the code
@@ -151,6 +153,9 @@ public:
     // holds, Esc or leaving it keeps the colour as it was.
     void editCode();
     void closeCodeEditor();
+    // The pictures drawn again at the window's device pixel ratio, which a move to a screen of
+    // another ratio changes.
+    void drawPictures();
 
     // The commands of the tool buttons.
     void openChart();
@@ -250,6 +255,7 @@ private:
     QComboBox *m_notationList = nullptr;
     // The order Tab visits the controls in.
     QList<QWidget *> m_tabOrder;
+    qreal m_picturesRatio = 1.0;
 
     Notation m_notation = Notation::HtmlHex;
     // The channel whose bar is being dragged, or none.
