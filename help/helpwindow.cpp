@@ -12,6 +12,7 @@
 #include "resources/pictures.h"
 #include "widgets/closekey.h"
 #include "widgets/focuslabel.h"
+#include "widgets/ratiochange.h"
 #include "widgets/twipsplace.h"
 
 #include <QComboBox>
@@ -292,9 +293,7 @@ QPoint HelpWindow::centredPosition() const
 bool HelpWindow::event(QEvent *e)
 {
     const QEvent::Type type = e->type();
-    // The toolkit tells a window moved to another screen so, with the new ratio already in force;
-    // a window first shown on another screen than it was made for has its ratio when it shows.
-    if (type == QEvent::ScreenChangeInternal || type == QEvent::Show) {
+    if (mayChangeRatio(type)) {
         const bool handled = QDialog::event(e);
         if (devicePixelRatioF() != m_picturesRatio)
             drawPictures();

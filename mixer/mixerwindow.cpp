@@ -15,6 +15,7 @@
 #include "widgets/channelbar.h"
 #include "widgets/colorbox.h"
 #include "widgets/draglabel.h"
+#include "widgets/ratiochange.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -268,9 +269,7 @@ bool MixerWindow::event(QEvent *e)
     const bool handled = QWidget::event(e);
     if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
         m_placement.settle();
-    // The toolkit tells a window moved to another screen so, with the new ratio already in force;
-    // a window first shown on another screen than it was made for has its ratio when it shows.
-    if ((type == QEvent::ScreenChangeInternal || type == QEvent::Show) && devicePixelRatioF() != m_picturesRatio)
+    if (mayChangeRatio(type) && devicePixelRatioF() != m_picturesRatio)
         drawPictures();
     // The focused control shows its frame from the start, not only once Tab has been pressed. Set
     // at each showing: the restore's placement may make the native window again, which forgets it.
