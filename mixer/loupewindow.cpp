@@ -113,20 +113,18 @@ void LoupeWindow::paintEvent(QPaintEvent *)
     if (m_nextPlace)
         moveNow(*m_nextPlace);
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
     const QRect view(1, 1, kLoupePixels * kLoupeZoom, kLoupePixels * kLoupeZoom);
-    // Each screen pixel as a square of its own colour: the same pixels as a nearest-neighbour
-    // scaling, without the scaled image that drawImage() would make at every move.
-    if (m_block.size() == QSize(kLoupePixels, kLoupePixels)) {
-        for (int y = 0; y < kLoupePixels; ++y) {
-            const QRgb *row = reinterpret_cast<const QRgb *>(m_block.constScanLine(y));
-            for (int x = 0; x < kLoupePixels; ++x)
-                p.fillRect(view.left() + x * kLoupeZoom, view.top() + y * kLoupeZoom, kLoupeZoom, kLoupeZoom,
-                    QColor::fromRgb(row[x]));
-        }
-    } else if (!m_block.isNull()) {
-        p.drawImage(view, m_block); // nearest neighbour: no smoothing is asked for
-    }
+    // Black round the view and under the code; the view itself is covered by the block.
+    p.fillRect(0, 0, width(), view.top(), Qt::black);
+    p.fillRect(0, view.top(), view.left(), view.height(), Qt::black);
+    p.fillRect(view.right() + 1, view.top(), width() - view.right() - 1, view.height(), Qt::black);
+    p.fillRect(0, view.bottom() + 1, width(), height() - view.bottom() - 1, Qt::black);
+    // Each screen pixel as a square of its own colour: the block scaled by a whole factor with no
+    // smoothing, in one pass over the view's pixels.
+    if (!m_block.isNull())
+        p.drawImage(view, m_block);
+    else
+        p.fillRect(view, Qt::black);
     // The sampled pixel framed in black and white, visible on any colour.
     const QRect sample(view.topLeft() + m_centre * kLoupeZoom, QSize(kLoupeZoom, kLoupeZoom));
     p.setPen(Qt::black);

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+// A value over a backdrop is drawn in the shades its rows call for, pixel for pixel where and as
+// the plain label draws its text, at the scale the test runs at (CMake runs it at 1 and 2): each
+// device row of the backdrop has a shade of its own.
+#include "core/contrast.h"
+#include "widgets/draglabel.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace tintavo;
+
+class TestDragLabel : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void textAsThePlainLabelDrawsIt_data();
+    void textAsThePlainLabelDrawsIt();
+    void shadeForEachDeviceRow();
+};
+
+namespace {
+
+QFont valueFont()
+{
+    QFont font(QStringLiteral("MS UI Gothic"));
+    font.setPointSizeF(9.75);
+    return font;
+}
+
+void setTextColor(QWidget *label, const QColor &color)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+}
+
+// The label drawn on white, in device pixels.
+QImage drawn(QLabel *label)
+{
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    QPalette p = window.palette();
+    p.setColor(QPalette::Window, Qt::white);
+    window.setPalette(p);
+    window.setAutoFillBackground(true);
+    window.resize(label->size());
+    QWidget *parent = label->parentWidget();
+    label->setParent(&window);
+    label->move(0, 0);
+    label->show();
+    const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    label->setParent(parent);
+    return image;
+}
+
+} // namespace
+
+void TestDragLabel::textAsThePlainLabelDrawsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QColor>("backdrop");
+    const QColor white(Qt::white);
+    const QColor navy(0, 0, 64);
+    // clang-format off
+    QTest::newRow("centred, in its own colour") << "128" << int(Qt::AlignCenter) << white;
+    QTest::newRow("centred, one digit") << "7" << int(Qt::AlignCenter) << white;
+    QTest::newRow("centred, in a shade") << "255" << int(Qt::AlignCenter) << navy;
+    QTest::newRow("centred, a fraction") << "0.502" << int(Qt::AlignCenter) << navy;
+    QTest::newRow("to the left") << "100%" << int(Qt::AlignLeft | Qt::AlignVCenter) << white;
+    QTest::newRow("to the right") << "#3A6EA5" << int(Qt::AlignRight | Qt::AlignVCenter) << navy;
+    QTest::newRow("at the top") << "64" << int(Qt::AlignHCenter | Qt::AlignTop) << white;
+    QTest::newRow("at the bottom") << "255" << int(Qt::AlignHCenter | Qt::AlignBottom) << navy;
+    QTest::newRow("centred, with a space") << "2 55" << int(Qt::AlignCenter) << white;
+    // clang-format on
+}
+
+void TestDragLabel::textAsThePlainLabelDrawsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(int, alignment);
+    QFETCH(QColor, backdrop);
+    // The value's size in the mixer, an odd number of units high: its centre lies between pixels.
+    DragLabel value(text, nullptr);
+    value.setFont(valueFont());
+    value.setAlignment(Qt::Alignment(alignment));
+    setTextColor(&value, Qt::black);
+    value.resize(255, 17);
+    value.setBackdropRows(QList<QColor>(17, backdrop));
+    value.setBackdropArea(value.rect());
+    QLabel plain(text);
+    plain.setFont(valueFont());
+    plain.setAlignment(Qt::Alignment(alignment));
+    setTextColor(&plain, readableOn(Qt::black, backdrop));
+    plain.resize(value.size());
+    const QImage mine = drawn(&value);
+    QCOMPARE(mine, drawn(&plain));
+    // Drawn again for a text it has shown before, from what it kept of it.
+    value.setText(QStringLiteral("1"));
+    drawn(&value);
+    value.setText(text);
+    QCOMPARE(drawn(&value), mine);
+}
+
+void TestDragLabel::shadeForEachDeviceRow()
+{
+    // Rows of black and white, one a device pixel: at a factor of 2 the two device rows of a unit
+    // call for two shades, which a shade a unit would miss.
+    DragLabel value(QStringLiteral("888"), nullptr);
+    value.setFont(valueFont());
+    value.setAlignment(Qt::AlignCenter);
+    setTextColor(&value, QColor(96, 96, 96));
+    value.resize(255, 17);
+    const qreal dpr = QWidget().devicePixelRatioF();
+    const int rows = qRound(16 * dpr);
+    QImage stripes(1, rows, QImage::Format_RGB32);
+    for (int y = 0; y < rows; ++y)
+        stripes.setPixel(0, y, y % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    value.setBackdropPicture(stripes);
+    value.setBackdropArea(QRect(0, 0, 200, 16));
+    const QImage mine = drawn(&value);
+    // The plain label in each of the two shades, taken row by row where the backdrop lies.
+    QLabel plain(value.text());
+    plain.setFont(valueFont());
+    plain.setAlignment(Qt::AlignCenter);
+    plain.resize(value.size());
+    setTextColor(&plain, readableOn(value.palette().color(QPalette::WindowText), Qt::black));
+    const QImage overBlack = drawn(&plain);
+    setTextColor(&plain, readableOn(value.palette().color(QPalette::WindowText), Qt::white));
+    const QImage overWhite = drawn(&plain);
+    setTextColor(&plain, value.palette().color(QPalette::WindowText));
+    const QImage own = drawn(&plain);
+    QVERIFY(overBlack != overWhite);
+    QCOMPARE(mine.size(), own.size());
+    const int areaRight = qRound(200 * dpr);
+    for (int y = 0; y < mine.height(); ++y) {
+        for (int x = 0; x < mine.width(); ++x) {
+            const QImage &expected = y >= rows || x >= areaRight ? own : y % 2 ? overWhite : overBlack;
+            if (mine.pixel(x, y) != expected.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("device pixel %1, %2 at scale %3: %4 where %5 was due")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(dpr)
+                                     .arg(mine.pixel(x, y), 8, 16)
+                                     .arg(expected.pixel(x, y), 8, 16)));
+        }
+    }
+}
+
+QTEST_MAIN(TestDragLabel)
+#include "tst_draglabel.moc"
