@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace tintavo {
@@ -106,6 +108,30 @@ bool LoupeWindow::event(QEvent *event)
     return QWidget::event(event);
 }
 
+const QImage &LoupeWindow::magnified(qreal dpr)
+{
+    // Each screen pixel as a square of its own colour, its edges on the device pixels a square's
+    // fill would round them to: made here row by row and drawn pixel for pixel, where a scaled
+    // drawing would work out every device pixel's source again.
+    const int side = qRound(kLoupePixels * kLoupeZoom * dpr);
+    if (m_view.width() != side || m_view.devicePixelRatio() != dpr) {
+        m_view = QImage(side, side, QImage::Format_RGB32);
+        m_view.setDevicePixelRatio(dpr);
+    }
+    std::array<int, kLoupePixels + 1> edge {};
+    for (int i = 0; i <= kLoupePixels; ++i)
+        edge[size_t(i)] = qRound(i * kLoupeZoom * dpr);
+    for (int sy = 0; sy < kLoupePixels; ++sy) {
+        const QRgb *from = reinterpret_cast<const QRgb *>(m_block.constScanLine(sy));
+        QRgb *first = reinterpret_cast<QRgb *>(m_view.scanLine(edge[size_t(sy)]));
+        for (int sx = 0; sx < kLoupePixels; ++sx)
+            std::fill(first + edge[size_t(sx)], first + edge[size_t(sx) + 1], from[sx]);
+        for (int y = edge[size_t(sy)] + 1; y < edge[size_t(sy) + 1]; ++y)
+            std::memcpy(m_view.scanLine(y), first, size_t(side) * sizeof(QRgb));
+    }
+    return m_view;
+}
+
 void LoupeWindow::paintEvent(QPaintEvent *)
 {
     // A window just put on the screen is drawn at the server's first Expose, without a frame
@@ -119,10 +145,10 @@ void LoupeWindow::paintEvent(QPaintEvent *)
     p.fillRect(0, view.top(), view.left(), view.height(), Qt::black);
     p.fillRect(view.right() + 1, view.top(), width() - view.right() - 1, view.height(), Qt::black);
     p.fillRect(0, view.bottom() + 1, width(), height() - view.bottom() - 1, Qt::black);
-    // Each screen pixel as a square of its own colour: the block scaled by a whole factor with no
-    // smoothing, in one pass over the view's pixels.
-    if (!m_block.isNull())
-        p.drawImage(view, m_block);
+    if (m_block.size() == QSize(kLoupePixels, kLoupePixels))
+        p.drawImage(QPointF(view.topLeft()), magnified(devicePixelRatioF()));
+    else if (!m_block.isNull())
+        p.drawImage(view, m_block); // nearest neighbour: no smoothing is asked for
     else
         p.fillRect(view, Qt::black);
     // The sampled pixel framed in black and white, visible on any colour.
