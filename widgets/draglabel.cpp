@@ -102,13 +102,33 @@ void DragLabel::resizeEvent(QResizeEvent *event)
     QLabel::resizeEvent(event);
 }
 
+bool DragLabel::drawsPlainText() const
+{
+    // What the plain label draws as its text alone, within its contents: no frame, margin or indent
+    // around it, no wrapping, no mnemonic and nothing that reads as rich text.
+    return pixmap().isNull() && !text().isEmpty() && frameStyle() == QFrame::NoFrame && margin() == 0 && indent() <= 0
+        && !wordWrap() && !text().contains(u'&')
+        && (textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text())));
+}
+
 void DragLabel::paintEvent(QPaintEvent *event)
 {
     const QRect backdrop = m_backdropArea & rect();
-    if (backdrop.isEmpty() || m_backdropPicture.isNull() || text().isEmpty() || !pixmap().isNull())
-        QLabel::paintEvent(event);
-    else
+    if (!backdrop.isEmpty() && !m_backdropPicture.isNull() && !text().isEmpty() && pixmap().isNull()) {
         paintTextOverBackdrop(backdrop);
+    } else if (!drawsPlainText()) {
+        QLabel::paintEvent(event);
+    } else {
+        // The text in its own colour, from the glyphs kept for it: the code and the values change
+        // at every move of a pick.
+        QPainter painter(this);
+        if (laidOutText(painter.font())) {
+            drawText(painter, palette().color(foregroundRole()));
+        } else {
+            painter.end();
+            QLabel::paintEvent(event);
+        }
+    }
     if (hasFocus()) {
         QPainter painter(this);
         paintFocusFrame(painter, contentsRect());
@@ -133,9 +153,13 @@ void DragLabel::paintTextOverBackdrop(const QRect &backdrop)
     // unit of the label holds two rows that may take two shades.
     const int areaTop = qRound(m_backdropArea.top() * dpr);
     const auto shadeAt = [&](int y) { return m_rowShades.value(y - areaTop, own); };
-    const int left = qRound(backdrop.left() * dpr);
-    const int right = qRound((backdrop.right() + 1) * dpr);
-    const int bottom = qRound((backdrop.bottom() + 1) * dpr) - 1;
+    // Only where the text's ink can lie over the backdrop takes bands: elsewhere a band would draw
+    // nothing.
+    const QRect box = textBox();
+    const QRect over = backdrop & box;
+    const int left = qRound(over.left() * dpr);
+    const int right = qRound((over.right() + 1) * dpr);
+    const int bottom = over.isEmpty() ? -1 : qRound((over.bottom() + 1) * dpr) - 1;
     QPainter painter(this);
     // A clip given in device pixels: set through a transform that undoes the factor, which the
     // clip keeps when the transform is put back for the text.
@@ -147,7 +171,7 @@ void DragLabel::paintTextOverBackdrop(const QRect &backdrop)
     // Each run of rows with one shade is drawn clipped to its band; the rest of the label, as the
     // plain label draws it.
     QRegion plain(QRect(QPoint(0, 0), size() * dpr + QSize(1, 1)));
-    for (int top = qRound(backdrop.top() * dpr); top <= bottom;) {
+    for (int top = qRound(over.top() * dpr); top <= bottom;) {
         const QColor shade = shadeAt(top);
         int last = top;
         while (last < bottom && shadeAt(last + 1) == shade)
@@ -160,8 +184,11 @@ void DragLabel::paintTextOverBackdrop(const QRect &backdrop)
         }
         top = last + 1;
     }
-    clipTo(plain);
-    drawText(painter, own);
+    // The text may lie wholly in bands.
+    if (plain.intersects(QRectF(QPointF(box.topLeft()) * dpr, QSizeF(box.size()) * dpr).toAlignedRect())) {
+        clipTo(plain);
+        drawText(painter, own);
+    }
 }
 
 QTextLayout *DragLabel::laidOutText(const QFont &font)
@@ -177,7 +204,7 @@ QTextLayout *DragLabel::laidOutText(const QFont &font)
         return known->get();
     // A value takes at most a few hundred texts, kept as long as the font and size stand; a label
     // whose text runs through more starts over rather than growing without end.
-    if (m_layouts.size() >= 1024)
+    if (m_layouts.size() >= 512)
         m_layouts.clear();
     auto layout = QSharedPointer<QTextLayout>::create(shown, font);
     QTextOption option;

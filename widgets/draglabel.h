@@ -58,6 +58,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    bool drawsPlainText() const;
     void paintTextOverBackdrop(const QRect &backdrop);
     void drawText(QPainter &painter, const QColor &color);
     // text() laid out as the plain label lays it out for drawing, kept for the next paint of the

@@ -60,8 +60,10 @@ void TestDragLabel::textAsThePlainLabelDrawsIt_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("alignment");
+    // An invalid backdrop: the label lies over nothing but its container.
     QTest::addColumn<QColor>("backdrop");
     const QColor white(Qt::white);
+    const QColor none;
     const QColor navy(0, 0, 64);
     // clang-format off
     QTest::newRow("centred, in its own colour") << "128" << int(Qt::AlignCenter) << white;
@@ -73,6 +75,8 @@ void TestDragLabel::textAsThePlainLabelDrawsIt_data()
     QTest::newRow("at the top") << "64" << int(Qt::AlignHCenter | Qt::AlignTop) << white;
     QTest::newRow("at the bottom") << "255" << int(Qt::AlignHCenter | Qt::AlignBottom) << navy;
     QTest::newRow("centred, with a space") << "2 55" << int(Qt::AlignCenter) << white;
+    QTest::newRow("centred, over nothing") << "0" << int(Qt::AlignCenter) << none;
+    QTest::newRow("a code to the left, over nothing") << "#3A6EA5" << int(Qt::AlignLeft | Qt::AlignVCenter) << none;
     // clang-format on
 }
 
@@ -87,12 +91,14 @@ void TestDragLabel::textAsThePlainLabelDrawsIt()
     value.setAlignment(Qt::Alignment(alignment));
     setTextColor(&value, Qt::black);
     value.resize(255, 17);
-    value.setBackdropRows(QList<QColor>(17, backdrop));
-    value.setBackdropArea(value.rect());
+    if (backdrop.isValid()) {
+        value.setBackdropRows(QList<QColor>(17, backdrop));
+        value.setBackdropArea(value.rect());
+    }
     QLabel plain(text);
     plain.setFont(valueFont());
     plain.setAlignment(Qt::Alignment(alignment));
-    setTextColor(&plain, readableOn(Qt::black, backdrop));
+    setTextColor(&plain, backdrop.isValid() ? readableOn(Qt::black, backdrop) : QColor(Qt::black));
     plain.resize(value.size());
     const QImage mine = drawn(&value);
     QCOMPARE(mine, drawn(&plain));
