@@ -106,7 +106,7 @@ bool DragLabel::drawsPlainText() const
 {
     // What the plain label draws as its text alone, within its contents: no frame, margin or indent
     // around it, no wrapping, no mnemonic and nothing that reads as rich text.
-    return pixmap().isNull() && !text().isEmpty() && frameStyle() == QFrame::NoFrame && margin() == 0 && indent() <= 0
+    return pixmap().isNull() && !text().isEmpty() && frameShape() == QFrame::NoFrame && margin() == 0 && indent() <= 0
         && !wordWrap() && !text().contains(u'&')
         && (textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text())));
 }
@@ -219,7 +219,8 @@ QTextLayout *DragLabel::laidOutText(const QFont &font)
     }
     const bool oneLine = line.isValid() && !layout->createLine().isValid();
     layout->endLayout();
-    if (!oneLine)
+    // A line taller than the label is placed by rules of the style's own: left to it.
+    if (!oneLine || line.ascent() + line.descent() > contentsRect().height())
         return nullptr;
     m_layouts.insert(shown, layout);
     return layout.get();

@@ -3,6 +3,7 @@
 // the plain label draws its text, at the scale the test runs at (CMake runs it at 1 and 2): each
 // device row of the backdrop has a shade of its own.
 #include "core/contrast.h"
+#include "platform/fonts.h"
 #include "widgets/draglabel.h"
 
 #include <QLabel>
@@ -14,6 +15,8 @@ class TestDragLabel : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The faces the Japanese interface sets its texts in.
+    void initTestCase() { platform::installFontSubstitutes(true); }
     void textAsThePlainLabelDrawsIt_data();
     void textAsThePlainLabelDrawsIt();
     void shadeForEachDeviceRow();
@@ -21,11 +24,15 @@ private Q_SLOTS:
 
 namespace {
 
+// The mixer's faces: the values' and the code's, whose line is taller than its label.
 QFont valueFont()
 {
-    QFont font(QStringLiteral("MS UI Gothic"));
-    font.setPointSizeF(9.75);
-    return font;
+    return platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9.75);
+}
+
+QFont codeFont()
+{
+    return platform::fontInPoints(QStringLiteral("ＭＳ ゴシック"), 11.25);
 }
 
 void setTextColor(QWidget *label, const QColor &color)
@@ -62,21 +69,24 @@ void TestDragLabel::textAsThePlainLabelDrawsIt_data()
     QTest::addColumn<int>("alignment");
     // An invalid backdrop: the label lies over nothing but its container.
     QTest::addColumn<QColor>("backdrop");
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<int>("height");
     const QColor white(Qt::white);
     const QColor none;
     const QColor navy(0, 0, 64);
     // clang-format off
-    QTest::newRow("centred, in its own colour") << "128" << int(Qt::AlignCenter) << white;
-    QTest::newRow("centred, one digit") << "7" << int(Qt::AlignCenter) << white;
-    QTest::newRow("centred, in a shade") << "255" << int(Qt::AlignCenter) << navy;
-    QTest::newRow("centred, a fraction") << "0.502" << int(Qt::AlignCenter) << navy;
-    QTest::newRow("to the left") << "100%" << int(Qt::AlignLeft | Qt::AlignVCenter) << white;
-    QTest::newRow("to the right") << "#3A6EA5" << int(Qt::AlignRight | Qt::AlignVCenter) << navy;
-    QTest::newRow("at the top") << "64" << int(Qt::AlignHCenter | Qt::AlignTop) << white;
-    QTest::newRow("at the bottom") << "255" << int(Qt::AlignHCenter | Qt::AlignBottom) << navy;
-    QTest::newRow("centred, with a space") << "2 55" << int(Qt::AlignCenter) << white;
-    QTest::newRow("centred, over nothing") << "0" << int(Qt::AlignCenter) << none;
-    QTest::newRow("a code to the left, over nothing") << "#3A6EA5" << int(Qt::AlignLeft | Qt::AlignVCenter) << none;
+    QTest::newRow("centred, in its own colour") << "128" << int(Qt::AlignCenter) << white << valueFont() << 17;
+    QTest::newRow("centred, one digit") << "7" << int(Qt::AlignCenter) << white << valueFont() << 17;
+    QTest::newRow("centred, in a shade") << "255" << int(Qt::AlignCenter) << navy << valueFont() << 17;
+    QTest::newRow("centred, a fraction") << "0.502" << int(Qt::AlignCenter) << navy << valueFont() << 17;
+    QTest::newRow("to the left") << "100%" << int(Qt::AlignLeft | Qt::AlignVCenter) << white << valueFont() << 17;
+    QTest::newRow("to the right") << "#3A6EA5" << int(Qt::AlignRight | Qt::AlignVCenter) << navy << valueFont() << 17;
+    QTest::newRow("at the top") << "64" << int(Qt::AlignHCenter | Qt::AlignTop) << white << valueFont() << 17;
+    QTest::newRow("at the bottom") << "255" << int(Qt::AlignHCenter | Qt::AlignBottom) << navy << valueFont() << 17;
+    QTest::newRow("centred, with a space") << "2 55" << int(Qt::AlignCenter) << white << valueFont() << 17;
+    QTest::newRow("centred, over nothing") << "0" << int(Qt::AlignCenter) << none << valueFont() << 17;
+    QTest::newRow("a code to the left, over nothing") << "#3A6EA5" << int(Qt::AlignLeft | Qt::AlignVCenter) << none << valueFont() << 17;
+    QTest::newRow("a code taller than its label") << "3A6EA5" << int(Qt::AlignLeft | Qt::AlignVCenter) << none << codeFont() << 15;
     // clang-format on
 }
 
@@ -85,18 +95,19 @@ void TestDragLabel::textAsThePlainLabelDrawsIt()
     QFETCH(QString, text);
     QFETCH(int, alignment);
     QFETCH(QColor, backdrop);
-    // The value's size in the mixer, an odd number of units high: its centre lies between pixels.
+    QFETCH(QFont, font);
+    QFETCH(int, height);
     DragLabel value(text, nullptr);
-    value.setFont(valueFont());
+    value.setFont(font);
     value.setAlignment(Qt::Alignment(alignment));
     setTextColor(&value, Qt::black);
-    value.resize(255, 17);
+    value.resize(255, height);
     if (backdrop.isValid()) {
-        value.setBackdropRows(QList<QColor>(17, backdrop));
+        value.setBackdropRows(QList<QColor>(height, backdrop));
         value.setBackdropArea(value.rect());
     }
     QLabel plain(text);
-    plain.setFont(valueFont());
+    plain.setFont(font);
     plain.setAlignment(Qt::Alignment(alignment));
     setTextColor(&plain, backdrop.isValid() ? readableOn(Qt::black, backdrop) : QColor(Qt::black));
     plain.resize(value.size());
