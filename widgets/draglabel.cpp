@@ -244,13 +244,13 @@ void DragLabel::drawText(QPainter &painter, const QColor &color)
     const QTextLine line = layout->lineAt(0);
     const qreal height = line.ascent() + line.descent();
     const qreal width = line.naturalTextWidth();
-    const bool scaledOnly = painter.transform().type() <= QTransform::TxScale;
+    const bool scaledOnly = painter.deviceTransform().type() <= QTransform::TxScale;
     qreal yoff = 0;
     if (align & Qt::AlignBottom) {
         yoff = r.height() - height;
     } else if (align & Qt::AlignVCenter) {
         yoff = (r.height() - height) / 2;
-        if (const qreal scale = painter.transform().m22(); scaledOnly && scale != 0)
+        if (const qreal scale = painter.deviceTransform().m22(); scaledOnly && scale != 0)
             yoff = -std::round(-yoff * scale) / scale;
     }
     qreal boundsX = 0;
@@ -258,7 +258,7 @@ void DragLabel::drawText(QPainter &painter, const QColor &color)
         boundsX = r.width() - width;
     } else if (align & Qt::AlignHCenter) {
         boundsX = (r.width() - width) / 2;
-        if (const qreal scale = painter.transform().m11(); scaledOnly && scale != 0)
+        if (const qreal scale = painter.deviceTransform().m11(); scaledOnly && scale != 0)
             boundsX = std::round(boundsX * scale) / scale;
     }
     const qreal advance = line.horizontalAdvance();
