@@ -4,6 +4,7 @@
 #include "mixer/loupe.h"
 #include "platform/windowplacement.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -108,27 +109,46 @@ bool LoupeWindow::event(QEvent *event)
     return QWidget::event(event);
 }
 
+namespace {
+
+// Each pixel of `block` as a square in `view`, `edge` apart, in the view's own pixel type.
+template<typename Pixel>
+void fillSquares(const QImage &block, QImage &view, const std::array<int, kLoupePixels + 1> &edge)
+{
+    const size_t rowBytes = size_t(view.width()) * sizeof(Pixel);
+    for (int sy = 0; sy < kLoupePixels; ++sy) {
+        const auto *from = reinterpret_cast<const Pixel *>(block.constScanLine(sy));
+        auto *first = reinterpret_cast<Pixel *>(view.scanLine(edge[size_t(sy)]));
+        for (int sx = 0; sx < kLoupePixels; ++sx)
+            std::fill(first + edge[size_t(sx)], first + edge[size_t(sx) + 1], from[sx]);
+        for (int y = edge[size_t(sy)] + 1; y < edge[size_t(sy) + 1]; ++y)
+            std::memcpy(view.scanLine(y), first, rowBytes);
+    }
+}
+
+} // namespace
+
 const QImage &LoupeWindow::magnified(qreal dpr)
 {
     // Each screen pixel as a square of its own colour, its edges on the device pixels a square's
     // fill would round them to: made here row by row and drawn pixel for pixel, where a scaled
-    // drawing would work out every device pixel's source again.
+    // drawing would work out every device pixel's source again. On a 16-bit screen it is made in
+    // the window's own 16-bit pixels, converted as drawing them converts them, and copied as it is.
+    const auto *window = backingStore() ? dynamic_cast<const QImage *>(backingStore()->paintDevice()) : nullptr;
+    const QImage::Format format
+        = window && window->format() == QImage::Format_RGB16 ? QImage::Format_RGB16 : QImage::Format_RGB32;
     const int side = qRound(kLoupePixels * kLoupeZoom * dpr);
-    if (m_view.width() != side || m_view.devicePixelRatio() != dpr) {
-        m_view = QImage(side, side, QImage::Format_RGB32);
+    if (m_view.width() != side || m_view.devicePixelRatio() != dpr || m_view.format() != format) {
+        m_view = QImage(side, side, format);
         m_view.setDevicePixelRatio(dpr);
     }
     std::array<int, kLoupePixels + 1> edge {};
     for (int i = 0; i <= kLoupePixels; ++i)
         edge[size_t(i)] = qRound(i * kLoupeZoom * dpr);
-    for (int sy = 0; sy < kLoupePixels; ++sy) {
-        const QRgb *from = reinterpret_cast<const QRgb *>(m_block.constScanLine(sy));
-        QRgb *first = reinterpret_cast<QRgb *>(m_view.scanLine(edge[size_t(sy)]));
-        for (int sx = 0; sx < kLoupePixels; ++sx)
-            std::fill(first + edge[size_t(sx)], first + edge[size_t(sx) + 1], from[sx]);
-        for (int y = edge[size_t(sy)] + 1; y < edge[size_t(sy) + 1]; ++y)
-            std::memcpy(m_view.scanLine(y), first, size_t(side) * sizeof(QRgb));
-    }
+    if (format == QImage::Format_RGB16)
+        fillSquares<quint16>(m_block.convertToFormat(QImage::Format_RGB16), m_view, edge);
+    else
+        fillSquares<QRgb>(m_block, m_view, edge);
     return m_view;
 }
 
