@@ -107,6 +107,8 @@ Q_SIGNALS:
     void ended();
     // The portal's answer, adopted as the release of a pick adopts a colour.
     void portalPicked(const QColor &color);
+    // The desktop's picker ended without a colour: `why` says what went wrong, empty for Esc.
+    void portalGaveNoColor(const QString &why);
     // A one-click pick's left click, after ended(): the colour is adopted and is to be copied.
     void clickAdopted();
     // A one-click pick ended without adopting: `before` is the colour the swatch had at its start.
@@ -147,6 +149,10 @@ private:
     void grabForOneClick();
     // A one-click pick ends without adopting, in `next`.
     void cancelOneClick(PickMode next);
+    // clickAdopted() for a pick on the portal's way, once the mixer has the focus back from the
+    // still or the desktop's picker, or after kFocusWaitMs.
+    void adoptedByClickOnceFocused();
+    static constexpr int kFocusWaitMs = 1000;
     // The loupe of the last pick, made again when another program has destroyed its window.
     void renewLostLoupe();
 

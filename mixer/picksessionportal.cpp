@@ -20,18 +20,24 @@ void PickSession::preparePortal()
         portalAnswered();
         Q_EMIT portalPicked(color);
         if (m_portalOneClick)
-            Q_EMIT clickAdopted();
+            adoptedByClickOnceFocused();
     });
     // Esc in the desktop's picker: the user knows what happened.
-    connect(m_portal, &platform::ColorPortal::cancelled, this, &PickSession::portalAnswered);
+    connect(m_portal, &platform::ColorPortal::cancelled, this, [this] {
+        portalAnswered();
+        Q_EMIT portalGaveNoColor(QString());
+    });
     connect(m_portal, &platform::ColorPortal::failed, this, [this] {
         portalAnswered();
-        showAtPeek(portalFailureText(m_portal->onWlroots()));
+        const QString why = portalFailureText(m_portal->onWlroots());
+        showAtPeek(why);
+        Q_EMIT portalGaveNoColor(why);
     });
     connect(m_portal, &platform::ColorPortal::unavailable, this, [this] {
         portalAnswered();
         showPortalTooltip();
         showAtPeek(noPortalText());
+        Q_EMIT portalGaveNoColor(noPortalText());
     });
     showPortalTooltip();
     m_portal->probe();
@@ -127,7 +133,7 @@ void PickSession::pickFromStill(bool oneClick)
         // set the clipboard, which the portal's picker, a program of its own, never gives.
         connect(m_still, &StillPick::ended, this, [this] {
             if (m_stillOneClick)
-                Q_EMIT clickAdopted();
+                adoptedByClickOnceFocused();
         });
         connect(m_still, &StillPick::cancelled, this, &PickSession::cancelled);
         connect(m_still, &StillPick::refused, this, [this] { askPortal(m_stillOneClick); });
