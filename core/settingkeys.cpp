@@ -18,7 +18,7 @@ constexpr SettingKey makeCellKey(int index)
         SettingKey::Bad::Default, double(kWhite)};
 }
 
-constexpr std::array<SettingKey, 24> kAllKeys = {
+constexpr std::array<SettingKey, 25> kAllKeys = {
     keys::windowLeft,
     keys::windowTop,
     keys::notation,
@@ -27,6 +27,7 @@ constexpr std::array<SettingKey, 24> kAllKeys = {
     keys::color,
     keys::programFolder,
     keys::history,
+    keys::sampleSize,
     makeCellKey(0),
     makeCellKey(1),
     makeCellKey(2),

@@ -5,6 +5,7 @@
 #include "core/settingkeys.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
+#include "mixer/picker.h"
 #include "platform/settingsstore.h"
 #include "widgets/colorbox.h"
 
@@ -44,6 +45,8 @@ QByteArray wellFormedValue(const SettingKey &key, QRandomGenerator &rng)
         return "/opt/tintavo";
     if (name == "Colors")
         return "3A6EA5 FFFFFF";
+    if (name == "SampleSize")
+        return QByteArray::number(kSampleSizes[size_t(rng.bounded(int(kSampleSizes.size())))]);
     return QByteArray::number(rng.bounded(16777216));
 }
 
