@@ -202,9 +202,10 @@ QTextLayout *DragLabel::laidOutText(const QFont &font)
         return nullptr;
     if (const auto known = m_layouts.constFind(shown); known != m_layouts.cend())
         return known->get();
-    // A value takes at most a few hundred texts, kept as long as the font and size stand; a label
-    // whose text runs through more starts over rather than growing without end.
-    if (m_layouts.size() >= 512)
+    // A pick keeps coming back to the texts of the colours about the pointer, kept as long as the
+    // font and size stand; a kept text takes a kilobyte or so, so a label that has shown more than
+    // a few dozen starts over rather than keep all of a value's hundreds.
+    if (m_layouts.size() >= 48)
         m_layouts.clear();
     auto layout = QSharedPointer<QTextLayout>::create(shown, font);
     QTextOption option;
