@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // In-process timings of the windows on the real X server that DISPLAY names.
 //   bench_inproc [--quick]
+//   bench_inproc --pick N
 // Prints one JSON object a line: {"figure": ..., "unit": "us", "n": ..., "median": ..., "p99": ...}
 // and for figures with a reference its figures as "ref_median" and "ref_p99". Each figure is
 // many repetitions of one call on a shown, exposed mixer, with a settings home of its own.
@@ -208,11 +209,41 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
     settle();
 }
 
+// N moves of a pick in progress over the scene, each followed by what the event loop does with it.
+// Kept out of line so that a profiler can count it alone.
+[[gnu::noinline]] void pickMoves(QLabel *peek, QPoint scene, const X11 &x11, int moves)
+{
+    for (int i = 0; i < moves; ++i) {
+        const QPoint p = scene + QPoint((i * 37) & 255, (i * 11) & 255);
+        x11.warp(p.x(), p.y());
+        const QPointF local = peek->mapFromGlobal(QPointF(p));
+        QMouseEvent event(QEvent::MouseMove, local, QPointF(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(peek, &event);
+        QCoreApplication::processEvents();
+    }
+}
+
+void benchPickOnly(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int moves)
+{
+    auto *peek = mixer.findChild<QLabel *>(QStringLiteral("peekLabel"));
+    sendMouse(peek, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton);
+    // The loupe is shown and the paths warmed before the counted moves.
+    pickMoves(peek, scene + QPoint(3, 5), x11, 50);
+    settle();
+    const auto start = Clock::now();
+    pickMoves(peek, scene, x11, moves);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    printRate("pick_moves", double(moves) / seconds, size_t(moves), seconds);
+    sendMouse(peek, QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton);
+    settle();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const int pickOnly = argc > 2 && std::strcmp(argv[1], "--pick") == 0 ? std::atoi(argv[2]) : 0;
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         std::fprintf(stderr, "bench_inproc: needs an X server (QT_QPA_PLATFORM=xcb and DISPLAY)\n");
@@ -253,6 +284,10 @@ int main(int argc, char **argv)
     }
     const QPoint sceneOrigin = scene.mapToGlobal(QPoint(0, 0));
 
+    if (pickOnly > 0) {
+        benchPickOnly(mixer, x11, sceneOrigin, pickOnly);
+        return 0;
+    }
     const int scale = quick ? 10 : 1;
     benchSetColor(mixer, 20000 / scale);
     benchSwatchToolTip(mixer, 20000 / scale);

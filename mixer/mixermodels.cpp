@@ -4,6 +4,7 @@
 #include "core/settingkeys.h"
 #include "mixer/mixerwindow.h"
 #include "platform/settingsstore.h"
+#include "resources/pictures.h"
 #include "widgets/channelbar.h"
 #include "widgets/draglabel.h"
 #include "widgets/gradientbar.h"
@@ -31,7 +32,7 @@ void MixerWindow::chooseModel(ColorModel model)
             for (int i = 0; i < 3; ++i) {
                 m_channelGradient[i]->hide();
                 m_channelBar[i]->show();
-                m_channelValue[i]->setBackdropRows(m_barRows[i]);
+                m_channelValue[i]->setBackdropPicture(pictures::channelBar(i));
             }
         }
         m_color->setModel(model);

@@ -245,8 +245,6 @@ private:
     std::array<ChannelBar *, 3> m_channelBar {};
     // Shown in place of the bars outside RGB.
     std::array<GradientBar *, 3> m_channelGradient {};
-    // What lies under each value in RGB: the rows of its bar.
-    std::array<QList<QColor>, 3> m_barRows {};
     std::array<DragLabel *, 3> m_channelValue {};
     // What takes the keyboard focus for each bar, over its value.
     std::array<FocusOverlay *, 3> m_channelFocus {};
