@@ -22,6 +22,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -223,7 +224,47 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
     }
 }
 
-void benchPickOnly(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int moves)
+// The paints and resizes of Tintavo's widgets during the counted moves, by the widget's name (or
+// class): what a move draws again, the bench's own scene left out.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(const QWidget *scene) : m_scene(scene) { }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool paint = event->type() == QEvent::Paint;
+        if (!paint && event->type() != QEvent::Resize)
+            return false;
+        const auto *widget = qobject_cast<const QWidget *>(watched);
+        if (!widget || widget->window() == m_scene)
+            return false;
+        QString name = widget->objectName();
+        if (name.isEmpty())
+            name = QString::fromLatin1(widget->metaObject()->className());
+        ++(paint ? m_paints : m_resizes)[name];
+        return false;
+    }
+
+    void print(int moves) const
+    {
+        const auto list = [moves](const QMap<QString, int> &counts) {
+            QStringList parts;
+            for (auto it = counts.begin(); it != counts.end(); ++it)
+                parts << QStringLiteral("\"%1\":%2").arg(it.key()).arg(double(it.value()) / moves, 0, 'f', 2);
+            return parts.join(QLatin1Char(','));
+        };
+        std::printf("{\"figure\":\"pick_paints_a_move\",\"paints\":{%s},\"resizes\":{%s}}\n",
+            qPrintable(list(m_paints)), qPrintable(list(m_resizes)));
+    }
+
+private:
+    const QWidget *m_scene;
+    QMap<QString, int> m_paints;
+    QMap<QString, int> m_resizes;
+};
+
+void benchPickOnly(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, const QWidget *sceneWindow, int moves)
 {
     auto *peek = mixer.findChild<QLabel *>(QStringLiteral("peekLabel"));
     sendMouse(peek, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton);
@@ -234,6 +275,12 @@ void benchPickOnly(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, in
     pickMoves(peek, scene, x11, moves);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     printRate("pick_moves", double(moves) / seconds, size_t(moves), seconds);
+    // Counted over moves of their own, so that the filter costs the timed ones nothing.
+    PaintCounter counter(sceneWindow);
+    qApp->installEventFilter(&counter);
+    pickMoves(peek, scene, x11, 200);
+    qApp->removeEventFilter(&counter);
+    counter.print(200);
     sendMouse(peek, QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton);
     settle();
 }
@@ -285,7 +332,7 @@ int main(int argc, char **argv)
     const QPoint sceneOrigin = scene.mapToGlobal(QPoint(0, 0));
 
     if (pickOnly > 0) {
-        benchPickOnly(mixer, x11, sceneOrigin, pickOnly);
+        benchPickOnly(mixer, x11, sceneOrigin, &scene, pickOnly);
         return 0;
     }
     const int scale = quick ? 10 : 1;

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/pixellayout.h"
 
+#include <QtEndian>
+
 #include <bit>
+#include <cstring>
 
 namespace tintavo::platform {
 
@@ -59,14 +62,36 @@ bool convertScreenPixels(const uchar *data, qsizetype length, qsizetype stride, 
     const int bytes = layout.bitsPerPixel / 8;
     if (stride < qsizetype(width) * bytes || length < stride * (height - 1) + qsizetype(width) * bytes)
         return false;
+    if (x < 0 || y < 0 || x + width > dest->width() || y + height > dest->height())
+        return false;
+    // Written into the destination's rows, whose pixels are 32-bit colours: a pixel a call to
+    // setPixel() costs more than the rest of the conversion.
+    const bool rgb32 = dest->format() == QImage::Format_RGB32 || dest->format() == QImage::Format_ARGB32;
+    // The common screen keeps 8 bits a channel in the order of those colours: each pixel is
+    // copied with its padding byte set opaque.
+    const bool sameOrder = rgb32 && bytes == 4 && !layout.mostSignificantByteFirst && layout.redMask == 0xFF0000u
+        && layout.greenMask == 0xFF00u && layout.blueMask == 0xFFu;
     for (int row = 0; row < height; ++row) {
         const uchar *line = data + qsizetype(row) * stride;
+        if (sameOrder) {
+            auto *to = reinterpret_cast<QRgb *>(dest->scanLine(y + row)) + x;
+            for (int col = 0; col < width; ++col) {
+                quint32 value = 0;
+                std::memcpy(&value, line + qsizetype(col) * 4, 4);
+                to[col] = qFromLittleEndian(value) | 0xFF000000u;
+            }
+            continue;
+        }
+        auto *to = rgb32 ? reinterpret_cast<QRgb *>(dest->scanLine(y + row)) + x : nullptr;
         for (int col = 0; col < width; ++col) {
             const uchar *p = line + qsizetype(col) * bytes;
             quint32 value = 0;
             for (int i = 0; i < bytes; ++i)
                 value |= quint32(p[layout.mostSignificantByteFirst ? bytes - 1 - i : i]) << (8 * i);
-            dest->setPixel(x + col, y + row, colourOfPixel(value, layout));
+            if (to)
+                to[col] = colourOfPixel(value, layout);
+            else
+                dest->setPixel(x + col, y + row, colourOfPixel(value, layout));
         }
     }
     return true;

@@ -34,8 +34,8 @@ QRgb colourOfPixel(quint32 value, const PixelLayout &layout);
 quint32 pixelOfColour(QRgb colour, const PixelLayout &layout, int depth);
 
 // Converts width x height pixels of a screen image in `layout`, rows `stride` bytes apart, into `dest` at
-// (x, y). Returns false, leaving `dest` as it was, when the layout cannot be read or `length`
-// bytes hold fewer pixels.
+// (x, y). Returns false, leaving `dest` as it was, when the layout cannot be read, `length`
+// bytes hold fewer pixels or the block does not fit in `dest` there.
 bool convertScreenPixels(const uchar *data, qsizetype length, qsizetype stride, int width, int height,
     const PixelLayout &layout, QImage *dest, int x, int y);
 

@@ -66,10 +66,11 @@ void place(QWidget *window, bool onTop, const QRect &outer);
 void sendQueuedRequests();
 
 // Moves a frameless window that the window manager leaves alone (a tooltip-like window) to
-// `topLeft`, in the toolkit's units, with one request to the X server and nothing waited for. The
-// toolkit is not told of the new place: once moved here, the window is moved here from then on,
-// shown or hidden, and its pos() is not where it is. Elsewhere, or before the window was first
-// shown, it is moved through the toolkit.
+// `topLeft`, in the toolkit's units, with one request to the X server and nothing waited for. A
+// shown window's request is sent with the next ones (its next picture, or at the latest when the
+// event loop runs again), a hidden window's at once. The toolkit is not told of the new place: once moved here, the
+// window is moved here from then on, shown or hidden, and its pos() is not where it is. Elsewhere, or before the window
+// was first shown, it is moved through the toolkit.
 void moveUnknownToToolkit(QWidget *window, const QPoint &topLeft);
 
 // On the Wayland platform, makes `owner` the transient parent of the top-level `window`: a tiling

@@ -186,7 +186,11 @@ void moveUnknownToToolkit(QWidget *window, const QPoint &topLeft)
     const QPoint device = deviceTopLeft(topLeft, screen->geometry().topLeft(), screen->devicePixelRatio());
     const quint32 values[2] = {quint32(qint32(device.x())), quint32(qint32(device.y()))};
     xcb_configure_window(connection, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    xcb_flush(connection);
+    // A window on the screen is drawn next: the move goes to the server with that picture, in the
+    // same write, ahead of it, rather than waking the server once more on its own. A hidden window
+    // is sent its place now, ahead of the show.
+    if (!window->isVisible())
+        xcb_flush(connection);
 }
 
 bool bringToCurrentDesktop(QWindow *window)

@@ -350,6 +350,21 @@ void TestPicker::screenBlockRows()
     QCOMPARE(image.pixelColor(2, 2), QColor(255, 255, 255));
     QCOMPARE(image.pixelColor(3, 2), QColor(173, 89, 156));
     QCOMPARE(image.pixelColor(4, 2), QColor(Qt::gray));
+    // The common 8-8-8 layout of 32-bit pixels, put at 2, 1: each pixel read whole, its padding
+    // byte aside.
+    const platform::PixelLayout common {true, 32, false, 0xFF0000u, 0x00FF00u, 0x0000FFu};
+    const QByteArray wide("\x10\x20\x30\x00\x01\x02\x03\x7f"
+                          "\xff\x00\x80\x00\x00\xff\x00\xff",
+        16);
+    image.fill(Qt::gray);
+    QVERIFY(platform::convertScreenPixels(
+        reinterpret_cast<const uchar *>(wide.constData()), wide.size(), 8, 2, 2, common, &image, 2, 1));
+    QCOMPARE(image.pixelColor(2, 1), QColor(0x30, 0x20, 0x10));
+    QCOMPARE(image.pixelColor(3, 1), QColor(0x03, 0x02, 0x01));
+    QCOMPARE(image.pixelColor(2, 2), QColor(0x80, 0x00, 0xff));
+    QCOMPARE(image.pixelColor(3, 2), QColor(0x00, 0xff, 0x00));
+    QCOMPARE(image.pixelColor(1, 1), QColor(Qt::gray));
+    QCOMPARE(image.pixelColor(4, 2), QColor(Qt::gray));
     // The last row cut short: nothing is written.
     image.fill(Qt::gray);
     QVERIFY(!platform::convertScreenPixels(
