@@ -277,6 +277,8 @@ private:
     Notation m_notation = Notation::HtmlHex;
     // The side of the square a pick averages, stored at once when the user changes it.
     int m_sampleSize = 1;
+    // The colour as the last pick found it, which a cancelled pick puts back.
+    ColorState m_stateAtPickStart;
     // The channel whose bar is being dragged, or none.
     std::optional<int> m_barDrag;
     // A right press on a bar, at that offset: a click opens the model menu, a move makes it a drag.
