@@ -51,7 +51,7 @@ void LoupeWindow::standBeside(const QPoint &devicePointer, bool now)
     // memory for it.
     QVarLengthArray<LoupeScreen, 4> screens;
     for (QScreen *s : QGuiApplication::screens())
-        screens.append({s->geometry(), s->devicePixelRatio()});
+        screens.append({s->geometry(), s->devicePixelRatio(), s->geometry().topLeft()});
     const QPoint topLeft = loupePlace(devicePointer, size(), screens);
     if (!isVisible()) {
         moveNow(topLeft);
@@ -65,7 +65,11 @@ void LoupeWindow::standBeside(const QPoint &devicePointer, bool now)
 
 QRect LoupeWindow::devicePlace() const
 {
-    return tintavo::devicePlace(QRect(m_place, size()), devicePixelRatioF());
+    // Scaled about the top left of the screen it stands on, as the toolkit placed it.
+    const QScreen *on = QGuiApplication::screenAt(m_place);
+    if (!on)
+        on = screen();
+    return tintavo::devicePlace(QRect(m_place, size()), devicePixelRatioF(), on->geometry().topLeft());
 }
 
 void LoupeWindow::moveNow(const QPoint &topLeft)

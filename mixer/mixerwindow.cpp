@@ -16,6 +16,7 @@
 #include "widgets/channelbar.h"
 #include "widgets/colorbox.h"
 #include "widgets/draglabel.h"
+#include "widgets/ratiochange.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,11 +90,15 @@ MixerWindow::MixerWindow(platform::SettingsStore &store, Use use, QWidget *paren
     wireControls();
 }
 
-QPixmap MixerWindow::picture(const Look &look)
+QPixmap MixerWindow::picture(const Look &look, QScreen *screen)
 {
     // An empty path names no file; nothing here reads or writes a setting anyway.
     platform::SettingsStore noSettings {QString()};
     MixerWindow mixer(noSettings, Use::Picture, nullptr);
+    if (screen && screen != mixer.screen()) {
+        mixer.setScreen(screen);
+        mixer.drawPictures();
+    }
     for (int i = 0; i < int(std::min<qsizetype>(look.cells.size(), 16)); ++i)
         mixer.m_customCells->show(i, look.cells[i]);
     mixer.setNotationIndex(look.notationIndex);
@@ -277,6 +282,8 @@ bool MixerWindow::event(QEvent *e)
     const bool handled = QWidget::event(e);
     if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
         m_placement.settle();
+    if (mayChangeRatio(type) && devicePixelRatioF() != m_picturesRatio)
+        drawPictures();
     // The focused control shows its frame from the start, not only once Tab has been pressed. Set
     // at each showing: the restore's placement may make the native window again, which forgets it.
     if (type == QEvent::Show && m_pick)

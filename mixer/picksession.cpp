@@ -48,6 +48,15 @@ bool holdsPointer(PickMode mode)
 
 } // namespace
 
+void PickSession::setPointerPictures(const QPixmap &overLight, const QPixmap &overDark)
+{
+    m_overLight = overLight;
+    m_overDark = overDark;
+    m_pointerPicture = pointerPictureOf(m_pointerOverDark ? m_overDark : m_overLight);
+    if (active())
+        m_peek->setCursor(m_pointerPicture);
+}
+
 PickSession::PickSession(QLabel *peek, const QPixmap &overLight, const QPixmap &overDark, Mixer mixer)
     : QObject(peek)
     , m_peek(peek)

@@ -72,6 +72,9 @@ public:
     // over dark pixels.
     PickSession(QLabel *peek, const QPixmap &overLight, const QPixmap &overDark, Mixer mixer);
     ~PickSession() override;
+    // The pointer pictures drawn again for another device pixel ratio; a pick under way shows
+    // them at once.
+    void setPointerPictures(const QPixmap &overLight, const QPixmap &overDark);
 
     PickMode mode() const { return m_mode; }
     // The pointer samples, the loupe shows and the arrow keys nudge.

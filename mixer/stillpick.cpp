@@ -227,8 +227,12 @@ void StillPick::sample()
     // The loupe stands inside the window of the screen the hot spot is on, beside it; the others
     // hide theirs.
     QVarLengthArray<LoupeScreen, 4> screens;
-    for (const auto &window : m_windows)
-        screens.append({window->stillScreen()->geometry(), window->stillScreen()->devicePixelRatio()});
+    // The still's device pixels scale the whole desktop about its corner.
+    for (const auto &window : m_windows) {
+        const QScreen *screen = window->stillScreen();
+        screens.append({screen->geometry(), screen->devicePixelRatio(),
+            devicePlace(screen->geometry(), screen->devicePixelRatio()).topLeft()});
+    }
     for (const auto &window : m_windows) {
         const QScreen *screen = window->stillScreen();
         if (devicePlace(screen->geometry(), screen->devicePixelRatio()) != part->deviceRect) {

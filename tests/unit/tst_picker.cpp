@@ -107,31 +107,42 @@ void TestPicker::loupePlacement()
 void TestPicker::loupePlace_data()
 {
     // The 122 x 138 loupe beside a pointer given in device pixels, on one or two screens whose
-    // places are in the toolkit's units; an empty second screen is none.
+    // places are in the toolkit's units; an empty second screen is none. The toolkit keeps each
+    // screen's top left in device pixels; a still scales the desktop about its corner instead.
     QTest::addColumn<QRect>("first");
     QTest::addColumn<qreal>("firstRatio");
     QTest::addColumn<QRect>("second");
     QTest::addColumn<qreal>("secondRatio");
+    QTest::addColumn<QPoint>("secondOrigin");
     QTest::addColumn<QPoint>("pointer");
     QTest::addColumn<QPoint>("topLeft");
     const QRect wide(0, 0, 1280, 1024);
     const QRect halved(0, 0, 640, 512);
     const QRect right(1280, 0, 1280, 1024);
     const QRect rightHalved(1280, 0, 640, 512);
+    const QPoint kept(1280, 0);
     const QRect none;
     // clang-format off
-    QTest::newRow("scale 1: below right in the open") << wide << 1.0 << none << 1.0 << QPoint(300, 300) << QPoint(324, 324);
-    QTest::newRow("scale 1: flips both in the bottom right corner") << wide << 1.0 << none << 1.0 << QPoint(1279, 1023) << QPoint(1133, 861);
-    QTest::newRow("scale 2: the device pointer is halved") << halved << 2.0 << none << 1.0 << QPoint(600, 600) << QPoint(324, 324);
-    QTest::newRow("scale 2: an odd device pixel rounds up") << halved << 2.0 << none << 1.0 << QPoint(601, 601) << QPoint(325, 325);
-    QTest::newRow("scale 2: flips at the right edge in the toolkit's units") << halved << 2.0 << none << 1.0 << QPoint(1200, 600) << QPoint(454, 324);
-    QTest::newRow("scale 2: flips up at the bottom edge") << halved << 2.0 << none << 1.0 << QPoint(600, 1000) << QPoint(324, 500 - 24 - 138);
-    QTest::newRow("two screens: flips at the edge between them") << wide << 1.0 << right << 1.0 << QPoint(1200, 300) << QPoint(1054, 324);
-    QTest::newRow("two screens: their shared edge belongs to the second") << wide << 1.0 << right << 1.0 << QPoint(1280, 300) << QPoint(1304, 324);
-    QTest::newRow("two screens: flips at the second's right edge") << wide << 1.0 << right << 1.0 << QPoint(2500, 300) << QPoint(2354, 324);
-    QTest::newRow("second screen at scale 2: halved there") << wide << 1.0 << rightHalved << 2.0 << QPoint(2600, 100) << QPoint(1324, 74);
-    QTest::newRow("second screen at scale 2: flips at its right edge") << wide << 1.0 << rightHalved << 2.0 << QPoint(3800, 100) << QPoint(1900 - 146, 74);
-    QTest::newRow("between the screens' device pixels: on the first") << wide << 1.0 << rightHalved << 2.0 << QPoint(1500, 100) << QPoint(1354, 124);
+    QTest::newRow("scale 1: below right in the open") << wide << 1.0 << none << 1.0 << QPoint() << QPoint(300, 300) << QPoint(324, 324);
+    QTest::newRow("scale 1: flips both in the bottom right corner") << wide << 1.0 << none << 1.0 << QPoint() << QPoint(1279, 1023) << QPoint(1133, 861);
+    QTest::newRow("scale 2: the device pointer is halved") << halved << 2.0 << none << 1.0 << QPoint() << QPoint(600, 600) << QPoint(324, 324);
+    QTest::newRow("scale 2: an odd device pixel rounds up") << halved << 2.0 << none << 1.0 << QPoint() << QPoint(601, 601) << QPoint(325, 325);
+    QTest::newRow("scale 2: flips at the right edge in the toolkit's units") << halved << 2.0 << none << 1.0 << QPoint() << QPoint(1200, 600) << QPoint(454, 324);
+    QTest::newRow("scale 2: flips up at the bottom edge") << halved << 2.0 << none << 1.0 << QPoint() << QPoint(600, 1000) << QPoint(324, 500 - 24 - 138);
+    QTest::newRow("1 and 1: flips at the edge between them") << wide << 1.0 << right << 1.0 << kept << QPoint(1200, 300) << QPoint(1054, 324);
+    QTest::newRow("1 and 1: their shared edge belongs to the second") << wide << 1.0 << right << 1.0 << kept << QPoint(1280, 300) << QPoint(1304, 324);
+    QTest::newRow("1 and 1: flips at the second's right edge") << wide << 1.0 << right << 1.0 << kept << QPoint(2500, 300) << QPoint(2354, 324);
+    QTest::newRow("1 and 2: halved from the second's own top left") << wide << 1.0 << rightHalved << 2.0 << kept << QPoint(1400, 100) << QPoint(1364, 74);
+    QTest::newRow("1 and 2: flips at the second's right edge") << wide << 1.0 << rightHalved << 2.0 << kept << QPoint(2500, 100) << QPoint(1744, 74);
+    QTest::newRow("1 and 2: the last device pixel of the first stays there") << wide << 1.0 << rightHalved << 2.0 << kept << QPoint(1279, 100) << QPoint(1133, 124);
+    QTest::newRow("1 and 1.5: two thirds from the second's own top left") << wide << 1.0 << QRect(1280, 0, 1280, 720) << 1.5 << kept << QPoint(1580, 301) << QPoint(1504, 225);
+    QTest::newRow("1.5 and 1: the first's edge in its own units") << QRect(0, 0, 1280, 960) << 1.5 << QRect(1920, 0, 1280, 1024) << 1.0 << QPoint(1920, 0) << QPoint(1900, 300) << QPoint(1121, 224);
+    QTest::newRow("1.5 and 1: the second unscaled") << QRect(0, 0, 1280, 960) << 1.5 << QRect(1920, 0, 1280, 1024) << 1.0 << QPoint(1920, 0) << QPoint(2000, 100) << QPoint(2024, 124);
+    QTest::newRow("2 and 1: the second unscaled") << wide << 2.0 << QRect(2560, 0, 1280, 1024) << 1.0 << QPoint(2560, 0) << QPoint(2600, 100) << QPoint(2624, 124);
+    QTest::newRow("2 and 2: the second at its own top left") << wide << 2.0 << QRect(2560, 0, 1280, 1024) << 2.0 << QPoint(2560, 0) << QPoint(2600, 100) << QPoint(2604, 74);
+    QTest::newRow("a still at 2: the second halved from the desktop's corner") << wide << 1.0 << rightHalved << 2.0 << QPoint(2560, 0) << QPoint(2600, 100) << QPoint(1324, 74);
+    QTest::newRow("a still at 2: flips at the second's right edge") << wide << 1.0 << rightHalved << 2.0 << QPoint(2560, 0) << QPoint(3800, 100) << QPoint(1900 - 146, 74);
+    QTest::newRow("a still at 2: between the screens' device pixels is on the first") << wide << 1.0 << rightHalved << 2.0 << QPoint(2560, 0) << QPoint(1500, 100) << QPoint(1354, 124);
     // clang-format on
 }
 
@@ -141,11 +152,12 @@ void TestPicker::loupePlace()
     QFETCH(qreal, firstRatio);
     QFETCH(QRect, second);
     QFETCH(qreal, secondRatio);
+    QFETCH(QPoint, secondOrigin);
     QFETCH(QPoint, pointer);
     QFETCH(QPoint, topLeft);
-    std::vector<LoupeScreen> screens {{first, firstRatio}};
+    std::vector<LoupeScreen> screens {{first, firstRatio, first.topLeft()}};
     if (!second.isEmpty())
-        screens.push_back({second, secondRatio});
+        screens.push_back({second, secondRatio, secondOrigin});
     QCOMPARE(tintavo::loupePlace(pointer, QSize(122, 138), screens), topLeft);
 }
 
@@ -204,19 +216,23 @@ void TestPicker::stillSourceRect()
 void TestPicker::devicePlace_data()
 {
     QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QPoint>("origin");
     QTest::addColumn<QRect>("device");
     // clang-format off
-    QTest::newRow("scale 1: the same pixels") << 1.0 << QRect(325, 325, 122, 138);
-    QTest::newRow("scale 2: doubled") << 2.0 << QRect(650, 650, 244, 276);
-    QTest::newRow("scale 1.5: half pixels widened to whole ones") << 1.5 << QRect(487, 487, 184, 208);
+    QTest::newRow("scale 1: the same pixels") << 1.0 << QPoint() << QRect(325, 325, 122, 138);
+    QTest::newRow("scale 2: doubled") << 2.0 << QPoint() << QRect(650, 650, 244, 276);
+    QTest::newRow("scale 1.5: half pixels widened to whole ones") << 1.5 << QPoint() << QRect(487, 487, 184, 208);
+    QTest::newRow("scale 2 about a screen at 100, 200: from its corner") << 2.0 << QPoint(100, 200) << QRect(550, 450, 244, 276);
+    QTest::newRow("scale 1.5 about a screen at 100, 200") << 1.5 << QPoint(100, 200) << QRect(437, 387, 184, 208);
     // clang-format on
 }
 
 void TestPicker::devicePlace()
 {
     QFETCH(qreal, ratio);
+    QFETCH(QPoint, origin);
     QFETCH(QRect, device);
-    QCOMPARE(tintavo::devicePlace(QRect(325, 325, 122, 138), ratio), device);
+    QCOMPARE(tintavo::devicePlace(QRect(325, 325, 122, 138), ratio, origin), device);
 }
 
 void TestPicker::loupeBlock_data()
