@@ -193,9 +193,16 @@ void pickOnceShown(MixerWindow &mixer, const CommandLine &line)
 
 int runApplication(int argc, char **argv)
 {
+    const bool outputOpen = platform::standardStreamOpen(1);
+    platform::fillClosedStandardStreams();
     const CommandLine line = parseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     if (const std::optional<int> status = answerCommandLine(line))
         return *status;
+    // A pick whose code would go nowhere is not begun.
+    if (line.print && !outputOpen) {
+        std::fprintf(stderr, "tintavo: standard output is closed: the code picked would go nowhere\n");
+        return kFailureExitStatus;
+    }
     if (const std::optional<int> status = answerPaletteCommand(line))
         return *status;
 

@@ -68,6 +68,9 @@ void MixerWindow::storeStartValues()
 
 void MixerWindow::storeOnClose()
 {
+    // A pick's copy still waiting for the focus goes into the history stored here and onto the
+    // clipboard handed over at the end, not after them.
+    m_pick->copyWaitingNow();
     storeStartValues();
     // One rewrite for the colour, the place and the history; a lock held by another copy does not
     // hold up the close.
