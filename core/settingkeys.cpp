@@ -18,7 +18,7 @@ constexpr SettingKey makeCellKey(int index)
         SettingKey::Bad::Default, double(kWhite)};
 }
 
-constexpr std::array<SettingKey, 23> kAllKeys = {
+constexpr std::array<SettingKey, 24> kAllKeys = {
     keys::windowLeft,
     keys::windowTop,
     keys::notation,
@@ -26,6 +26,7 @@ constexpr std::array<SettingKey, 23> kAllKeys = {
     keys::color,
     keys::programFolder,
     keys::history,
+    keys::notationTemplate,
     makeCellKey(0),
     makeCellKey(1),
     makeCellKey(2),
@@ -60,7 +61,8 @@ std::optional<double> readSetting(
     const SettingKey &key, const std::optional<QString> &stored, std::optional<double> fallback)
 {
     const std::optional<double> defaultValue = fallback ? fallback : key.defaultValue;
-    if (key.form == SettingKey::Form::Text || key.form == SettingKey::Form::ColorList)
+    if (key.form == SettingKey::Form::Text || key.form == SettingKey::Form::ColorList
+        || key.form == SettingKey::Form::Template)
         return std::nullopt;
     if (!stored)
         return defaultValue;

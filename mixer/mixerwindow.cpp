@@ -161,6 +161,7 @@ void MixerWindow::wireControls()
     connect(m_notationList, &QComboBox::activated, this, &MixerWindow::notationChosen);
     wireKeys();
     wireShortcuts();
+    wireCustomNotation();
 }
 
 QString MixerWindow::swatchToolTip() const
@@ -226,6 +227,7 @@ void MixerWindow::restoreFromSettings()
     m_barDrag.reset();
     m_customCells->restore();
     m_history->restore();
+    restoreCustomNotation();
     const int stored = int(*readSetting(keys::notation, m_store.value(keys::notation)));
     m_notation = notationAt(stored).value_or(Notation::HtmlHex);
     m_color->setChannels(splitPacked(int(*readSetting(keys::color, m_store.value(keys::color)))));

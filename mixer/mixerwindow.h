@@ -75,6 +75,11 @@ public:
     // reads and writes no setting, holds no screen reader and loads no preview.
     static QPixmap picture(const Look &look);
     Notation notation() const { return m_notation; }
+    // The template of the last notation of the list, the user's own, and the dialog that edits
+    // it (from the list's context menu, or F2 on the list): OK stores the template and chooses
+    // that notation, Esc or Cancel changes nothing.
+    QString customNotationTemplate() const { return m_customTemplate; }
+    void editCustomNotation();
 
     // Samples the pixel under the pointer and shows it, as each move of a pick does; the code
     // label waits for the end of the pick.
@@ -202,6 +207,9 @@ private:
     void placePreview();
     void selectNotation(int index);
     void notationChosen(int index);
+    void wireCustomNotation();
+    void restoreCustomNotation();
+    void showCustomNotationItem();
     void endImmediately();
     void barPressed(int channel, double x);
     void barMoved(int channel, double x);
@@ -249,6 +257,7 @@ private:
     QList<QWidget *> m_tabOrder;
 
     Notation m_notation = Notation::HtmlHex;
+    QString m_customTemplate = defaultNotationTemplate();
     // The channel whose bar is being dragged, or none.
     std::optional<int> m_barDrag;
     bool m_previewShown = false;
