@@ -20,10 +20,12 @@ void MixerWindow::wireCustomNotation()
     m_notationList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_notationList, &QComboBox::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(this);
-        QAction *edit = menu.addAction(tr("自作の形式を編集..."), this, &MixerWindow::editCustomNotation);
+        QAction *edit = menu.addAction(tr("自作の形式を編集..."));
         edit->setObjectName(QStringLiteral("editCustomNotation"));
         edit->setShortcut(QKeySequence(Qt::Key_F2));
-        menu.exec(m_notationList->mapToGlobal(at));
+        // The dialog opens once the menu is gone, not from within its event loop.
+        if (menu.exec(m_notationList->mapToGlobal(at)) == edit)
+            editCustomNotation();
     });
     // F2 edits, as it renames in a file manager: on the list, and in its open popup, whichever
     // item is highlighted there.

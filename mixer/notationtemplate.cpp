@@ -23,10 +23,8 @@ public:
         , m_hsl(rgbToHsl({m_red / 255.0, m_green / 255.0, m_blue / 255.0}))
         , m_oklch(oklabToOklch(oklabOfChannels(m_red, m_green, m_blue)))
     {
-        // A grey's a and b come out of the matrices as noise, which would give it a hue; and as
+        // A grey's a and b come out of the matrices as noise, which gives it a hue of chance; as
         // the oklch() notation has it, a chroma written 0 has no hue to speak of.
-        if (isGrey())
-            m_oklch.chroma = m_hsl.hue = 0;
         if (shortDecimalText(m_oklch.chroma, kOklchChromaDecimals) == u"0")
             m_oklch.hue = 0;
     }
@@ -74,8 +72,6 @@ public:
     }
 
 private:
-    bool isGrey() const { return m_red == m_green && m_green == m_blue; }
-
     int m_red;
     int m_green;
     int m_blue;
