@@ -18,26 +18,38 @@ namespace tintavo {
 void MixerWindow::wireCustomNotation()
 {
     m_notationList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_notationList, &QComboBox::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu menu(this);
-        QAction *edit = menu.addAction(tr("自作の形式を編集..."));
-        edit->setObjectName(QStringLiteral("editCustomNotation"));
-        edit->setShortcut(QKeySequence(Qt::Key_F2));
-        // The dialog opens once the menu is gone, not from within its event loop.
-        if (menu.exec(m_notationList->mapToGlobal(at)) == edit)
-            editCustomNotation();
+    connect(m_notationList, &QComboBox::customContextMenuRequested, this,
+        [this](const QPoint &at) { openNotationMenu(m_notationList->mapToGlobal(at)); });
+    // On the list: F2 edits, as it renames in a file manager, in its open popup too; the menu key
+    // (or Shift+F10) opens the menu, as on any control with one.
+    const auto bind = [this](QWidget *on, const QKeySequence &key, auto run) {
+        auto *shortcut = new QShortcut(key, on);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, run);
+    };
+    bind(m_notationList, QKeySequence(Qt::Key_F2), [this] { editCustomNotation(); });
+    bind(m_notationList->view(), QKeySequence(Qt::Key_F2), [this] {
+        m_notationList->hidePopup();
+        // Once the key press that closed the popup is done with.
+        QMetaObject::invokeMethod(this, &MixerWindow::editCustomNotation, Qt::QueuedConnection);
     });
-    // F2 edits, as it renames in a file manager: on the list, and in its open popup, whichever
-    // item is highlighted there.
-    for (QWidget *on : {static_cast<QWidget *>(m_notationList), static_cast<QWidget *>(m_notationList->view())}) {
-        auto *edit = new QShortcut(QKeySequence(Qt::Key_F2), on);
-        edit->setContext(Qt::WidgetShortcut);
-        connect(edit, &QShortcut::activated, this, [this] {
-            m_notationList->hidePopup();
-            editCustomNotation();
-        });
-    }
+    const auto menuBelow
+        = [this] { openNotationMenu(m_notationList->mapToGlobal(m_notationList->rect().bottomLeft())); };
+    bind(m_notationList, QKeySequence(Qt::Key_Menu), menuBelow);
+    bind(m_notationList, QKeySequence(Qt::SHIFT | Qt::Key_F10), menuBelow);
+    // Before the key that opens the list is added to what a screen reader is told of it.
     m_notationList->setAccessibleDescription(tr("F2で自作の形式を編集"));
+}
+
+void MixerWindow::openNotationMenu(const QPoint &global)
+{
+    QMenu menu(this);
+    QAction *edit = menu.addAction(tr("自作の形式を編集..."));
+    edit->setObjectName(QStringLiteral("editCustomNotation"));
+    edit->setShortcut(QKeySequence(Qt::Key_F2));
+    // The dialog opens once the menu is gone, not from within its event loop.
+    if (menu.exec(global) == edit)
+        editCustomNotation();
 }
 
 void MixerWindow::restoreCustomNotation()

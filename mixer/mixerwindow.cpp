@@ -160,8 +160,8 @@ void MixerWindow::wireControls()
     connect(m_helpButton, &QToolButton::clicked, this, &MixerWindow::openHelp);
     connect(m_notationList, &QComboBox::activated, this, &MixerWindow::notationChosen);
     wireKeys();
-    wireShortcuts();
     wireCustomNotation();
+    wireShortcuts();
 }
 
 QString MixerWindow::swatchToolTip() const

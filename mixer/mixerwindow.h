@@ -208,6 +208,7 @@ private:
     void selectNotation(int index);
     void notationChosen(int index);
     void wireCustomNotation();
+    void openNotationMenu(const QPoint &global);
     void restoreCustomNotation();
     void showCustomNotationItem();
     void endImmediately();

@@ -90,7 +90,8 @@ private Q_SLOTS:
 private:
     MixerWindow *shownMixer(const QByteArray &settings);
     QComboBox *list() const { return m_f.control<QComboBox>(QStringLiteral("notationList")); }
-    // Opens the dialog as a user does: F2 on the list, F2 in its open popup, or its context menu.
+    // Opens the dialog as a user does: F2 on the list or in its open popup, or from the list's
+    // menu, opened with the right button or the menu key.
     void openDialog(const QString &how);
     QString copied()
     {
@@ -133,9 +134,13 @@ void TestCustomNotation::openDialog(const QString &how)
                 QTest::keyClick(menu, Qt::Key_Return);
             },
             &menuSeen, true);
-        const QPoint at(5, 5);
-        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, notations->mapToGlobal(at));
-        QApplication::sendEvent(notations, &rightClick);
+        if (how == u"the menu key") {
+            QTest::keyClick(notations, Qt::Key_Menu);
+        } else {
+            const QPoint at(5, 5);
+            QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, notations->mapToGlobal(at));
+            QApplication::sendEvent(notations, &rightClick);
+        }
         QVERIFY(menuSeen);
     }
 }
@@ -149,6 +154,7 @@ void TestCustomNotation::writtenAndCopied_data()
     QTest::newRow("F2 on the list, an ARGB literal") << "F2 on the list" << "0xFF{RR}{GG}{BB}" << "0xFF3A6EA5";
     QTest::newRow("F2 in the open popup, HSL") << "F2 in the open popup" << "{h} {s}% {l}%" << "210.8 48% 43.7%";
     QTest::newRow("context menu, blanks at the ends") << "context menu" << " {rr}{gg}{bb} " << " 3a6ea5 ";
+    QTest::newRow("the menu key, OKLCH") << "the menu key" << "{L} {C} {H}" << "52.8 0.10358 251.54";
 }
 // clang-format on
 
@@ -172,7 +178,7 @@ void TestCustomNotation::writtenAndCopied()
         },
         &seen);
     openDialog(how);
-    QVERIFY(seen);
+    QTRY_VERIFY(seen);
     QCOMPARE(shown, QStringLiteral("この色では: ") + result);
 
     // The list turns to the template, shown as the item's text, and both are stored at once.
@@ -229,7 +235,7 @@ void TestCustomNotation::cancelChangesNothing()
         },
         &seen);
     openDialog(QStringLiteral("F2 on the list"));
-    QVERIFY(seen);
+    QTRY_VERIFY(seen);
     if (how == u"emptied") {
         QVERIFY(stayedOpen);
         QVERIFY(!okEnabled);
