@@ -185,6 +185,7 @@ void TestCustomNotation::writtenAndCopied()
     QCOMPARE(int(mixer->notation()), int(Notation::Custom));
     QCOMPARE(list()->currentIndex(), 8);
     QCOMPARE(list()->itemText(8), notationTemplate);
+    QCOMPARE(list()->itemData(8, Qt::AccessibleTextRole).toString(), QStringLiteral("自作の形式 ") + notationTemplate);
     const QString file = m_f.settingsText();
     QVERIFY2(file.contains(QStringLiteral("[Notation]\nTemplate=\"%1\"\n").arg(notationTemplate)), qPrintable(file));
     QVERIFY2(file.contains(QStringLiteral("Ctype=8\n")), qPrintable(file));
