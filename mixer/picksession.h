@@ -147,6 +147,10 @@ private:
     void grabForOneClick();
     // A one-click pick ends without adopting, in `next`.
     void cancelOneClick(PickMode next);
+    // clickAdopted() for a pick on the portal's way, once the mixer has the focus back from the
+    // still or the desktop's picker, or after kFocusWaitMs.
+    void adoptedByClickOnceFocused();
+    static constexpr int kFocusWaitMs = 1000;
     // The loupe of the last pick, made again when another program has destroyed its window.
     void renewLostLoupe();
 

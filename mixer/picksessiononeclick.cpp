@@ -3,12 +3,14 @@
 #include "mixer/oneclickgrab.h"
 #include "mixer/picker.h"
 #include "mixer/picksession.h"
+#include "platform/clipboard.h"
 #include "platform/screenreader.h"
 #include "platform/windowplacement.h"
 
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 namespace tintavo {
@@ -77,6 +79,15 @@ void PickSession::grabForOneClick()
         return;
     }
     QTimer::singleShot(50, this, [this] { grabForOneClick(); });
+}
+
+void PickSession::adoptedByClickOnceFocused()
+{
+    QPointer<PickSession> session(this);
+    platform::whenClipboardSettable(m_peek->window()->windowHandle(), kFocusWaitMs, [session] {
+        if (session)
+            Q_EMIT session->clickAdopted();
+    });
 }
 
 void PickSession::renewLostLoupe()

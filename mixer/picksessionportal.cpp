@@ -20,7 +20,7 @@ void PickSession::preparePortal()
         portalAnswered();
         Q_EMIT portalPicked(color);
         if (m_portalOneClick)
-            Q_EMIT clickAdopted();
+            adoptedByClickOnceFocused();
     });
     // Esc in the desktop's picker: the user knows what happened.
     connect(m_portal, &platform::ColorPortal::cancelled, this, &PickSession::portalAnswered);
@@ -127,7 +127,7 @@ void PickSession::pickFromStill(bool oneClick)
         // set the clipboard, which the portal's picker, a program of its own, never gives.
         connect(m_still, &StillPick::ended, this, [this] {
             if (m_stillOneClick)
-                Q_EMIT clickAdopted();
+                adoptedByClickOnceFocused();
         });
         connect(m_still, &StillPick::cancelled, this, &PickSession::cancelled);
         connect(m_still, &StillPick::refused, this, [this] { askPortal(m_stillOneClick); });

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QWindow;
+
 namespace tintavo::platform {
 
 // Empties the clipboard of every format and puts plain text on it, where other programs read it.
@@ -21,6 +23,12 @@ void clearClipboard();
 // it, or after timeoutMs, or at once when there is nothing to hand over. The event loop keeps
 // running meanwhile, since the manager reads the text from us.
 void handOverClipboard(int timeoutMs, std::function<void()> then);
+
+// Runs `copy` once `window` has the keyboard focus: at once where it has it, else when it takes it,
+// or after timeoutMs where it never does. A text set while the focus is still on its way back from
+// a window that has just gone can be lost: under Xwayland the compositor's bridge puts the Wayland
+// clipboard back over the X one each time an X window takes the focus, until it has read ours.
+void whenClipboardSettable(QWindow *window, int timeoutMs, std::function<void()> copy);
 
 // The system beep.
 void beep();

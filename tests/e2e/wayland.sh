@@ -25,7 +25,8 @@
 #
 # After wl_begin, WAYLAND_DISPLAY names the compositor, SWAYSOCK its control socket,
 # WL_X_DISPLAY the Xwayland display, and copies of the program start on native Wayland
-# (wl_use_xwayland: on Xwayland from then on).
+# (wl_use_xwayland: on Xwayland from then on). WL_SWAY_DEBUG=1 has sway write its debug log
+# (logs/sway.log), where its X selection bridge says what it takes and gives.
 #
 # The steps are sourced from wayland/: the desk itself (wayland/desk.sh), and what a user sees
 # and does on it (wayland/tools.sh).

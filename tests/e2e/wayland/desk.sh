@@ -126,7 +126,7 @@ xwayland enable
 EOF
     wl_service sway "${as[@]}" env -i PATH=/usr/bin:/bin HOME="$E2E_TMP/sway-home" XDG_RUNTIME_DIR="$runtime" XCURSOR_PATH="$XCURSOR_PATH" \
         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 \
-        sway -c "$E2E_TMP/sway.conf"
+        sway ${WL_SWAY_DEBUG:+-d} -c "$E2E_TMP/sway.conf"
     local pid=$WL_SERVICE_PID socket=''
     _sway_answers()
     {

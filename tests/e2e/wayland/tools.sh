@@ -168,3 +168,28 @@ wl_assert_clipboard()
         sleep 0.02
     done
 }
+
+# wl_put_clipboard TEXT: another Wayland program (wl-copy) holds TEXT on the clipboard, until the
+# next copy takes it.
+wl_put_clipboard()
+{
+    local text=$1
+    timeout 60 wl-copy --foreground -- "$text" &
+    E2E_PIDS+=("$!")
+    _wl_holds_text()
+    {
+        [ "$(wl_clipboard_text || true)" = "$text" ]
+    }
+    wait_until 3000 "wl-copy to hold '$text' on the clipboard" _wl_holds_text
+}
+
+# wl_assert_pixel WHAT X Y "R G B": the output's pixel X, Y shows that colour within 2 s.
+wl_assert_pixel()
+{
+    local what=$1 x=$2 y=$3 expected=$4 found=''
+    local deadline=$(($(now_ms) + 2000))
+    until found=$(wl_pixel "$x" "$y") && [ "$found" = "$expected" ]; do
+        (($(now_ms) < deadline)) || e2e_fail "$what (pixel $x,$y as R G B): expected '$expected', found '$found'"
+        sleep 0.02
+    done
+}
