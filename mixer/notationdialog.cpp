@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tintavo {
 
 NotationDialog::NotationDialog(const QString &notationTemplate, const Channels &color, QWidget *parent)
@@ -36,6 +38,8 @@ NotationDialog::NotationDialog(const QString &notationTemplate, const Channels &
         this);
     fields->setObjectName(QStringLiteral("templateFields"));
     fields->setTextFormat(Qt::PlainText);
+    // The list of fields sets the dialog's width; the result may take as much.
+    m_resultWidth = std::max(fields->sizeHint().width(), m_templateEdit->minimumWidth());
 
     m_okButton = new QPushButton(tr("OK"), this);
     m_okButton->setObjectName(QStringLiteral("okButton"));
@@ -75,7 +79,7 @@ void NotationDialog::showResult()
     case TemplateProblem::None: {
         // A long result is cut to the line's width: the dialog keeps its size while the user types.
         const QString result = tr("この色では: %1").arg(expandNotationTemplate(text, m_color));
-        m_result->setText(m_result->fontMetrics().elidedText(result, Qt::ElideRight, m_templateEdit->minimumWidth()));
+        m_result->setText(m_result->fontMetrics().elidedText(result, Qt::ElideRight, m_resultWidth));
         break;
     }
     case TemplateProblem::Empty:

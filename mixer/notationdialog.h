@@ -26,6 +26,7 @@ private:
     void showResult();
 
     Channels m_color;
+    int m_resultWidth = 0;
     QLineEdit *m_templateEdit = nullptr;
     QLabel *m_result = nullptr;
     QPushButton *m_okButton = nullptr;
