@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/packedcolor.h"
+#include "mixer/notation.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +20,22 @@ struct CommandLine
         ShowHelp,
         ShowVersion,
         Refuse, // an option this program does not know: `problem` says which, in one line
+        // A value the program cannot use (a notation name it does not know, a text that is no
+        // colour): `problem` says why, in one line, and the program ends with status 1.
+        RefuseValue,
     };
     Action action = Action::Run;
     // Start a one-click pick of a colour from the screen, in the running copy if there is one.
     bool pick = false;
+    // With --pick: the pick runs on its own, with no mixer, no other copy asked and no setting
+    // read or written, and the code of the pixel it adopts is printed in `format` on standard
+    // output instead of copied.
+    bool print = false;
+    Notation format = Notation::HtmlHex;
+    // The colour to set at start, or in the copy that runs, read as a paste reads its text.
+    std::optional<Channels> color;
+    // What reading that text lost (an alpha, a colour outside sRGB), in one line; empty when nothing.
+    std::string colorNotice;
     std::string problem;
     // Write the custom cells and the history to this palette file, or read this file's colours
     // into the cells, and end: on the text console, with no window and no other copy asked.
@@ -41,5 +57,7 @@ std::string versionLine();
 
 // The exit status for a command line that is refused, as command-line tools use it.
 inline constexpr int kUsageExitStatus = 2;
+// The exit status for a value refused, a pick cancelled, a palette file refused.
+inline constexpr int kFailureExitStatus = 1;
 
 } // namespace tintavo

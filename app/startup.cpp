@@ -3,12 +3,15 @@
 
 #include "app/commandline.h"
 #include "app/palettecommand.h"
+#include "app/printpick.h"
 #include "app/translations.h"
 #include "app/version.h"
 #include "app/windowwiring.h"
+#include "core/packedcolor.h"
 #include "core/scalefactor.h"
 #include "core/settingkeys.h"
 #include "mixer/mixerwindow.h"
+#include "mixer/notationtemplate.h"
 #include "platform/clipboard.h"
 #include "platform/displaycheck.h"
 #include "platform/fonts.h"
@@ -86,9 +89,14 @@ std::optional<int> answerCommandLine(const CommandLine &line)
     case CommandLine::Action::Refuse:
         std::fprintf(stderr, "tintavo: %s\n", line.problem.c_str());
         return kUsageExitStatus;
+    case CommandLine::Action::RefuseValue:
+        std::fprintf(stderr, "tintavo: %s\n", line.problem.c_str());
+        return kFailureExitStatus;
     case CommandLine::Action::Run:
-        if (!line.notice.empty())
-            std::fprintf(stderr, "tintavo: %s\n", line.notice.c_str());
+        for (const std::string &said : {line.notice, line.colorNotice}) {
+            if (!said.empty())
+                std::fprintf(stderr, "tintavo: %s\n", said.c_str());
+        }
         break;
     }
     return std::nullopt;
@@ -101,6 +109,16 @@ void nameTheApplication()
     QApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
 }
 
+// A colour from the command line goes into the mixer and its history as a typed one does. A pick
+// going on keeps the pointer's colour, and a mixer closing keeps what it stores.
+void setColorAsTyped(MixerWindow &mixer, const QColor &color)
+{
+    if (mixer.isClosed() || mixer.isPicking())
+        return;
+    mixer.colorModel()->setColor(color);
+    mixer.remember(color);
+}
+
 // A later copy's hand-over brings the mixer forward; a shutdown or a closed session ends the
 // program as the close box does, storing its state.
 void answerOtherProcesses(MixerWindow &mixer, platform::SingleInstance &instance)
@@ -108,6 +126,11 @@ void answerOtherProcesses(MixerWindow &mixer, platform::SingleInstance &instance
     QObject::connect(
         &instance, &platform::SingleInstance::activateRequested, &mixer, &MixerWindow::activateFromHandOver);
     QObject::connect(&instance, &platform::SingleInstance::pickRequested, &mixer, &MixerWindow::startOneClickPick);
+    QObject::connect(&instance, &platform::SingleInstance::colorRequested, &mixer,
+        [&mixer](const QColor &color, const QByteArray &token) {
+            setColorAsTyped(mixer, color);
+            mixer.activateFromHandOver(token);
+        });
     instance.listen();
     platform::onTerminationRequest([&mixer] { mixer.close(); });
 }
@@ -157,12 +180,15 @@ int runApplication(int argc, char **argv)
     if (const std::optional<int> status = answerPaletteCommand(line))
         return *status;
 
-    // A later copy hands over before it creates any window or touches any setting.
+    // A later copy hands over before it creates any window or touches any setting. A pick that
+    // prints is no copy on the display: it neither asks the one that runs nor answers later ones.
     const platform::DisplayInUse display = platform::displayInUse(argc, argv);
-    platform::SingleInstance instance(platform::instanceDisplayKey(display));
-    const char *request
-        = line.pick ? platform::SingleInstance::kPickRequest : platform::SingleInstance::kActivateRequest;
-    if (const auto start = instance.claimOrHandOver(1000, request, platform::handOverToken(display));
+    platform::SingleInstance instance(line.print ? QString() : platform::instanceDisplayKey(display));
+    const QByteArray request = line.color
+        ? platform::SingleInstance::colorRequest(colorFromPacked(packedColor(*line.color)))
+        : line.pick ? QByteArray(platform::SingleInstance::kPickRequest)
+                    : QByteArray(platform::SingleInstance::kActivateRequest);
+    if (const auto start = instance.claimOrHandOver(1000, request.constData(), platform::handOverToken(display));
         start != platform::SingleInstance::Start::Run)
         return start == platform::SingleInstance::Start::HandedOver ? 0 : 1;
 
@@ -183,8 +209,16 @@ int runApplication(int argc, char **argv)
     // The source texts are Japanese, and so is the C locale's interface.
     const QString language = installTranslations();
     platform::installFontSubstitutes(language.isEmpty() || language == u"ja");
+    const QString settingsPath = platform::defaultSettingsPath(QString::fromLatin1(kApplicationName));
+    // The user's own notation is the one setting the pick for scripts reads; it writes none.
+    if (line.print) {
+        return runPrintPick(line.format,
+            line.format == Notation::Custom
+                ? notationTemplateFromStored(platform::SettingsStore::peek(settingsPath, keys::notationTemplate))
+                : QString());
+    }
 
-    platform::SettingsStore store(platform::defaultSettingsPath(QString::fromLatin1(kApplicationName)));
+    platform::SettingsStore store(settingsPath);
     MixerWindow mixer(store);
     giveMixerItsWindows(mixer);
     answerOtherProcesses(mixer, instance);
@@ -194,6 +228,8 @@ int runApplication(int argc, char **argv)
     // loop could see its last window close.
     if (mixer.isClosed())
         return 0;
+    if (line.color)
+        setColorAsTyped(mixer, colorFromPacked(packedColor(*line.color)));
     pickOnceShown(mixer, line);
 
     const int status = app.exec();

@@ -18,10 +18,11 @@ constexpr SettingKey makeCellKey(int index)
         SettingKey::Bad::Default, double(kWhite)};
 }
 
-constexpr std::array<SettingKey, 24> kAllKeys = {
+constexpr std::array<SettingKey, 25> kAllKeys = {
     keys::windowLeft,
     keys::windowTop,
     keys::notation,
+    keys::colorModel,
     keys::onTop,
     keys::color,
     keys::programFolder,

@@ -56,6 +56,10 @@ inline constexpr SettingKey windowTop {
 // The notation of the code text, 0..8 in the order of the notation list.
 inline constexpr SettingKey notation {
     kSectionExec, "Ctype", SettingKey::Form::Integer, 0, 8, SettingKey::Bad::Default, 0.0};
+// The model the bars edit in, 0..3: RGB, HSV, HSL, OKLCH. Files from before it was stored read
+// as RGB.
+inline constexpr SettingKey colorModel {
+    kSectionExec, "Model", SettingKey::Form::Integer, 0, 3, SettingKey::Bad::Default, 0.0};
 // Whether the mixer stays above other windows (1) or not (0); nothing readable leaves the choice as it starts.
 inline constexpr SettingKey onTop {
     kSectionExec, "TOPMOST", SettingKey::Form::Integer, 0, 1, SettingKey::Bad::Absent, std::nullopt};

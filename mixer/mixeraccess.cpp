@@ -3,6 +3,7 @@
 // keys each one takes (each doing what the mouse does there), and the names that say the state.
 #include "core/gridstep.h"
 #include "core/packedcolor.h"
+#include "mixer/csscolor.h"
 #include "mixer/editing.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
@@ -20,6 +21,7 @@
 #include <QShortcut>
 #include <QToolButton>
 
+#include <cmath>
 #include <optional>
 
 namespace tintavo {
@@ -59,20 +61,11 @@ void MixerWindow::describeControls()
     // A window with a frame and a title, which a screen reader follows while it is active.
     setAccessibleFace(this, {QAccessible::Window, {}, {}, {}, 0});
 
-    static const char *const kChannelNames[3] = {QT_TR_NOOP("赤 %1"), QT_TR_NOOP("緑 %1"), QT_TR_NOOP("青 %1")};
-    const QString barKeys = tr("←→で1、PageUp/PageDownで16、Home/Endで0/255");
     for (int i = 0; i < 3; ++i) {
         m_channelFocus[i] = new FocusOverlay(m_channelValue[i]);
         m_channelFocus[i]->setObjectName(QStringLiteral("channelFocus%1").arg(i));
-        // The number is in the name too, as it stands next to the bar; the value is what a
-        // reader's slider commands read and set.
-        AccessibleFace bar {QAccessible::Slider, [this, i] { return tr(kChannelNames[i]).arg(m_color->captions()[i]); },
-            {}, platform::AccessibleValue {}, 0};
-        bar.value->current = [this, i] { return channelValue(m_color->state().channels(), i); };
-        bar.value->set = [this, i](int value) { m_color->setCaption(i, QString::number(value)); };
-        setAccessibleFace(m_channelFocus[i], std::move(bar));
-        m_channelFocus[i]->setAccessibleDescription(barKeys);
     }
+    describeBars();
 
     for (int i = 0; i < 16; ++i) {
         m_cells[i]->setFocusPolicy(Qt::TabFocus);
@@ -118,6 +111,57 @@ void MixerWindow::describeControls()
         m_tabOrder.append(cell);
     m_tabOrder << m_stepDown << m_stepUp << m_peekFocus << m_swatch;
     m_chartButton->setFocus();
+}
+
+void MixerWindow::describeBars()
+{
+    static const char *const kTips[3] = {QT_TR_NOOP("ドラッグで赤の値(0-255)"), QT_TR_NOOP("ドラッグで緑の値(0-255)"),
+        QT_TR_NOOP("ドラッグで青の値(0-255)")};
+    static const char *const kChannelNames[3] = {QT_TR_NOOP("赤 %1"), QT_TR_NOOP("緑 %1"), QT_TR_NOOP("青 %1")};
+    const ColorModel model = m_color->model();
+    // The bars' own menu, which shows nowhere until it is opened.
+    const QString menuTip = u'\n' + tr("右クリックかAlt+Mでモデルを選択(RGB、HSV、HSL、OKLCH)");
+    for (int i = 0; i < 3; ++i) {
+        if (model == ColorModel::Rgb) {
+            m_channelValue[i]->setToolTip(tr(kTips[i]) + menuTip);
+            // The number is in the name too, as it stands next to the bar; the value is what a
+            // reader's slider commands read and set.
+            AccessibleFace bar {QAccessible::Slider,
+                [this, i] { return tr(kChannelNames[i]).arg(m_color->captions()[i]); }, {},
+                platform::AccessibleValue {}, 0};
+            bar.value->current = [this, i] { return channelValue(m_color->state().channels(), i); };
+            bar.value->set = [this, i](int value) { m_color->setCaption(i, QString::number(value)); };
+            setAccessibleFace(m_channelFocus[i], std::move(bar));
+            m_channelFocus[i]->setAccessibleDescription(tr("←→で1、PageUp/PageDownで16、Home/Endで0/255"));
+            continue;
+        }
+        const ChannelRange &range = channelRange(model, i);
+        const QString top = channelValueText(model, i, range.maximum);
+        m_channelValue[i]->setToolTip(tr("ドラッグで%1の値(0-%2)").arg(barName(i), top) + menuTip);
+        // The reader's slider commands count whole units, chroma in thousandths.
+        const double scale = range.unit == ChannelUnit::Chroma ? 1000 : 1;
+        const auto spoken = [this, i, model] {
+            const double value = m_color->state().values()[size_t(i)];
+            const QString number = shortDecimalText(value, channelRange(model, i).decimals);
+            switch (channelRange(model, i).unit) {
+            case ChannelUnit::Degrees:
+                return tr("%1 %2度").arg(barName(i), number);
+            case ChannelUnit::Percent:
+                return tr("%1 %2パーセント").arg(barName(i), number);
+            default:
+                return barName(i) + u' ' + number;
+            }
+        };
+        AccessibleFace bar {QAccessible::Slider, spoken, {},
+            platform::AccessibleValue {0, int(std::lround(range.maximum * scale)), 1, {}, {}}, 0};
+        bar.value->current
+            = [this, i, scale] { return int(std::lround(m_color->state().values()[size_t(i)] * scale)); };
+        bar.value->set = [this, i, scale](int value) { m_color->setValue(i, value / scale); };
+        setAccessibleFace(m_channelFocus[i], std::move(bar));
+        m_channelFocus[i]->setAccessibleDescription(
+            tr("←→で%1、PageUp/PageDownで%2、Home/Endで0/%3")
+                .arg(channelValueText(model, i, range.keyStep), channelValueText(model, i, range.maximum / 16), top));
+    }
 }
 
 bool MixerWindow::focusNextPrevChild(bool next)
@@ -182,6 +226,21 @@ void MixerWindow::wireKeys()
 
 void MixerWindow::barKey(int channel, const QKeyEvent *key, bool *handled)
 {
+    // The menu key (or Shift+F10) opens the model menu, as on any control with a menu.
+    if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+        *handled = true;
+        const QWidget *bar = m_channelFocus[size_t(channel)];
+        openModelMenu(bar->mapToGlobal(bar->rect().bottomLeft()));
+        return;
+    }
+    if (const ColorModel model = m_color->model(); model != ColorModel::Rgb) {
+        if (const auto value
+            = channelKeyValue(model, channel, key->key(), m_color->state().values()[size_t(channel)])) {
+            *handled = true;
+            m_color->setValue(channel, *value);
+        }
+        return;
+    }
     if (const std::optional<int> value = barKeyValue(key->key(), channelValue(m_color->state().channels(), channel))) {
         *handled = true;
         m_color->setCaption(channel, QString::number(*value));

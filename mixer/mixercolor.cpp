@@ -5,6 +5,21 @@ namespace tintavo {
 
 MixerColor::MixerColor(QObject *parent) : QObject(parent) { }
 
+void MixerColor::setModel(ColorModel model)
+{
+    set(ColorState::inModel(model, m_state.channels()));
+}
+
+void MixerColor::setValue(int channel, double value)
+{
+    set(m_state.withValue(channel, value));
+}
+
+void MixerColor::setValues(const ModelValues &values)
+{
+    set(ColorState(model(), values));
+}
+
 void MixerColor::setCaptions(const ChannelCaptions &captions)
 {
     set(ColorState(captions));
@@ -17,7 +32,7 @@ void MixerColor::setCaption(int channel, const QString &caption)
 
 void MixerColor::setChannels(const Channels &channels)
 {
-    set(ColorState(channels));
+    set(ColorState::inModel(model(), channels));
 }
 
 void MixerColor::setColor(const QColor &color)

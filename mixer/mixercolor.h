@@ -20,8 +20,16 @@ public:
     const ChannelCaptions &captions() const { return m_state.captions(); }
     QColor color() const { return m_state.color(); }
 
+    ColorModel model() const { return m_state.model(); }
+    // The same colour, exactly, on bars of `model`: its values worked out from the channels.
+    void setModel(ColorModel model);
+
     void setCaptions(const ChannelCaptions &captions);
+    // One of the model's values, or all three, as the bars set them.
+    void setValue(int channel, double value);
+    void setValues(const ModelValues &values);
     void setCaption(int channel, const QString &caption);
+    // A colour from outside the bars (a cell, the chart, a pick, a paste), in the model shown.
     void setChannels(const Channels &channels);
     void setColor(const QColor &color);
     // A pick's sample, shown as any colour while the code label waits for the pick's end.

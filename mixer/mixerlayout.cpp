@@ -8,6 +8,7 @@
 #include "widgets/channelbar.h"
 #include "widgets/colorbox.h"
 #include "widgets/draglabel.h"
+#include "widgets/gradientbar.h"
 #include "widgets/twipsplace.h"
 
 #include <QApplication>
@@ -104,8 +105,6 @@ void MixerWindow::buildControls()
 {
     setWindowIcon(icon(Icon::Window));
     // Channel strips: a sunken box each, the value label over its bar.
-    static const char *const kChannelTips[3] = {QT_TR_NOOP("ドラッグで赤の値(0-255)"),
-        QT_TR_NOOP("ドラッグで緑の値(0-255)"), QT_TR_NOOP("ドラッグで青の値(0-255)")};
     for (int i = 0; i < 3; ++i) {
         m_channelTrack[i] = makeBox(this, QStringLiteral("channelTrack%1").arg(i), ColorBox::Border::Sunken, Qt::white);
         placeTwips(m_channelTrack[i], 30, 360 + 300 * i, 3885, 300);
@@ -113,12 +112,16 @@ void MixerWindow::buildControls()
         m_channelBar[i] = new ChannelBar(pictures::channelBar(i), m_channelTrack[i]);
         m_channelBar[i]->setObjectName(QStringLiteral("channelBar%1").arg(i));
         placeTwips(m_channelBar[i], 0, 0, 240, 240);
+        // The track outside RGB, under the value as the bar is.
+        m_channelGradient[i] = new GradientBar(m_channelTrack[i]);
+        m_channelGradient[i]->setObjectName(QStringLiteral("channelGradient%1").arg(i));
+        placeTwips(m_channelGradient[i], 0, 0, 3825, 240);
+        m_channelGradient[i]->hide();
 
         m_channelValue[i]
             = makeLabel<DragLabel>(m_channelTrack[i], QStringLiteral("channelValue%1").arg(i), QStringLiteral("0"));
         m_channelValue[i]->setAlignment(Qt::AlignCenter);
         m_channelValue[i]->setFont(platform::fontInPoints(QStringLiteral("MS UI Gothic"), 9.75));
-        m_channelValue[i]->setToolTip(tr(kChannelTips[i]));
         // Black on every track: the track is white whatever the theme, and a dark theme's text
         // colour would be white on white.
         setTextColor(m_channelValue[i], Qt::black);
@@ -130,6 +133,7 @@ void MixerWindow::buildControls()
         QList<QColor> rowColors;
         for (int y = 0; y < rows.height(); ++y)
             rowColors << rows.pixelColor(0, y);
+        m_barRows[i] = rowColors;
         m_channelValue[i]->setBackdropRows(rowColors);
     }
 

@@ -11,6 +11,8 @@
 #include <QShortcut>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace tintavo {
 
 namespace {
@@ -68,6 +70,14 @@ void MixerWindow::wireShortcuts()
     bindLetter(Qt::Key_P, m_peekLabel, m_peekFocus, [this] {
         m_peekFocus->setFocus(Qt::ShortcutFocusReason);
         startOneClickPick();
+    });
+    // "Model": the bars' menu of models, under the bar that has the focus or the first.
+    bind(QKeySequence(Qt::ALT | Qt::Key_M), Qt::WindowShortcut, [this] {
+        if (isPicking())
+            return;
+        const auto focused = std::find(m_channelFocus.cbegin(), m_channelFocus.cend(), focusWidget());
+        const QWidget *bar = focused != m_channelFocus.cend() ? *focused : m_channelFocus[0];
+        openModelMenu(bar->mapToGlobal(bar->rect().bottomLeft()));
     });
     // "Recent": the history window, which has no button of its own on the mixer.
     bind(QKeySequence(Qt::ALT | Qt::Key_R), Qt::WindowShortcut, [this] {

@@ -109,9 +109,9 @@ void MixerWindow::wireControls()
         // The press grabs the pointer for this label: moves and the release keep coming here
         // while any button is held, wherever the pointer goes.
         DragLabel *value = m_channelValue[i];
-        connect(value, &DragLabel::pressed, this, [this, i](QMouseEvent *e) { barPressed(i, e->position().x()); });
+        connect(value, &DragLabel::pressed, this, [this, i](QMouseEvent *e) { barPressed(i, e); });
         connect(value, &DragLabel::moved, this, [this, i](QMouseEvent *e) { barMoved(i, e->position().x()); });
-        connect(value, &DragLabel::released, this, [this, i](QMouseEvent *e) { barReleased(i, e->position().x()); });
+        connect(value, &DragLabel::released, this, [this, i](QMouseEvent *e) { barReleased(i, e); });
     }
     // Any button starts a pick; moves and the release keep coming to "peek" wherever the pointer
     // goes, over other programs too.
@@ -189,11 +189,15 @@ void MixerWindow::showColor()
         m_swatch->showColorNow(color.color());
     else
         m_swatch->setColor(color.color());
-    for (int i = 0; i < 3; ++i) {
-        if (const int width = color.barWidth(i); m_channelBar[i]->width() != width)
-            m_channelBar[i]->resize(width, m_channelBar[i]->height());
-        m_channelValue[i]->changeText(color.captions()[i]);
-        m_channelValue[i]->setBackdropArea(m_channelBar[i]->geometry().translated(-m_channelValue[i]->pos()));
+    if (color.model() != ColorModel::Rgb) {
+        showModelBars();
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            if (const int width = color.barWidth(i); m_channelBar[i]->width() != width)
+                m_channelBar[i]->resize(width, m_channelBar[i]->height());
+            m_channelValue[i]->changeText(color.captions()[i]);
+            m_channelValue[i]->setBackdropArea(m_channelBar[i]->geometry().translated(-m_channelValue[i]->pos()));
+        }
     }
     // Made by the first colour, hidden, so that it is right when it is first shown.
     preview();
@@ -230,6 +234,8 @@ void MixerWindow::restoreFromSettings()
     restoreCustomNotation();
     const int stored = int(*readSetting(keys::notation, m_store.value(keys::notation)));
     m_notation = notationAt(stored).value_or(Notation::HtmlHex);
+    m_color->setModel(colorModelAt(int(*readSetting(keys::colorModel, m_store.value(keys::colorModel)))));
+    describeBars();
     m_color->setChannels(splitPacked(int(*readSetting(keys::color, m_store.value(keys::color)))));
     QCoreApplication::processEvents();
     selectNotation(stored);

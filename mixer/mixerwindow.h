@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "mixer/colormodel.h"
 #include "mixer/customcells.h"
 #include "mixer/historymodel.h"
 #include "mixer/mixercolor.h"
@@ -36,6 +37,7 @@ class SettingsStore;
 
 class ChannelBar;
 class ColorBox;
+class GradientBar;
 class DragLabel;
 class FocusOverlay;
 
@@ -156,6 +158,13 @@ public:
     // holds, Esc or leaving it keeps the colour as it was.
     void editCode();
 
+    // The model the bars edit in: the colour stays exactly as it is, its values in the new model
+    // worked out from it. A choice is stored at once.
+    void chooseModel(ColorModel model);
+    // The bars' menu of models at `global`, which the right button's click on a bar, the menu
+    // key on a focused one and Alt+M open.
+    void openModelMenu(const QPoint &global);
+
     // The commands of the tool buttons.
     void openChart();
     void togglePreview();
@@ -212,9 +221,15 @@ private:
     void restoreCustomNotation();
     void showCustomNotationItem();
     void endImmediately();
-    void barPressed(int channel, double x);
+    void barPressed(int channel, const QMouseEvent *event);
     void barMoved(int channel, double x);
-    void barReleased(int channel, double x);
+    void barReleased(int channel, const QMouseEvent *event);
+    // The bars outside RGB: each track its gradient at the colour held and the value's mark, each
+    // value its channel's name and text.
+    void showModelBars();
+    // The bars' texts and what a screen reader is told of them, for the model shown.
+    void describeBars();
+    QString barName(int channel) const;
     void barKey(int channel, const QKeyEvent *key, bool *handled);
     void cellKey(int index, const QKeyEvent *key, bool *handled);
     void stepAllChannels(int step);
@@ -231,6 +246,10 @@ private:
 
     std::array<ColorBox *, 3> m_channelTrack {};
     std::array<ChannelBar *, 3> m_channelBar {};
+    // Shown in place of the bars outside RGB.
+    std::array<GradientBar *, 3> m_channelGradient {};
+    // What lies under each value in RGB: the rows of its bar.
+    std::array<QList<QColor>, 3> m_barRows {};
     std::array<DragLabel *, 3> m_channelValue {};
     // What takes the keyboard focus for each bar, over its value.
     std::array<FocusOverlay *, 3> m_channelFocus {};
@@ -261,6 +280,8 @@ private:
     QString m_customTemplate = defaultNotationTemplate();
     // The channel whose bar is being dragged, or none.
     std::optional<int> m_barDrag;
+    // A right press on a bar, at that offset: a click opens the model menu, a move makes it a drag.
+    std::optional<std::pair<int, double>> m_menuPress;
     bool m_previewShown = false;
     // Set when the mixer is closed for good: its state is stored and nothing may show it again.
     bool m_closed = false;

@@ -86,28 +86,47 @@ void MixerWindow::storeOnClose()
     QCoreApplication::processEvents();
 }
 
-void MixerWindow::barPressed(int channel, double x)
+void MixerWindow::barPressed(int channel, const QMouseEvent *event)
 {
+    const double x = event->position().x();
+    // Any button drags; the right one's click without a move opens the model menu instead.
+    if (event->button() == Qt::RightButton && !m_barDrag) {
+        m_menuPress = {channel, x};
+        return;
+    }
     m_barDrag = channel;
     barMoved(channel, x);
 }
 
 void MixerWindow::barMoved(int channel, double x)
 {
+    if (m_menuPress && x != m_menuPress->second)
+        m_barDrag = std::exchange(m_menuPress, std::nullopt)->first;
     if (!m_barDrag)
         return;
-    m_color->setCaption(channel, barValueText(x));
+    if (m_color->model() == ColorModel::Rgb)
+        m_color->setCaption(channel, barValueText(x));
+    else
+        m_color->setValue(channel, channelValueAtOffset(m_color->model(), channel, x));
 }
 
-void MixerWindow::barReleased(int channel, double x)
+void MixerWindow::barReleased(int channel, const QMouseEvent *event)
 {
-    barMoved(channel, x);
+    if (m_menuPress && event->position().x() == m_menuPress->second) {
+        m_menuPress.reset();
+        openModelMenu(event->globalPosition().toPoint());
+        return;
+    }
+    barMoved(channel, event->position().x());
     m_barDrag.reset();
 }
 
 void MixerWindow::stepAllChannels(int step)
 {
-    m_color->setCaptions(steppedCaptions(m_color->captions(), step));
+    if (m_color->model() == ColorModel::Rgb)
+        m_color->setCaptions(steppedCaptions(m_color->captions(), step));
+    else
+        m_color->setValues(steppedModelValues(m_color->model(), m_color->state().values(), step));
 }
 
 void MixerWindow::swatchReleased(Qt::MouseButton button)

@@ -24,6 +24,43 @@ std::optional<Notation> notationAt(int index)
     return Notation(index);
 }
 
+// A notation added to the list gets its name in the same place.
+static_assert(
+    [] {
+        for (size_t i = 0; i < kNotationNames.size(); ++i) {
+            if (size_t(kNotationNames[i].notation) != i)
+                return false;
+        }
+        return true;
+    }(),
+    "the names are in list order");
+
+std::optional<Notation> notationNamed(std::string_view name)
+{
+    for (const NotationName &row : kNotationNames) {
+        if (row.name == name)
+            return row.notation;
+    }
+    return std::nullopt;
+}
+
+std::string_view notationName(Notation notation)
+{
+    for (const NotationName &row : kNotationNames) {
+        if (row.notation == notation)
+            return row.name;
+    }
+    return {};
+}
+
+std::string notationNameList()
+{
+    std::string list;
+    for (const NotationName &row : kNotationNames)
+        list += (list.empty() ? "" : ", ") + std::string(row.name);
+    return list;
+}
+
 std::optional<QString> codeLabelText(Notation notation, const Channels &ch)
 {
     switch (notation) {
@@ -55,7 +92,7 @@ std::optional<QString> codeLabelText(Notation notation, const Channels &ch)
 std::optional<QString> clipboardText(Notation notation, const ColorState &color, const QString &customTemplate)
 {
     const auto hex2 = [](const QString &caption) { return hexDigits(roundHalfEven(leadingNumber(caption)), 2); };
-    const ChannelCaptions &captions = color.captions();
+    const ChannelCaptions captions = color.rgbCaptions();
     const Channels rounded = color.channels();
     switch (notation) {
     case Notation::HtmlHex:

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace tintavo {
 
@@ -30,6 +32,32 @@ inline constexpr int kNotationCount = 9;
 
 // The notation with list index `index`, or nullopt for an index outside 0..8.
 std::optional<Notation> notationAt(int index);
+
+// The name a script gives a notation (--format=NAME): lower case, the same in every language and
+// every version, one row a notation in list order. "custom" prints the template the settings
+// file holds.
+struct NotationName
+{
+    Notation notation;
+    std::string_view name;
+};
+inline constexpr std::array<NotationName, kNotationCount> kNotationNames = {{
+    {Notation::HtmlHex, "hex"},
+    {Notation::BasicHex, "basic-hex"},
+    {Notation::RgbFunction, "rgb"},
+    {Notation::Decimals, "decimal"},
+    {Notation::HexList, "hex-list"},
+    {Notation::CssRgb, "css-rgb"},
+    {Notation::CssHsl, "css-hsl"},
+    {Notation::CssOklch, "css-oklch"},
+    {Notation::Custom, "custom"},
+}};
+
+// The notation of that name, exactly as the table spells it; nullopt for any other word.
+std::optional<Notation> notationNamed(std::string_view name);
+std::string_view notationName(Notation notation);
+// Every name, in list order, separated by ", ".
+std::string notationNameList();
 
 // The list items of the notation choice, in list order; the last is the template itself.
 std::array<QString, kNotationCount> notationItems(const QString &customTemplate = defaultNotationTemplate());

@@ -107,6 +107,8 @@ Q_SIGNALS:
     void ended();
     // The portal's answer, adopted as the release of a pick adopts a colour.
     void portalPicked(const QColor &color);
+    // The desktop's picker ended without a colour: `why` says what went wrong, empty for Esc.
+    void portalGaveNoColor(const QString &why);
     // A one-click pick's left click, after ended(): the colour is adopted and is to be copied.
     void clickAdopted();
     // A one-click pick ended without adopting: `before` is the colour the swatch had at its start.

@@ -23,15 +23,21 @@ void PickSession::preparePortal()
             adoptedByClickOnceFocused();
     });
     // Esc in the desktop's picker: the user knows what happened.
-    connect(m_portal, &platform::ColorPortal::cancelled, this, &PickSession::portalAnswered);
+    connect(m_portal, &platform::ColorPortal::cancelled, this, [this] {
+        portalAnswered();
+        Q_EMIT portalGaveNoColor(QString());
+    });
     connect(m_portal, &platform::ColorPortal::failed, this, [this] {
         portalAnswered();
-        showAtPeek(portalFailureText(m_portal->onWlroots()));
+        const QString why = portalFailureText(m_portal->onWlroots());
+        showAtPeek(why);
+        Q_EMIT portalGaveNoColor(why);
     });
     connect(m_portal, &platform::ColorPortal::unavailable, this, [this] {
         portalAnswered();
         showPortalTooltip();
         showAtPeek(noPortalText());
+        Q_EMIT portalGaveNoColor(noPortalText());
     });
     showPortalTooltip();
     m_portal->probe();

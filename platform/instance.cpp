@@ -12,8 +12,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -147,14 +150,36 @@ private:
 // The requests the running copy answers, each with the signal it raises.
 struct Request
 {
-    const char *line;
-    void (SingleInstance::*signal)(const QByteArray &);
+    const char *word;
+    // A colour follows the word, as colorRequest() writes it.
+    bool withColor;
+    void (*raise)(SingleInstance &instance, const QByteArray &token, const QColor &color);
 };
 
 constexpr Request kRequests[] = {
-    {SingleInstance::kActivateRequest, &SingleInstance::activateRequested},
-    {SingleInstance::kPickRequest, &SingleInstance::pickRequested},
+    {SingleInstance::kActivateRequest, false,
+        [](SingleInstance &instance, const QByteArray &token, const QColor &) {
+            Q_EMIT instance.activateRequested(token);
+        }},
+    {SingleInstance::kPickRequest, false,
+        [](SingleInstance &instance, const QByteArray &token, const QColor &) {
+            Q_EMIT instance.pickRequested(token);
+        }},
+    {SingleInstance::kColorRequest, true,
+        [](SingleInstance &instance, const QByteArray &token, const QColor &color) {
+            Q_EMIT instance.colorRequested(color, token);
+        }},
 };
+
+// The colour after a request's word: exactly six hexadecimal digits.
+std::optional<QColor> requestedColor(const QByteArray &digits)
+{
+    if (digits.size() != 6 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c));
+        }))
+        return std::nullopt;
+    return QColor::fromRgb(QRgb(digits.toUInt(nullptr, 16)));
+}
 
 } // namespace
 
@@ -163,7 +188,14 @@ struct SingleInstance::ThrottledRequests
     std::vector<std::unique_ptr<ThrottledAction>> actions;
     // The token of the latest request of each kind.
     std::vector<QByteArray> tokens;
+    // The colour of the latest colour request.
+    QColor color;
 };
+
+QByteArray SingleInstance::colorRequest(const QColor &color)
+{
+    return QByteArray(kColorRequest) + ' ' + QByteArray::number(color.rgb() & 0xffffff, 16).rightJustified(6, '0');
+}
 
 SingleInstance::SingleInstance(const QString &displayKey, const InstanceFolderRoots &roots)
     : m_name(displayKey.isEmpty() ? QString() : QStringLiteral("tintavo-") + displayKey)
@@ -220,9 +252,9 @@ bool SingleInstance::listen()
     m_requests->tokens.assign(std::size(kRequests), QByteArray());
     for (size_t i = 0; i < std::size(kRequests); ++i) {
         m_requests->actions.push_back(std::make_unique<ThrottledAction>(
-            [this, i, signal = kRequests[i].signal] {
+            [this, i] {
                 // A token is used once.
-                Q_EMIT(this->*signal)(std::exchange(m_requests->tokens[i], QByteArray()));
+                kRequests[i].raise(*this, std::exchange(m_requests->tokens[i], QByteArray()), m_requests->color);
             },
             kMinRequestIntervalMs));
     }
@@ -243,7 +275,15 @@ bool SingleInstance::handleRequest(const QByteArray &line)
     if (tokenAt >= 0 && !validToken(token))
         return false;
     for (size_t i = 0; i < std::size(kRequests); ++i) {
-        if (word == kRequests[i].line) {
+        std::optional<QColor> color;
+        if (kRequests[i].withColor && word.startsWith(QByteArray(kRequests[i].word) + ' ')) {
+            color = requestedColor(word.mid(qsizetype(std::strlen(kRequests[i].word)) + 1));
+            if (!color)
+                return false;
+        }
+        if (color || (!kRequests[i].withColor && word == kRequests[i].word)) {
+            if (color)
+                m_requests->color = *color;
             if (!token.isEmpty())
                 m_requests->tokens[i] = token;
             m_requests->actions[i]->request();

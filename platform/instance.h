@@ -4,6 +4,7 @@
 #include "platform/displaycheck.h"
 #include "platform/runtimefolder.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -28,6 +29,11 @@ public:
     static constexpr const char *kActivateRequest = "activate";
     // The request a later copy started with --pick sends: the running copy begins a pick.
     static constexpr const char *kPickRequest = "pick";
+    // The request a later copy started with --color sends, the colour after the word as six
+    // hexadecimal digits, red first ("color 3a6ea5"; see colorRequest()): the running copy sets
+    // that colour and comes forward.
+    static constexpr const char *kColorRequest = "color";
+    static QByteArray colorRequest(const QColor &color);
     // A request may carry the token the desktop gave the later copy to bring a window forward,
     // after its word: "activate token=TOKEN". A token is 1 to kMaxTokenBytes printable characters
     // without spaces.
@@ -65,6 +71,8 @@ Q_SIGNALS:
     // `token`: the later copy's activation token (the latest of those folded into one), or empty.
     void activateRequested(const QByteArray &token);
     void pickRequested(const QByteArray &token);
+    // Of those folded into one, the latest colour.
+    void colorRequested(const QColor &color, const QByteArray &token);
 
 private:
     QString entryPath(const QString &suffix) const

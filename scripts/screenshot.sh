@@ -4,7 +4,9 @@
 # private X server with a window manager:
 #   scripts/screenshot.sh [OUT_DIR]     (default docs/; writes mixer.png, preview.png, chart.png,
 #                                        help.png and loupe.png there in Japanese, and
-#                                        mixer-en.png and chart-en.png in English)
+#                                        mixer-en.png, chart-en.png and the bars in HSV, HSL
+#                                        and OKLCH, mixer-hsv.png, mixer-hsl.png and
+#                                        mixer-oklch.png, in English)
 # The window shows a fixed colour and a few custom cells, so the picture changes only when the
 # window's looks do.
 set -euo pipefail
@@ -29,13 +31,14 @@ export E2E_PROBE=$PWD/build/dev/tests/e2e/e2e_xprobe
 source tests/e2e/lib.sh
 e2e_begin
 
-# write_colour_settings NOTATION: 3A6EA5 as the colour, shown in that notation; red, orange,
-# yellow, green and blue in the first five cells.
+# write_colour_settings NOTATION [MODEL]: 3A6EA5 as the colour, shown in that notation on bars of
+# that model (RGB unless told); red, orange, yellow, green and blue in the first five cells.
 write_colour_settings()
 {
     write_settings <<INI
 [Exec]
 Ctype=$1
+Model=${2:-0}
 [Color]
 c=10841658
 00=255
@@ -123,3 +126,14 @@ sleep 0.5
 timeout 5 xdotool windowmove "$wid" 0 700
 shoot_window '^HTML Color' chart-en.png
 timeout 5 xdotool key --clearmodifiers Return
+
+# The bars in each of the other models, in English, each with its notation where it has one.
+for shot in "hsv 1 0" "hsl 2 6" "oklch 3 7"; do
+    read -r name model notation <<<"$shot"
+    stop_copies
+    write_colour_settings "$notation" "$model"
+    { LC_ALL=en_US.UTF-8 start_tintavo; } 2>/dev/null
+    wait_painted
+    "$E2E_PROBE" shot "$wid" "$out_dir/mixer-$name.png"
+    echo "wrote $out_dir/mixer-$name.png"
+done

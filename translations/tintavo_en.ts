@@ -416,6 +416,62 @@
         <source>自作の形式: 右クリックかF2で編集</source>
         <translation>Custom notation: right-click or F2 to edit</translation>
     </message>
+    <message>
+        <source>ドラッグで%1の値(0-%2)</source>
+        <translation>Drag for the %1 value (0-%2)</translation>
+    </message>
+    <message>
+        <source>%1 %2度</source>
+        <translation>%1 %2 degrees</translation>
+    </message>
+    <message>
+        <source>%1 %2パーセント</source>
+        <translation>%1 %2 percent</translation>
+    </message>
+    <message>
+        <source>←→で%1、PageUp/PageDownで%2、Home/Endで0/%3</source>
+        <translation>Left/Right: %1, Page Up/Down: %2, Home/End: 0 or %3</translation>
+    </message>
+    <message>
+        <source>赤</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>緑</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>青</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>色相</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>彩度</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>明度</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>輝度</source>
+        <translation>Lightness</translation>
+    </message>
+    <message>
+        <source>明るさ</source>
+        <translation>Lightness</translation>
+    </message>
+    <message>
+        <source>クロマ</source>
+        <translation>Chroma</translation>
+    </message>
+    <message>
+        <source>右クリックかAlt+Mでモデルを選択(RGB、HSV、HSL、OKLCH)</source>
+        <translation>Right click or Alt+M: the model (RGB, HSV, HSL, OKLCH)</translation>
+    </message>
 </context>
 <context>
     <name>tintavo::NearestNamed</name>

@@ -3,7 +3,7 @@
 # The notation the user writes, on the real desk: a stored template is copied filled with the
 # colour; the list's context menu opens its dialog, where a template typed and Enter are stored
 # and copied; F2 in the open list opens it again, and Esc leaves the template and the file as they
-# were.
+# were. The pick for scripts prints in the stored template with --format=custom.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_begin
@@ -69,3 +69,22 @@ wait_until 3000 "the dialog to close on Esc" window_gone '^自作の形式$'
 put_clipboard "text of another program"
 assert_copy "$wid" "after Esc" "hsl(210.8 48% 43.7%) /* { } */"
 running "$E2E_LAST_PID" || e2e_fail "the program ended"
+
+e2e_case "--pick --print --format=custom prints the pixel clicked in the stored template, storing nothing"
+show_colour 640 500 40 40 3A6EA5
+before=$(settings_checksum)
+pointer_taken()
+{
+    [ "$("$E2E_PROBE" pointer)" = taken ]
+}
+pointer_to 660 520
+"$TINTAVO_BIN" --pick --print --format=custom >"$E2E_TMP/out.txt" 2>"$E2E_TMP/err.txt" &
+pick=$!
+E2E_COPY_PIDS+=("$pick")
+wait_until 3000 "the pick to take the pointer" pointer_taken
+timeout 5 xdotool click 1
+wait_exit "$pick" 3000
+assert_eq "status of the pick" 0 "$E2E_STATUS"
+assert_eq "what the pick printed" "hsl(210.8 48% 43.7%) /* { } */" "$(cat "$E2E_TMP/out.txt")"
+assert_eq "what the pick said on standard error" "" "$(cat "$E2E_TMP/err.txt")"
+[ "$(settings_checksum)" = "$before" ] || e2e_fail "the pick for scripts changed the settings file$(settings_dump)"

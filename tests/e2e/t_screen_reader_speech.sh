@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # What Orca itself says, from its debug log, with the keyboard only: Tab through the whole mixer
-# speaks every control's name and role (and a bar's value), a bar key speaks the new value, the
+# speaks every control's name and role (and a bar's value), a bar key speaks the new value, in HSV
+# too by the channel's name and unit, the
 # help window's parts speak their names and explanations, and a chart cell speaks its name and
 # code inside the chart's table.
 set -euo pipefail
@@ -55,6 +56,14 @@ press_and_listen Right
 assert_heard "Right on the red bar" "59"
 press_and_listen Prior
 assert_heard "Page Up on the red bar" "75"
+
+e2e_case "a bar outside RGB says its channel and unit"
+# Alt+M on the red bar opens the menu of models; the second item is HSV, and the bar that had the
+# focus has it again, as the hue of R 75, G 110, B 165.
+press_and_listen alt+m Down Down Return
+assert_heard "the red bar in HSV" "Hue 216.7 degrees slider 217"
+press_and_listen Right
+assert_heard "Right on the hue bar" "218"
 
 e2e_case "a cell"
 tab_until "Custom colour 3, #FF0000 push button"

@@ -122,6 +122,8 @@ private Q_SLOTS:
     void rolesAReaderFollows_data();
     void rolesAReaderFollows();
     void barsAreSliders();
+    void barsSayTheirModelsChannels_data();
+    void barsSayTheirModelsChannels();
     void changesAreTold();
     void chartCellsLieInATable();
     void previewSamplesSayTheirContrast_data();
@@ -296,6 +298,50 @@ void TestAccessibility::barsAreSliders()
     value->setCurrentValue(-4);
     QCOMPARE(m_f.values(), (QStringList {"0", "110", "165"}));
     QCOMPARE(nameOf(red), QStringLiteral("Red 0"));
+}
+
+// clang-format off
+void TestAccessibility::barsSayTheirModelsChannels_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("value");
+    QTest::newRow("HSV hue") << "en" << 1 << 0 << "Hue 210.8 degrees" << 360 << 211;
+    QTest::newRow("HSV value") << "en" << 1 << 2 << "Value 64.7 percent" << 100 << 65;
+    QTest::newRow("HSL lightness") << "en" << 2 << 2 << "Lightness 43.7 percent" << 100 << 44;
+    QTest::newRow("OKLCH chroma, in thousandths") << "en" << 3 << 1 << "Chroma 0.104" << 370 << 104;
+    QTest::newRow("OKLCH hue") << "en" << 3 << 2 << "Hue 251.5 degrees" << 360 << 252;
+    QTest::newRow("Japanese hue") << "ja" << 1 << 0 << "色相 210.8度" << 360 << 211;
+    QTest::newRow("Japanese OKLCH lightness") << "ja" << 3 << 0 << "明るさ 52.8パーセント" << 100 << 53;
+}
+// clang-format on
+
+void TestAccessibility::barsSayTheirModelsChannels()
+{
+    QFETCH(QString, language);
+    QFETCH(int, model);
+    QFETCH(int, bar);
+    QFETCH(QString, name);
+    QFETCH(int, maximum);
+    QFETCH(int, value);
+    if (language == u"en")
+        QVERIFY(installTranslations(language));
+    MixerWindow *mixer = m_f.loadedMixer("[Color]\nc=10841658\n");
+    mixer->show();
+    // Chosen after the start, as the user does, so that the faces follow the choice.
+    mixer->chooseModel(ColorModel(model));
+    QWidget *focus = m_f.barFocus(bar);
+    QCOMPARE(nameOf(focus), name);
+    QAccessibleValueInterface *slider = accessibleOf(focus)->valueInterface();
+    QCOMPARE(slider->maximumValue().toInt(), maximum);
+    QCOMPARE(slider->currentValue().toInt(), value);
+    // The reader's set moves the bar to the end of its range, as End does.
+    slider->setCurrentValue(maximum + 5);
+    QCOMPARE(slider->currentValue().toInt(), maximum);
+    QVERIFY(nameOf(focus) != name);
 }
 
 void TestAccessibility::changesAreTold()

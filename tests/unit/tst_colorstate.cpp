@@ -22,6 +22,7 @@ private Q_SLOTS:
     void derivedFromCaptions();
     void everySetIsTold_data();
     void everySetIsTold();
+    void modelValuesAsSet();
 };
 
 namespace {
@@ -100,6 +101,29 @@ void TestColorState::everySetIsTold()
     QCOMPARE(changed.count(), told);
     QCOMPARE(textsOf(color.captions()), captions);
     QCOMPARE(codeLabelText(Notation::HtmlHex, color.state().codeChannels()), code);
+}
+
+void TestColorState::modelValuesAsSet()
+{
+    // Chroma beyond its bar is brought back to its end; the values stay as set while the channels
+    // are the colour mapped into sRGB, which the RGB notations then write.
+    const ColorState steelBlue = ColorState::inModel(ColorModel::Oklch, {58, 110, 165});
+    const ColorState wide = steelBlue.withValue(1, 0.5);
+    QCOMPARE(wide.values()[1], 0.37);
+    QCOMPARE(wide.values()[0], steelBlue.values()[0]);
+    QCOMPARE(wide.captions(), (ChannelCaptions {"52.8%", "0.37", "251.5°"}));
+    QVERIFY(wide.outsideSrgb());
+    QCOMPARE(wide.channels(), (Channels {0, 105, 214}));
+    QCOMPARE(wide.rgbCaptions(), (ChannelCaptions {"0", "105", "214"}));
+    // A sample keeps the code where it was; the pick's end brings it along, the values kept.
+    const ColorState sample = wide.sampled(QColor(58, 110, 165));
+    QCOMPARE(sample.codeChannels(), wide.codeChannels());
+    QCOMPARE(sample.captions(), (ChannelCaptions {"52.8%", "0.104", "251.5°"}));
+    QCOMPARE(sample.settled().codeChannels(), (Channels {58, 110, 165}));
+    QCOMPARE(sample.settled().captions(), sample.captions());
+    // A colour shown in a model is that colour exactly.
+    QCOMPARE(steelBlue.channels(), (Channels {58, 110, 165}));
+    QVERIFY(!steelBlue.outsideSrgb());
 }
 
 QTEST_APPLESS_MAIN(TestColorState)

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The hand-over socket: only the requests in the table are acted on, nobody but this user gets
-// through, and a socket that cannot be made is said on standard error and never keeps the program
-// from starting. tst_handoverwear.cpp has the clients that try to wear the running copy down.
+// The hand-over socket: only the requests in the table are acted on (a colour only in the one form
+// a later copy writes it), nobody but this user gets through, and a socket that cannot be made is
+// said on standard error and never keeps the program from starting. tst_handoverwear.cpp has the
+// clients that try to wear the running copy down.
 #include "tests/unit/instancefixture.h"
 
+#include <QColor>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,6 +24,8 @@ private Q_SLOTS:
     void init() { makeFolders(); }
     void onlyTheTableRequestsAreAccepted_data();
     void onlyTheTableRequestsAreAccepted();
+    void aColorIsTakenOnlyAsWritten_data();
+    void aColorIsTakenOnlyAsWritten();
     void anotherUserCannotGetThrough_data();
     void anotherUserCannotGetThrough();
     void socketThatCannotBeMade_data();
@@ -78,6 +82,50 @@ void TestHandOverSocket::onlyTheTableRequestsAreAccepted()
     QCOMPARE(picked.count(), picks);
     if (activations + picks)
         QCOMPARE((activations ? activated : picked).at(0).at(0).toByteArray(), token);
+}
+
+void TestHandOverSocket::aColorIsTakenOnlyAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QColor>("color"); // none: the request is refused
+    QTest::addColumn<QByteArray>("token");
+    // clang-format off
+    QTest::newRow("as a later copy writes it") << SingleInstance::colorRequest(QColor(58, 110, 165)) << QColor(58, 110, 165) << QByteArray();
+    QTest::newRow("black keeps its six digits") << SingleInstance::colorRequest(Qt::black) << QColor(Qt::black) << QByteArray();
+    QTest::newRow("capitals, with a token") << QByteArray("color 3A6EA5 token=sway-token-3") << QColor(58, 110, 165) << QByteArray("sway-token-3");
+    QTest::newRow("no colour") << QByteArray("color") << QColor() << QByteArray();
+    QTest::newRow("five digits") << QByteArray("color 3a6ea") << QColor() << QByteArray();
+    QTest::newRow("seven digits") << QByteArray("color 3a6ea50") << QColor() << QByteArray();
+    QTest::newRow("a colour text the copy should have read") << QByteArray("color #3a6ea5") << QColor() << QByteArray();
+    QTest::newRow("no hexadecimal digits") << QByteArray("color 3a6eaz") << QColor() << QByteArray();
+    QTest::newRow("a sign the number reader takes") << QByteArray("color +3a6ea") << QColor() << QByteArray();
+    QTest::newRow("two spaces") << QByteArray("color  3a6ea5") << QColor() << QByteArray();
+    QTest::newRow("another word") << QByteArray("colour 3a6ea5") << QColor() << QByteArray();
+    QTest::newRow("a bad token") << QByteArray("color 3a6ea5 token=") << QColor() << QByteArray();
+    // clang-format on
+}
+
+// A later copy started with a colour has the running copy set it, and only a colour written as
+// colorRequest() writes it is taken.
+void TestHandOverSocket::aColorIsTakenOnlyAsWritten()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QColor, color);
+    QFETCH(QByteArray, token);
+    SingleInstance running(displayKey(), m_roots);
+    QCOMPARE(running.claimOrHandOver(), Start::Run);
+    QVERIFY(running.listen());
+    QSignalSpy activated(&running, &SingleInstance::activateRequested);
+    QSignalSpy colored(&running, &SingleInstance::colorRequested);
+    QCOMPARE(answered(running.socketPath(), line), color.isValid());
+    if (color.isValid()) {
+        QTRY_COMPARE(colored.count(), 1);
+        QCOMPARE(colored.at(0).at(0).value<QColor>(), color);
+        QCOMPARE(colored.at(0).at(1).toByteArray(), token);
+    } else {
+        QCOMPARE(colored.count(), 0);
+    }
+    QCOMPARE(activated.count(), 0);
 }
 
 void TestHandOverSocket::anotherUserCannotGetThrough_data()

@@ -6,6 +6,7 @@
 #include "platform/handoversocket.h"
 #include "tests/unit/instancefixture.h"
 
+#include <QColor>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void handOverToken_data();
     void handOverToken();
     void laterCopyHandsOverAPick();
+    void colorRequestsFoldIntoTheLatest();
     void oneCopyPerDisplay_data();
     void oneCopyPerDisplay();
     void activateIsActedOnAFewTimesASecond();
@@ -125,6 +127,23 @@ void TestInstance::laterCopyHandsOverAPick()
     QCOMPARE(decisionOf(second, 2000, SingleInstance::kPickRequest), Start::HandedOver);
     QTRY_COMPARE(picked.count(), 1);
     QCOMPARE(activated.count(), 0);
+}
+
+// Colours sent faster than the running copy acts on them: the first is set at once and the last
+// at the end of the interval; none in between is set after it.
+void TestInstance::colorRequestsFoldIntoTheLatest()
+{
+    SingleInstance first(displayKey(), m_roots);
+    QCOMPARE(first.claimOrHandOver(), Start::Run);
+    QVERIFY(first.listen());
+    QSignalSpy colored(&first, &SingleInstance::colorRequested);
+    for (const QColor color : {QColor(1, 2, 3), QColor(4, 5, 6), QColor(7, 8, 9)})
+        QVERIFY(answered(first.socketPath(), SingleInstance::colorRequest(color)));
+    QTRY_COMPARE(colored.count(), 2);
+    QCOMPARE(colored.at(0).at(0).value<QColor>(), QColor(1, 2, 3));
+    QCOMPARE(colored.at(1).at(0).value<QColor>(), QColor(7, 8, 9));
+    QTest::qWait(SingleInstance::kMinRequestIntervalMs + 100);
+    QCOMPARE(colored.count(), 2);
 }
 
 void TestInstance::oneCopyPerDisplay_data()

@@ -71,6 +71,10 @@ void TestSettings::readings_data()
     QTest::newRow("Ctype -1 is 0") << "Ctype" << QVariant("-1") << QVariant(0.0);
     QTest::newRow("Ctype 3.5 rounds to 4") << "Ctype" << QVariant("3.5") << QVariant(4.0);
     QTest::newRow("Ctype text is 0") << "Ctype" << QVariant("html") << QVariant(0.0);
+    QTest::newRow("Model missing is RGB") << "Model" << missing << QVariant(0.0);
+    QTest::newRow("Model 3 is OKLCH") << "Model" << QVariant("3") << QVariant(3.0);
+    QTest::newRow("Model 4 is RGB") << "Model" << QVariant("4") << QVariant(0.0);
+    QTest::newRow("Model text is RGB") << "Model" << QVariant("hsv") << QVariant(0.0);
     QTest::newRow("TOPMOST missing is nothing") << "TOPMOST" << missing << missing;
     QTest::newRow("TOPMOST empty is nothing") << "TOPMOST" << QVariant("") << missing;
     QTest::newRow("TOPMOST 1") << "TOPMOST" << QVariant("1") << QVariant(1.0);
@@ -105,7 +109,7 @@ void TestSettings::cellKeysHaveTwoDigits()
     QCOMPARE(QLatin1String(cellKey(7).key), QLatin1String("07"));
     QCOMPARE(QLatin1String(cellKey(12).key), QLatin1String("12"));
     QCOMPARE(QLatin1String(cellKey(0).section), QLatin1String("Color"));
-    QCOMPARE(allSettingKeys().size(), size_t(24));
+    QCOMPARE(allSettingKeys().size(), size_t(25));
 }
 
 void TestSettings::emptyStoreReadsNothing()

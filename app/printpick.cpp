@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "app/printpick.h"
+
+#include "mixer/colorstate.h"
+#include "mixer/picksession.h"
+#include "resources/pictures.h"
+#include "widgets/draglabel.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace tintavo {
+
+int runPrintPick(Notation notation, const QString &customTemplate)
+{
+    // The pick's own window takes the pointer and the keyboard as the mixer's "peek" does, and
+    // is never seen. On X the server grabs only for a window that is mapped: it is, a pixel in
+    // size beyond the screen's top left corner, where no window manager moves it and no read of
+    // the screen finds it. Where the screen cannot be read the pick shows a still or asks the
+    // desktop's picker, and this window stays unmapped: a Wayland desktop would place it.
+    // The two values the pick's handlers write are made first, so that they outlast the pick.
+    QColor sampled = Qt::black;
+    int status = 1;
+    DragLabel peekWindow(QString(), nullptr);
+    DragLabel *peek = &peekWindow;
+    peek->setObjectName(QStringLiteral("printPick"));
+    peek->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::Tool);
+    peek->setGeometry(-16, -16, 1, 1);
+    const qreal ratio = peek->devicePixelRatioF();
+    // Owned by the window, and gone with it.
+    auto *pick = new PickSession(peek, QPixmap::fromImage(pictures::eyedropper(false, ratio)),
+        QPixmap::fromImage(pictures::eyedropper(true, ratio)),
+        {[&sampled] { return sampled; }, [notation] { return notation; }});
+
+    QObject::connect(
+        peek, &DragLabel::pressed, pick, [pick](QMouseEvent *e) { pick->press(e->globalPosition(), e->button()); });
+    QObject::connect(peek, &DragLabel::moved, pick, [pick](QMouseEvent *e) { pick->move(e->globalPosition()); });
+    QObject::connect(peek, &DragLabel::released, pick, [pick](QMouseEvent *e) { pick->release(e->globalPosition()); });
+    QObject::connect(peek, &DragLabel::keyPressed, pick,
+        [pick](QKeyEvent *key, bool *handled) { *handled = pick->keyPressed(key); });
+    QObject::connect(pick, &PickSession::sampled, pick, [&sampled](const QColor &color) { sampled = color; });
+    // The end of the pick after its last sample, on the screen or on the still, or the desktop
+    // picker's answer. Nothing is copied, so nothing waits for the focus as a copy does.
+    const auto print = [&status, notation, customTemplate](const QColor &color) {
+        if (status == 0)
+            return; // printed once, the loop ending
+        const std::optional<QString> code
+            = clipboardText(notation, ColorState(Channels {color.red(), color.green(), color.blue()}), customTemplate);
+        std::printf("%s\n", qPrintable(code.value_or(QString())));
+        std::fflush(stdout);
+        status = 0;
+        QApplication::exit(0);
+    };
+    QObject::connect(pick, &PickSession::ended, pick, [&sampled, print] { print(sampled); });
+    QObject::connect(pick, &PickSession::portalPicked, pick, print);
+    QObject::connect(pick, &PickSession::cancelled, pick, [] { QApplication::exit(1); });
+    QObject::connect(pick, &PickSession::portalGaveNoColor, pick, [](const QString &why) {
+        if (!why.isEmpty())
+            std::fprintf(stderr, "tintavo: %s\n", qPrintable(QString(why).replace(u'\n', u' ')));
+        QApplication::exit(1);
+    });
+
+    if (QGuiApplication::platformName() == u"xcb")
+        peek->show();
+    QTimer::singleShot(0, pick, [pick] { pick->startOneClick(); });
+    QApplication::exec();
+    // The still, if one is on the screen, goes before the window that owns the pick.
+    pick->close();
+    return status;
+}
+
+} // namespace tintavo
