@@ -2,6 +2,7 @@
 #include "app/palettecommand.h"
 
 #include "app/commandline.h"
+#include "app/translations.h"
 #include "core/settingkeys.h"
 #include "mixer/customcells.h"
 #include "mixer/historymodel.h"
@@ -25,6 +26,8 @@ std::optional<int> answerPaletteCommand(const CommandLine &line)
     char *argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+    // What is said about a refused file is said in the interface's language.
+    installTranslations();
     platform::SettingsStore store(platform::defaultSettingsPath(QString::fromLatin1(kApplicationName)));
     CustomCells cells(store);
     cells.restore();

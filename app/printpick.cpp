@@ -25,6 +25,9 @@ int runPrintPick(Notation notation, const QString &customTemplate)
     // The two values the pick's handlers write are made first, so that they outlast the pick.
     QColor sampled = Qt::black;
     int status = 1;
+    // The square a sample averages starts at one pixel; + and - change it for this pick only, as
+    // a pick for scripts keeps nothing.
+    int side = 1;
     DragLabel peekWindow(QString(), nullptr);
     DragLabel *peek = &peekWindow;
     peek->setObjectName(QStringLiteral("printPick"));
@@ -34,7 +37,8 @@ int runPrintPick(Notation notation, const QString &customTemplate)
     // Owned by the window, and gone with it.
     auto *pick = new PickSession(peek, QPixmap::fromImage(pictures::eyedropper(false, ratio)),
         QPixmap::fromImage(pictures::eyedropper(true, ratio)),
-        {[&sampled] { return sampled; }, [notation] { return notation; }});
+        {[&sampled] { return sampled; }, [notation] { return notation; }, [&side] { return side; },
+            [&side](int chosen) { side = chosen; }});
 
     QObject::connect(
         peek, &DragLabel::pressed, pick, [pick](QMouseEvent *e) { pick->press(e->globalPosition(), e->button()); });

@@ -37,7 +37,11 @@ HelpWindow *helpWindowFor(MixerWindow *mixer)
     const MixerWindow::Look explained {QColor(169, 91, 156),
         {QColor(169, 91, 156), QColor(255, 127, 42), QColor(113, 179, 60), QColor(255, 215, 0), QColor(72, 61, 139)},
         0};
-    return new HelpWindow(MixerWindow::picture(explained), mixer);
+    // Drawn at the ratio of the mixer's screen, where the help window opens, and again at the
+    // ratio of any screen it is moved to.
+    auto *help = new HelpWindow(MixerWindow::picture(explained, mixer->screen()), mixer);
+    help->setMixerClientDrawing([explained, help] { return MixerWindow::picture(explained, help->screen()); });
+    return help;
 }
 
 HistoryWindow *historyWindowFor(MixerWindow *mixer)

@@ -99,16 +99,16 @@ QByteArray jsonPalette(const QList<QColor> &cells, const QList<QColor> &history)
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
-PaletteImport refused(const QString &problem)
+PaletteImport refused(PaletteRefusal refusal, QStringList details = {})
 {
-    return {{}, problem};
+    return {{}, refusal, std::move(details)};
 }
 
 PaletteImport found(QList<QColor> colors)
 {
     if (colors.isEmpty())
-        return refused(QStringLiteral("the file holds no colour"));
-    return {std::move(colors), {}};
+        return refused(PaletteRefusal::NoColour);
+    return {std::move(colors), PaletteRefusal::None, {}};
 }
 
 // "#rgb", "#rgba", "#rrggbb" or "#rrggbbaa", alpha dropped.
@@ -142,7 +142,7 @@ PaletteImport readGimp(const QByteArray &bytes)
             line.chop(1);
     }
     if (lines.isEmpty() || lines.first().trimmed() != "GIMP Palette")
-        return refused(QStringLiteral("no GIMP palette: the first line is not \"GIMP Palette\""));
+        return refused(PaletteRefusal::NotGimp);
     QList<QColor> colors;
     static const QRegularExpression entry(QStringLiteral("^\\s*(\\d{1,3})\\s+(\\d{1,3})\\s+(\\d{1,3})(\\s.*)?$"));
     for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -155,8 +155,7 @@ PaletteImport readGimp(const QByteArray &bytes)
         const QRegularExpressionMatch match = entry.match(line);
         const auto channel = [&](int n) { return match.captured(n).toInt(); };
         if (!match.hasMatch() || channel(1) > 255 || channel(2) > 255 || channel(3) > 255)
-            return refused(
-                QStringLiteral("line %1 is no colour: three numbers from 0 to 255 were expected").arg(i + 1));
+            return refused(PaletteRefusal::GimpLineNoColour, {QString::number(i + 1)});
         colors.append(QColor(channel(1), channel(2), channel(3)));
     }
     return found(colors);
@@ -164,10 +163,9 @@ PaletteImport readGimp(const QByteArray &bytes)
 
 PaletteImport readSwatchExchange(const QByteArray &bytes)
 {
-    const auto damaged
-        = [](qsizetype at) { return refused(QStringLiteral("the swatch file is damaged at byte %1").arg(at)); };
+    const auto damaged = [](qsizetype at) { return refused(PaletteRefusal::SwatchDamaged, {QString::number(at)}); };
     if (bytes.size() < 12 || !bytes.startsWith("ASEF"))
-        return refused(QStringLiteral("no swatch exchange file: it does not start with \"ASEF\""));
+        return refused(PaletteRefusal::NotSwatchExchange);
     QDataStream in(bytes);
     in.setByteOrder(QDataStream::BigEndian);
     in.setFloatingPointPrecision(QDataStream::SinglePrecision);
@@ -177,7 +175,7 @@ PaletteImport readSwatchExchange(const QByteArray &bytes)
     quint32 blocks = 0;
     in >> major >> minor >> blocks;
     if (major != 1)
-        return refused(QStringLiteral("swatch exchange version %1.%2 is not read; version 1 is").arg(major).arg(minor));
+        return refused(PaletteRefusal::SwatchVersion, {QString::number(major), QString::number(minor)});
     QList<QColor> colors;
     for (quint32 b = 0; b < blocks; ++b) {
         const qsizetype start = in.device()->pos();
@@ -211,9 +209,8 @@ PaletteImport readSwatchExchange(const QByteArray &bytes)
                 const int v = roundedChannel(double(k) * 255.0);
                 colors.append(QColor(v, v, v));
             } else {
-                return refused(QStringLiteral("the swatch at byte %1 is in the %2 model; only RGB and Gray are read")
-                                   .arg(start)
-                                   .arg(QString::fromLatin1(name).trimmed()));
+                return refused(
+                    PaletteRefusal::SwatchModel, {QString::number(start), QString::fromLatin1(name).trimmed()});
             }
             if (in.status() != QDataStream::Ok || in.device()->pos() > end)
                 return damaged(start);
@@ -265,7 +262,7 @@ PaletteImport readCss(const QByteArray &bytes)
             colors.append(*rgb);
     }
     if (!anyProperty)
-        return refused(QStringLiteral("the style sheet has no custom properties (--name: #rrggbb;)"));
+        return refused(PaletteRefusal::CssNoProperties);
     return found(colors);
 }
 
@@ -274,19 +271,19 @@ PaletteImport readJson(const QByteArray &bytes)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return refused(QStringLiteral("no JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset));
+        return refused(PaletteRefusal::NotJson, {error.errorString(), QString::number(error.offset)});
     QJsonArray list;
     if (document.isArray())
         list = document.array();
     else if (document.isObject() && document.object().value(QStringLiteral("cells")).isArray())
         list = document.object().value(QStringLiteral("cells")).toArray();
     else
-        return refused(QStringLiteral("the JSON is neither a list of colours nor an object with a \"cells\" list"));
+        return refused(PaletteRefusal::JsonShape);
     QList<QColor> colors;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const std::optional<QColor> color = hexColor(list.at(i).toString());
         if (!color)
-            return refused(QStringLiteral("item %1 of the JSON list is no \"#rrggbb\" colour").arg(i + 1));
+            return refused(PaletteRefusal::JsonItemNoColour, {QString::number(i + 1)});
         colors.append(*color);
     }
     return found(colors);
@@ -326,8 +323,7 @@ QByteArray exportPalette(PaletteFormat format, const QList<QColor> &cells, const
 PaletteImport importPalette(PaletteFormat format, const QByteArray &bytes)
 {
     if (bytes.size() > kMaxPaletteFileSize)
-        return refused(
-            QStringLiteral("the file is larger than %1 bytes, too large for a palette").arg(kMaxPaletteFileSize));
+        return refused(PaletteRefusal::TooLarge, {QString::number(kMaxPaletteFileSize)});
     switch (format) {
     case PaletteFormat::Gimp:
         return readGimp(bytes);
@@ -338,7 +334,7 @@ PaletteImport importPalette(PaletteFormat format, const QByteArray &bytes)
     case PaletteFormat::Json:
         return readJson(bytes);
     }
-    return refused(QStringLiteral("unknown format"));
+    return refused(PaletteRefusal::NoColour);
 }
 
 QList<QColor> cellsAfterImport(const QList<QColor> &cells, const QList<QColor> &imported)

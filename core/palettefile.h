@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,13 +23,32 @@ std::optional<PaletteFormat> paletteFormatForPath(const QString &path);
 // "cell 1" to "cell 16" and the history "history 1" onwards, in every format.
 QByteArray exportPalette(PaletteFormat format, const QList<QColor> &cells, const QList<QColor> &history);
 
+// Why a file is refused. Each reason is put in words where it is shown, in the interface's
+// language; `details` fills its blanks in order.
+enum class PaletteRefusal {
+    None,
+    NoColour, // the file holds no colour
+    TooLarge, // larger than the size (detail) a palette can be
+    NotGimp, // the first line is not "GIMP Palette"
+    GimpLineNoColour, // the line (detail) is not three numbers from 0 to 255
+    NotSwatchExchange, // it does not start with "ASEF"
+    SwatchVersion, // the major and minor version (details) are not 1
+    SwatchDamaged, // at the byte (detail)
+    SwatchModel, // the swatch at the byte (detail) is in the model (detail), neither RGB nor Gray
+    CssNoProperties, // no custom property at all
+    NotJson, // the parser's reason and the byte (details)
+    JsonShape, // neither a list nor an object with a "cells" list
+    JsonItemNoColour, // the item (detail, from 1) is no "#rrggbb"
+};
+
 // What an import found: the colours in the file's order (cells first in a file of ours), or the
-// reason the file is refused, in one short line.
+// reason the file is refused.
 struct PaletteImport
 {
     QList<QColor> colors;
-    QString problem;
-    bool ok() const { return problem.isEmpty(); }
+    PaletteRefusal refusal = PaletteRefusal::None;
+    QStringList details;
+    bool ok() const { return refusal == PaletteRefusal::None; }
 };
 
 // Files larger than this are no palettes.

@@ -18,7 +18,7 @@ constexpr SettingKey makeCellKey(int index)
         SettingKey::Bad::Default, double(kWhite)};
 }
 
-constexpr std::array<SettingKey, 25> kAllKeys = {
+constexpr std::array<SettingKey, 26> kAllKeys = {
     keys::windowLeft,
     keys::windowTop,
     keys::notation,
@@ -28,6 +28,7 @@ constexpr std::array<SettingKey, 25> kAllKeys = {
     keys::programFolder,
     keys::history,
     keys::notationTemplate,
+    keys::sampleSize,
     makeCellKey(0),
     makeCellKey(1),
     makeCellKey(2),

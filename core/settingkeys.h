@@ -63,6 +63,10 @@ inline constexpr SettingKey colorModel {
 // Whether the mixer stays above other windows (1) or not (0); nothing readable leaves the choice as it starts.
 inline constexpr SettingKey onTop {
     kSectionExec, "TOPMOST", SettingKey::Form::Integer, 0, 1, SettingKey::Bad::Absent, std::nullopt};
+// The side of the square a pick averages, in device pixels: 1, 3, 5, 9 or 15. Files without it
+// pick single pixels; a side between those is not one either (validSampleSize() makes it 1).
+inline constexpr SettingKey sampleSize {
+    kSectionExec, "SampleSize", SettingKey::Form::Integer, 1, 15, SettingKey::Bad::Default, 1.0};
 // The mixer's colour, packed as R + 256 G + 65536 B.
 inline constexpr SettingKey color {
     kSectionColor, "c", SettingKey::Form::Integer, 0, kWhite, SettingKey::Bad::Default, 0.0};

@@ -12,6 +12,7 @@
 #include "resources/pictures.h"
 #include "widgets/closekey.h"
 #include "widgets/focuslabel.h"
+#include "widgets/ratiochange.h"
 #include "widgets/twipsplace.h"
 
 #include <QComboBox>
@@ -237,6 +238,7 @@ HelpWindow::HelpWindow(const QPixmap &mixerClient, QWidget *parent)
         platform::fontInPoints(QStringLiteral("MS UI Gothic"), 11.25), QColor(0, 64, 0));
     m_copyrightLabel->adjustSize();
     moveTwips(m_copyrightLabel, 480, 4320);
+    m_picturesRatio = devicePixelRatioF();
 
     // Below the client area, so never seen; it carries the Esc key.
     m_closeButton = new QPushButton(tr("CLOSE"), this);
@@ -291,6 +293,12 @@ QPoint HelpWindow::centredPosition() const
 bool HelpWindow::event(QEvent *e)
 {
     const QEvent::Type type = e->type();
+    if (mayChangeRatio(type)) {
+        const bool handled = QDialog::event(e);
+        if (devicePixelRatioF() != m_picturesRatio)
+            drawPictures();
+        return handled;
+    }
     if (type != QEvent::Move && type != QEvent::Resize)
         return QDialog::event(e);
     const bool handled = QDialog::event(e);
@@ -303,6 +311,17 @@ bool HelpWindow::event(QEvent *e)
             move(want);
     }
     return handled;
+}
+
+void HelpWindow::drawPictures()
+{
+    const qreal ratio = devicePixelRatioF();
+    m_picturesRatio = ratio;
+    m_banner->setPixmap(QPixmap::fromImage(pictures::helpBanner(ratio)));
+    m_palettePicture->setPixmap(QPixmap::fromImage(pictures::palette(ratio)));
+    m_dropper->setPixmap(QPixmap::fromImage(pictures::eyedropper(false, ratio)));
+    if (m_drawMixerClient)
+        m_mixerPicture->setPixmap(QPixmap::fromImage(mixerWindowPicture(m_drawMixerClient())));
 }
 
 void HelpWindow::glideOneStep()

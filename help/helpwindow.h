@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPixmap>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -25,6 +26,9 @@ public:
     // and a title bar around it. The parent is the mixer, whose frame stands in for the help
     // window's own until the window manager has framed it.
     HelpWindow(const QPixmap &mixerClient, QWidget *parent);
+    // How the mixer's client area is drawn again at the window's device pixel ratio, once a move
+    // to a screen of another ratio has changed it. Without one the first picture is kept.
+    void setMixerClientDrawing(std::function<QPixmap()> draw) { m_drawMixerClient = std::move(draw); }
 
     // Where the gliding eyedropper stands now, in pixels of the client area.
     QPoint dropperPlace() const { return {m_glide.left, m_glide.top}; }
@@ -42,6 +46,8 @@ private:
     void glideOneStep();
     QPoint centredPosition() const;
     QSize outerSize() const;
+    // The pictures drawn at the window's device pixel ratio.
+    void drawPictures();
 
     QLabel *m_banner = nullptr;
     QLabel *m_versionLabel = nullptr;
@@ -59,6 +65,8 @@ private:
     Bounce m_glide;
     bool m_opened = false;
     bool m_frameSettled = false;
+    std::function<QPixmap()> m_drawMixerClient;
+    qreal m_picturesRatio = 1.0;
 };
 
 } // namespace tintavo

@@ -79,10 +79,10 @@ void MixerWindow::editCode()
         m_codeEditor->setFont(m_codeLabel->font());
         auto *cancel = new QShortcut(QKeySequence(Qt::Key_Escape), m_codeEditor);
         cancel->setContext(Qt::WidgetShortcut);
-        connect(cancel, &QShortcut::activated, m_codeEditor, &QLineEdit::hide);
+        connect(cancel, &QShortcut::activated, this, &MixerWindow::closeCodeEditor);
         connect(m_codeEditor, &QLineEdit::returnPressed, this, [this] {
             const QString text = m_codeEditor->text();
-            m_codeEditor->hide();
+            closeCodeEditor();
             adoptColorText(text);
         });
         // Leaving the line without Enter keeps the colour.
@@ -101,9 +101,19 @@ void MixerWindow::editCode()
     }
     m_codeEditor->setText(code);
     m_codeEditor->selectAll();
+    if (!m_codeEditor->isVisible())
+        m_focusBeforeEditing = focusWidget();
     m_codeEditor->show();
     m_codeEditor->raise();
     m_codeEditor->setFocus(Qt::OtherFocusReason);
+}
+
+void MixerWindow::closeCodeEditor()
+{
+    // Given back before the editor hides, so that the focus does not move on to the next control.
+    if (m_focusBeforeEditing && m_focusBeforeEditing->isVisible())
+        m_focusBeforeEditing->setFocus(Qt::OtherFocusReason);
+    m_codeEditor->hide();
 }
 
 void MixerWindow::dragEnterEvent(QDragEnterEvent *event)

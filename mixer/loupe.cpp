@@ -20,22 +20,21 @@ QPoint loupePlace(const QPoint &devicePointer, const QSize &loupe, std::span<con
 {
     if (screens.empty())
         return devicePointer + QPoint(kLoupeGap, kLoupeGap);
-    // The screens' places are scaled to device pixels and rounded to whole ones first, as the
-    // toolkit scales them. A pointer on the edge two screens share belongs to the later one.
+    // A pointer on the edge two screens share belongs to the later one.
     const LoupeScreen *on = &screens.front();
     for (const LoupeScreen &screen : screens) {
-        const qreal dpr = screen.devicePixelRatio;
-        if (QRectF(screen.geometry.topLeft() * dpr, screen.geometry.size() * dpr).contains(devicePointer))
+        if (QRectF(screen.deviceOrigin, screen.geometry.size() * screen.devicePixelRatio).contains(devicePointer))
             on = &screen;
     }
-    const QPoint logical = (QPointF(devicePointer) / on->devicePixelRatio).toPoint();
+    const QPointF fromOrigin = QPointF(devicePointer - on->deviceOrigin) / on->devicePixelRatio;
+    const QPoint logical = on->geometry.topLeft() + fromOrigin.toPoint();
     return loupePlacement(logical, loupe, on->geometry, kLoupeGap).topLeft();
 }
 
-QRect devicePlace(const QRect &logical, qreal devicePixelRatio)
+QRect devicePlace(const QRect &logical, qreal devicePixelRatio, const QPoint &origin)
 {
-    return QRectF(QPointF(logical.topLeft()) * devicePixelRatio, QSizeF(logical.size()) * devicePixelRatio)
-        .toAlignedRect();
+    const QPointF topLeft = QPointF(origin) + QPointF(logical.topLeft() - origin) * devicePixelRatio;
+    return QRectF(topLeft, QSizeF(logical.size()) * devicePixelRatio).toAlignedRect();
 }
 
 LoupeBlock loupeBlock(const QPoint &hotSpot, const QRect &screen)

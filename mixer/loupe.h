@@ -23,12 +23,15 @@ QRect loupePlacement(const QPoint &hotSpot, const QSize &loupe, const QRect &scr
 // How far the loupe stands from the pointer, in the toolkit's units.
 inline constexpr int kLoupeGap = 24;
 
-// A screen as the toolkit gives it: its place in the toolkit's units and how many device pixels
-// make one of them.
+// A screen as the toolkit gives it: its place in the toolkit's units, how many device pixels
+// make one of them, and where its top left lies in device pixels. The toolkit scales each screen
+// about its own top left, which keeps its place (`geometry.topLeft()`); a still of the whole
+// desktop scales all of it about the desktop's corner instead.
 struct LoupeScreen
 {
     QRect geometry;
     qreal devicePixelRatio = 1.0;
+    QPoint deviceOrigin;
 };
 
 // Where the loupe's top left goes, in the toolkit's units, beside a pointer at `devicePointer`
@@ -36,8 +39,9 @@ struct LoupeScreen
 // `screens` whose device pixels hold the pointer, or on the first (the primary) where none does.
 QPoint loupePlace(const QPoint &devicePointer, const QSize &loupe, std::span<const LoupeScreen> screens);
 
-// A place in the toolkit's units as device pixels at `devicePixelRatio`, widened to whole pixels.
-QRect devicePlace(const QRect &logical, qreal devicePixelRatio);
+// A place in the toolkit's units as device pixels at `devicePixelRatio`, scaled about `origin`
+// (a point the same in both units) and widened to whole pixels.
+QRect devicePlace(const QRect &logical, qreal devicePixelRatio, const QPoint &origin = {});
 
 // The block of screen pixels read for one sample: kLoupePixels on a side centred on the hot spot,
 // moved inside `screen` at its edges. `centre` is where the hot spot's own pixel lies in it.

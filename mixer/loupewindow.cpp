@@ -51,7 +51,7 @@ void LoupeWindow::standBeside(const QPoint &devicePointer, bool now)
     // memory for it.
     QVarLengthArray<LoupeScreen, 4> screens;
     for (QScreen *s : QGuiApplication::screens())
-        screens.append({s->geometry(), s->devicePixelRatio()});
+        screens.append({s->geometry(), s->devicePixelRatio(), s->geometry().topLeft()});
     const QPoint topLeft = loupePlace(devicePointer, size(), screens);
     if (!isVisible()) {
         moveNow(topLeft);
@@ -65,7 +65,11 @@ void LoupeWindow::standBeside(const QPoint &devicePointer, bool now)
 
 QRect LoupeWindow::devicePlace() const
 {
-    return tintavo::devicePlace(QRect(m_place, size()), devicePixelRatioF());
+    // Scaled about the top left of the screen it stands on, as the toolkit placed it.
+    const QScreen *on = QGuiApplication::screenAt(m_place);
+    if (!on)
+        on = screen();
+    return tintavo::devicePlace(QRect(m_place, size()), devicePixelRatioF(), on->geometry().topLeft());
 }
 
 void LoupeWindow::moveNow(const QPoint &topLeft)
@@ -127,12 +131,19 @@ void LoupeWindow::paintEvent(QPaintEvent *)
     } else if (!m_block.isNull()) {
         p.drawImage(view, m_block); // nearest neighbour: no smoothing is asked for
     }
-    // The sampled pixel framed in black and white, visible on any colour.
-    const QRect sample(view.topLeft() + m_centre * kLoupeZoom, QSize(kLoupeZoom, kLoupeZoom));
-    p.setPen(Qt::black);
-    p.drawRect(sample.adjusted(-2, -2, 1, 1));
-    p.setPen(Qt::white);
-    p.drawRect(sample.adjusted(-1, -1, 0, 0));
+    // The sampled pixel framed in black and white, visible on any colour; a larger square the same
+    // way around it. A square that reaches the view's edge (all of it at 15) is framed just inside
+    // the loupe's border, over its outermost pixels, rather than off the loupe.
+    const auto frame = [&p, &view](const QRect &pixels) {
+        const QRect outer = pixels.adjusted(-2, -2, 2, 2) & view.adjusted(-1, -1, 1, 1);
+        p.setPen(Qt::black);
+        p.drawRect(outer.adjusted(0, 0, -1, -1));
+        p.setPen(Qt::white);
+        p.drawRect(outer.adjusted(1, 1, -2, -2));
+    };
+    frame(QRect(view.topLeft() + m_centre * kLoupeZoom, QSize(kLoupeZoom, kLoupeZoom)));
+    if (m_square.width() > 1 || m_square.height() > 1)
+        frame(QRect(view.topLeft() + m_square.topLeft() * kLoupeZoom, m_square.size() * kLoupeZoom));
     p.setPen(Qt::white);
     p.drawText(QRect(0, view.bottom() + 1, width(), kCodeHeight), Qt::AlignCenter, m_code);
 }

@@ -19,6 +19,9 @@ public:
 
     // The block of screen pixels (kLoupePixels on a side), where the sample lies in it, and the code.
     void showBlock(const QImage &block, const QPoint &centre, const QString &code);
+    // The pixels the sample averages, in the block's pixels, framed from the next block on; a
+    // square of one pixel is the sampled pixel's own frame alone.
+    void setSampleSquare(const QRect &square) { m_square = square; }
 
     // Stands beside a pointer at `devicePointer` (device pixels) on the screen the pointer is on,
     // shown where it was hidden. `now`: the move goes to the server at once; otherwise it goes with
@@ -50,6 +53,7 @@ private:
     std::optional<QPoint> m_nextPlace;
     QImage m_block;
     QPoint m_centre;
+    QRect m_square;
     QString m_code;
 };
 

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -90,6 +91,13 @@ void MixerWindow::describeControls()
         {QAccessible::Button, [] { return tr("peek: 画面から色を取得"); }, [this] { startOneClickPick(); }, {}, 0});
     m_peekFocus->setAccessibleDescription(tr("Spaceで開始、矢印キーで移動、Enterで決定、Escで取り消し"));
 
+    // Enter opens the same line a double-click does.
+    m_codeLabel->setFocusPolicy(Qt::TabFocus);
+    setAccessibleFace(m_codeLabel,
+        {QAccessible::Button, [this] { return tr("色のコード %1: Enterで編集").arg(m_codeLabel->text()); },
+            [this] { editCode(); }, {}, 0});
+    m_codeLabel->setAccessibleDescription(tr("色のテキストを入力してEnterで適用、Escで取り消し"));
+
     m_swatch->setFocusPolicy(Qt::TabFocus);
     setAccessibleFace(m_swatch,
         {QAccessible::Button, [this] { return tr("現在の色 %1: クリックでコピー").arg(hexCode(m_color->color())); },
@@ -109,7 +117,8 @@ void MixerWindow::describeControls()
         m_channelFocus[0], m_channelFocus[1], m_channelFocus[2]};
     for (ColorBox *cell : m_cells)
         m_tabOrder.append(cell);
-    m_tabOrder << m_stepDown << m_stepUp << m_peekFocus << m_swatch;
+    // The code label stands above "peek", both left of the swatch.
+    m_tabOrder << m_stepDown << m_stepUp << m_codeLabel << m_peekFocus << m_swatch;
     m_chartButton->setFocus();
 }
 
@@ -167,7 +176,9 @@ void MixerWindow::describeBars()
 bool MixerWindow::focusNextPrevChild(bool next)
 {
     const qsizetype count = m_tabOrder.size();
-    const qsizetype at = m_tabOrder.indexOf(focusWidget());
+    // Tab from the code's editor goes on from the code label, whose place it takes.
+    QWidget *from = focusWidget() == m_codeEditor ? m_codeLabel : focusWidget();
+    const qsizetype at = m_tabOrder.indexOf(from);
     for (qsizetype step = 1; step <= count; ++step) {
         const qsizetype i = at < 0 ? (next ? step - 1 : count - step) : (at + (next ? step : -step) + count) % count;
         QWidget *candidate = m_tabOrder[i];
@@ -209,6 +220,10 @@ void MixerWindow::wireKeys()
     connect(m_stepUp, &DragLabel::keyPressed, this, [this](QKeyEvent *key, bool *handled) {
         if ((*handled = isActivation(key)))
             stepAllChannels(+16);
+    });
+    connect(m_codeLabel, &DragLabel::keyPressed, this, [this](QKeyEvent *key, bool *handled) {
+        if ((*handled = isEnter(key)))
+            editCode();
     });
     connect(m_stepDown, &DragLabel::keyPressed, this, [this](QKeyEvent *key, bool *handled) {
         if ((*handled = isActivation(key)))

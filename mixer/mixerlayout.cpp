@@ -3,6 +3,7 @@
 // shows and says, and in what order they lie over each other.
 #include "core/contrast.h"
 #include "mixer/mixerwindow.h"
+#include "mixer/picksession.h"
 #include "platform/fonts.h"
 #include "resources/pictures.h"
 #include "widgets/channelbar.h"
@@ -15,8 +16,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolButton>
 
 namespace tintavo {
@@ -55,29 +61,58 @@ ColorBox *makeBox(QWidget *parent, const QString &name, ColorBox::Border border,
     return box;
 }
 
-// The tool bar's icons, drawn once for every mixer window made (each opening of the help window
-// makes one for its picture): a fresh icon each time would leave its pixmaps in the toolkit's
-// cache under new keys.
+// A tool bar picture drawn from its code at whatever device pixel ratio it is painted at, on any
+// screen and after a move to another: the button never scales a picture drawn for another ratio.
+// Each ratio is drawn once and kept.
+class DrawnIconEngine : public QIconEngine
+{
+public:
+    explicit DrawnIconEngine(QImage (*draw)(qreal)) : m_draw(draw) { }
+
+    QIconEngine *clone() const override { return new DrawnIconEngine(m_draw); }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(kSide, kSide)}; }
+
+    // The toolkit asks for the picture's size in device pixels: 16 at ratio 1, 32 at 2, 24 at 1.5.
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const qreal ratio = std::max(1, std::min(size.width(), size.height())) / qreal(kSide);
+        auto drawn = m_drawn.find(ratio);
+        if (drawn == m_drawn.end())
+            drawn = m_drawn.insert(ratio, QPixmap::fromImage(m_draw(ratio)));
+        if (mode != QIcon::Disabled)
+            return *drawn;
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, *drawn, &option);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+        picture.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect.topLeft(), picture);
+    }
+
+private:
+    static constexpr int kSide = 16;
+    QImage (*m_draw)(qreal);
+    QHash<qreal, QPixmap> m_drawn;
+};
+
+// The tool bar's icons, made once for every mixer window made (each opening of the help window
+// makes one for its picture): a fresh icon each time would draw its pictures again.
 // They are kept for the life of the process and never destroyed, since pixmaps must not outlive
 // the application object.
 enum class Icon { Chart, Preview, Dialog, Help, Window };
 const QIcon &icon(Icon which)
 {
-    // Each tool bar picture drawn at 1 and at every screen's device pixel ratio: the button takes
-    // the one drawn for its screen instead of scaling another.
-    const auto drawnForScreens = [](QImage (*draw)(qreal)) {
-        QIcon drawn(QPixmap::fromImage(draw(1.0)));
-        for (const QScreen *screen : QGuiApplication::screens()) {
-            if (screen->devicePixelRatio() != 1.0)
-                drawn.addPixmap(QPixmap::fromImage(draw(screen->devicePixelRatio())));
-        }
-        return drawn;
-    };
     static const auto *icons = new std::array<QIcon, 5> {
-        drawnForScreens(pictures::chartButtonIcon),
-        drawnForScreens(pictures::previewButtonIcon),
-        drawnForScreens(pictures::dialogButtonIcon),
-        drawnForScreens(pictures::helpButtonIcon),
+        QIcon(new DrawnIconEngine(pictures::chartButtonIcon)),
+        QIcon(new DrawnIconEngine(pictures::previewButtonIcon)),
+        QIcon(new DrawnIconEngine(pictures::dialogButtonIcon)),
+        QIcon(new DrawnIconEngine(pictures::helpButtonIcon)),
         [] {
             QIcon icon;
             for (const int size : {16, 32, 48, 64})
@@ -149,6 +184,20 @@ void MixerWindow::buildControls()
     buildBottomStrip();
     // The tool bar, made last so that it lies on top.
     buildToolBar();
+    m_picturesRatio = devicePixelRatioF();
+}
+
+void MixerWindow::drawPictures()
+{
+    // The tool bar's icons draw themselves at each paint; the labels' pictures are drawn here.
+    const qreal ratio = devicePixelRatioF();
+    m_picturesRatio = ratio;
+    m_stepUp->setPixmap(QPixmap::fromImage(pictures::arrow(true, ratio)));
+    m_stepDown->setPixmap(QPixmap::fromImage(pictures::arrow(false, ratio)));
+    m_dropperLight->setPixmap(QPixmap::fromImage(pictures::eyedropper(false, ratio)));
+    m_dropperDark->setPixmap(QPixmap::fromImage(pictures::eyedropper(true, ratio)));
+    if (m_pick)
+        m_pick->setPointerPictures(m_dropperLight->pixmap(), m_dropperDark->pixmap());
 }
 
 void MixerWindow::buildBottomStrip()

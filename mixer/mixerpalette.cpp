@@ -5,6 +5,7 @@
 #include "mixer/mixerwindow.h"
 #include "mixer/palettefiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -44,7 +45,8 @@ QIcon colorIcon(const QColor &color)
 
 QString notAPalette(const QString &path)
 {
-    return QStringLiteral("%1 is no palette file: its name ends in none of .gpl, .ase, .css and .json")
+    return QCoreApplication::translate("tintavo::PaletteFile",
+        "%1 はパレットのファイルではありません（名前が .gpl、.ase、.css、.json のどれでも終わりません）")
         .arg(QFileInfo(path).fileName());
 }
 
@@ -74,10 +76,61 @@ QString writePaletteFile(const QString &path, const QList<QColor> &cells, const 
     // Written to a side file and put in place at once: a failed write leaves any old file whole.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return QCoreApplication::translate("tintavo::PaletteFile", "%1 に書き込めません: %2")
+            .arg(path, file.errorString());
     file.write(exportPalette(*format, cells, history));
     if (!file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return QCoreApplication::translate("tintavo::PaletteFile", "%1 に書き込めません: %2")
+            .arg(path, file.errorString());
+    return {};
+}
+
+QString paletteRefusalText(const PaletteImport &read)
+{
+    const auto detail = [&read](qsizetype i) { return i < read.details.size() ? read.details.at(i) : QString(); };
+    switch (read.refusal) {
+    case PaletteRefusal::None:
+        return {};
+    case PaletteRefusal::NoColour:
+        return QCoreApplication::translate("tintavo::PaletteFile", "ファイルに色がありません");
+    case PaletteRefusal::TooLarge:
+        return QCoreApplication::translate("tintavo::PaletteFile", "%1 バイトより大きく、パレットには大きすぎます")
+            .arg(detail(0));
+    case PaletteRefusal::NotGimp:
+        return QCoreApplication::translate(
+            "tintavo::PaletteFile", "GIMP パレットではありません（1行目が \"GIMP Palette\" ではありません）");
+    case PaletteRefusal::GimpLineNoColour:
+        return QCoreApplication::translate(
+            "tintavo::PaletteFile", "%1 行目が色ではありません（0から255の数が3つ要ります）")
+            .arg(detail(0));
+    case PaletteRefusal::NotSwatchExchange:
+        return QCoreApplication::translate(
+            "tintavo::PaletteFile", "スウォッチ交換ファイルではありません（\"ASEF\" で始まりません）");
+    case PaletteRefusal::SwatchVersion:
+        return QCoreApplication::translate(
+            "tintavo::PaletteFile", "スウォッチ交換ファイルの版 %1.%2 は読めません（読めるのは版 1 です）")
+            .arg(detail(0), detail(1));
+    case PaletteRefusal::SwatchDamaged:
+        return QCoreApplication::translate("tintavo::PaletteFile", "スウォッチ交換ファイルが %1 バイト目で壊れています")
+            .arg(detail(0));
+    case PaletteRefusal::SwatchModel:
+        return QCoreApplication::translate(
+            "tintavo::PaletteFile", "%1 バイト目のスウォッチは %2 モデルです（読めるのは RGB と Gray だけです）")
+            .arg(detail(0), detail(1));
+    case PaletteRefusal::CssNoProperties:
+        return QCoreApplication::translate(
+            "tintavo::PaletteFile", "スタイルシートにカスタムプロパティ（--name: #rrggbb;）がありません");
+    case PaletteRefusal::NotJson:
+        return QCoreApplication::translate("tintavo::PaletteFile", "JSON ではありません（%2 バイト目: %1）")
+            .arg(detail(0), detail(1));
+    case PaletteRefusal::JsonShape:
+        return QCoreApplication::translate(
+            "tintavo::PaletteFile", "JSON が色のリストでも、\"cells\" のリストを持つオブジェクトでもありません");
+    case PaletteRefusal::JsonItemNoColour:
+        return QCoreApplication::translate(
+            "tintavo::PaletteFile", "JSON のリストの %1 番目が \"#rrggbb\" の色ではありません")
+            .arg(detail(0));
+    }
     return {};
 }
 
@@ -88,13 +141,14 @@ QString readPaletteFileInto(const QString &path, CustomCells &cells)
         return notAPalette(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return QCoreApplication::translate("tintavo::PaletteFile", "%1 を読めません: %2").arg(path, file.errorString());
     const PaletteImport read = importPalette(*format, file.read(kMaxPaletteFileSize + 1));
     if (!read.ok())
-        return QStringLiteral("%1 is refused: %2").arg(QFileInfo(path).fileName(), read.problem);
+        return QCoreApplication::translate("tintavo::PaletteFile", "%1 は読み込めません: %2")
+            .arg(QFileInfo(path).fileName(), paletteRefusalText(read));
     if (cells.storeAll(cellsAfterImport(cells.colors(), read.colors)) == platform::SettingsStore::WriteResult::Refused)
-        return QStringLiteral("%1 is read into the cells, but they are not stored: the settings file cannot be "
-                              "written")
+        return QCoreApplication::translate(
+            "tintavo::PaletteFile", "%1 をカスタム色に読み込みましたが、設定ファイルに書き込めず、保存していません")
             .arg(QFileInfo(path).fileName());
     return {};
 }

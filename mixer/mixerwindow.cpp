@@ -7,6 +7,7 @@
 #include "core/units.h"
 #include "mixer/csscolor.h"
 #include "mixer/editing.h"
+#include "mixer/picker.h"
 #include "mixer/picksession.h"
 #include "platform/clipboard.h"
 #include "platform/fonts.h"
@@ -15,6 +16,7 @@
 #include "widgets/channelbar.h"
 #include "widgets/colorbox.h"
 #include "widgets/draglabel.h"
+#include "widgets/ratiochange.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,15 +81,24 @@ MixerWindow::MixerWindow(platform::SettingsStore &store, Use use, QWidget *paren
     setAcceptDrops(true);
     connect(m_codeLabel, &DragLabel::doubleClicked, this, &MixerWindow::editCode);
     m_pick = new PickSession(m_peekLabel, m_dropperLight->pixmap(), m_dropperDark->pixmap(),
-        {[this] { return m_color->color(); }, [this] { return m_notation; }});
+        {[this] { return m_color->color(); }, [this] { return m_notation; }, [this] { return m_sampleSize; },
+            [this](int side) {
+                m_sampleSize = side;
+                m_store.write(std::exchange(m_startValues, {})
+                    + QList<platform::SettingsStore::Change> {{keys::sampleSize, QString::number(side)}});
+            }});
     wireControls();
 }
 
-QPixmap MixerWindow::picture(const Look &look)
+QPixmap MixerWindow::picture(const Look &look, QScreen *screen)
 {
     // An empty path names no file; nothing here reads or writes a setting anyway.
     platform::SettingsStore noSettings {QString()};
     MixerWindow mixer(noSettings, Use::Picture, nullptr);
+    if (screen && screen != mixer.screen()) {
+        mixer.setScreen(screen);
+        mixer.drawPictures();
+    }
     for (int i = 0; i < int(std::min<qsizetype>(look.cells.size(), 16)); ++i)
         mixer.m_customCells->show(i, look.cells[i]);
     mixer.setNotationIndex(look.notationIndex);
@@ -236,6 +247,7 @@ void MixerWindow::restoreFromSettings()
     m_notation = notationAt(stored).value_or(Notation::HtmlHex);
     m_color->setModel(colorModelAt(int(*readSetting(keys::colorModel, m_store.value(keys::colorModel)))));
     describeBars();
+    m_sampleSize = validSampleSize(readSetting(keys::sampleSize, m_store.value(keys::sampleSize)));
     m_color->setChannels(splitPacked(int(*readSetting(keys::color, m_store.value(keys::color)))));
     QCoreApplication::processEvents();
     selectNotation(stored);
@@ -272,6 +284,8 @@ bool MixerWindow::event(QEvent *e)
     const bool handled = QWidget::event(e);
     if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
         m_placement.settle();
+    if (mayChangeRatio(type) && devicePixelRatioF() != m_picturesRatio)
+        drawPictures();
     // The focused control shows its frame from the start, not only once Tab has been pressed. Set
     // at each showing: the restore's placement may make the native window again, which forgets it.
     if (type == QEvent::Show && m_pick)

@@ -27,6 +27,7 @@ class QDialog;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QScreen;
 class QToolButton;
 
 namespace tintavo {
@@ -74,8 +75,9 @@ public:
         int notationIndex = 0;
     };
     // The client area of a mixer showing `look`, drawn by a mixer made for the picture alone: it
-    // reads and writes no setting, holds no screen reader and loads no preview.
-    static QPixmap picture(const Look &look);
+    // reads and writes no setting, holds no screen reader and loads no preview. Drawn at the
+    // device pixel ratio of `screen`, or of the screen a new window would take.
+    static QPixmap picture(const Look &look, QScreen *screen = nullptr);
     Notation notation() const { return m_notation; }
     // The template of the last notation of the list, the user's own, and the dialog that edits
     // it (from the list's context menu, or F2 on the list): OK stores the template and chooses
@@ -157,6 +159,10 @@ public:
     // The code label becomes a line holding the colour's clipboard text: Enter takes what it then
     // holds, Esc or leaving it keeps the colour as it was.
     void editCode();
+    void closeCodeEditor();
+    // The pictures drawn again at the window's device pixel ratio, which a move to a screen of
+    // another ratio changes.
+    void drawPictures();
 
     // The model the bars edit in: the colour stays exactly as it is, its values in the new model
     // worked out from it. A choice is stored at once.
@@ -263,6 +269,8 @@ private:
     DragLabel *m_codeLabel = nullptr;
     // The code label's text edited in place, made at the first double-click.
     QLineEdit *m_codeEditor = nullptr;
+    // What had the focus when the editor opened, given it back when Enter or Esc closes it.
+    QPointer<QWidget> m_focusBeforeEditing;
     std::array<ColorBox *, 16> m_cells {};
     ColorBox *m_swatch = nullptr;
     DragLabel *m_copyLabel = nullptr;
@@ -275,9 +283,12 @@ private:
     QComboBox *m_notationList = nullptr;
     // The order Tab visits the controls in.
     QList<QWidget *> m_tabOrder;
+    qreal m_picturesRatio = 1.0;
 
     Notation m_notation = Notation::HtmlHex;
     QString m_customTemplate = defaultNotationTemplate();
+    // The side of the square a pick averages, stored at once when the user changes it.
+    int m_sampleSize = 1;
     // The channel whose bar is being dragged, or none.
     std::optional<int> m_barDrag;
     // A right press on a bar, at that offset: a click opens the model menu, a move makes it a drag.

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <utility>
@@ -46,6 +47,15 @@ bool holdsPointer(PickMode mode)
 }
 
 } // namespace
+
+void PickSession::setPointerPictures(const QPixmap &overLight, const QPixmap &overDark)
+{
+    m_overLight = overLight;
+    m_overDark = overDark;
+    m_pointerPicture = pointerPictureOf(m_pointerOverDark ? m_overDark : m_overLight);
+    if (active())
+        m_peek->setCursor(m_pointerPicture);
+}
 
 PickSession::PickSession(QLabel *peek, const QPixmap &overLight, const QPixmap &overDark, Mixer mixer)
     : QObject(peek)
@@ -119,8 +129,13 @@ void PickSession::changeMode(PickMode next)
         m_peek->setMouseTracking(false);
         m_mixerLeaving->stop();
     }
+    QWindow *mixerWindow = m_peek->window()->windowHandle();
+    if (!showsPick(was) && showsPick(next) && mixerWindow)
+        mixerWindow->installEventFilter(this);
     // The pick stops taking the keys and showing the loupe and its pointer, however it ends.
     if (showsPick(was) && !showsPick(next)) {
+        if (mixerWindow)
+            mixerWindow->removeEventFilter(this);
         m_peek->releaseKeyboard();
         if (m_loupe && m_loupe->isVisible()) {
             leaveLoupePlace();
@@ -219,8 +234,11 @@ bool PickSession::endWithLastSample(PickMode next)
     const QPoint pointer = m_reader->pointerPosition();
     // Released where the loupe has just been, the windows there get the time to draw again before
     // the last sample, so that the colour adopted is theirs and not the loupe's. The user's input
-    // waits meanwhile: a click that follows finds the pick ended.
-    if (const qint64 wait = m_loupeTrail.waitBeforeReading(QRect(pointer, QSize(1, 1)), monotonicMs())) {
+    // waits meanwhile: a click that follows finds the pick ended. The whole square of a larger
+    // sample waits so, not only its middle pixel.
+    const std::optional<QRect> screen = m_reader->screenRect();
+    const QRect read = screen ? sampleSquare(pointer, sampleSize(), *screen) : QRect(pointer, QSize(1, 1));
+    if (const qint64 wait = m_loupeTrail.waitBeforeReading(read, monotonicMs())) {
         QEventLoop redrawn;
         QTimer::singleShot(int(wait), Qt::PreciseTimer, &redrawn, &QEventLoop::quit);
         redrawn.exec(QEventLoop::ExcludeUserInputEvents);
@@ -243,18 +261,26 @@ void PickSession::sample()
     const std::optional<QRect> screen = m_reader->screenRect();
     bool readBlock = false;
     std::optional<LoupeBlock> block;
+    const int size = sampleSize();
+    QRect square;
     if (active() && screen) {
         // While picking, the loupe's block is read in the same single request as the sample:
-        // the sample is its middle pixel. A flick can bring the pointer onto the place where the
-        // loupe stands, so there the loupe goes beside the new place first: the server carries
-        // out our requests in order, and the read sees the screen without it. Anywhere else it
-        // moves after the swatch has been drawn.
+        // the sample is its middle pixel or the square around it. A flick can bring the pointer onto
+        // the place where the loupe stands, so there the loupe goes beside the new place first: the
+        // server carries out our requests in order, and the read sees the screen without it.
+        // Anywhere else it moves after the swatch has been drawn.
         block = loupeBlock(pointer, *screen);
         if (m_loupe && m_loupe->isVisible() && m_loupe->devicePlace().intersects(block->rect))
             showLoupe(pointer, true);
         readBlock = m_reader->readBlock(block->rect, &m_blockPixels);
+        // The sample's square, clipped to the screen, always lies in the block: no further read.
+        square = sampleSquare(pointer, size, *screen).translated(-block->rect.topLeft());
         if (readBlock)
-            color = m_blockPixels.pixelColor(block->centre);
+            color = averageColor(m_blockPixels, square);
+    } else if (size > 1 && screen) {
+        // The last sample of a larger square: the square alone, in one request.
+        if (const std::optional<QImage> pixels = m_reader->block(sampleSquare(pointer, size, *screen)))
+            color = averageColor(*pixels, pixels->rect());
     } else if (const std::optional<QColor> pixel = m_reader->pixelAt(pointer)) {
         color = *pixel;
     }
@@ -278,6 +304,7 @@ void PickSession::sample()
     if (readBlock) {
         const Notation loupeNotation
             = m_mixer.notation() == Notation::BasicHex ? Notation::BasicHex : Notation::HtmlHex;
+        m_loupe->setSampleSquare(square);
         m_loupe->showBlock(m_blockPixels, block->centre,
             *codeLabelText(loupeNotation, Channels {color.red(), color.green(), color.blue()}));
     }
@@ -285,6 +312,24 @@ void PickSession::sample()
     // the loupe's pixels until that program has drawn again: it is read again after that.
     if (const qint64 wait = m_loupeTrail.waitBeforeReading(block->rect, monotonicMs()))
         m_redrawWait->start(int(wait));
+}
+
+void PickSession::stepSampleSize(int steps)
+{
+    const int side = steppedSampleSize(sampleSize(), steps);
+    if (!active() || !m_reader || side == sampleSize() || !m_mixer.chooseSampleSize)
+        return;
+    m_mixer.chooseSampleSize(side);
+    sample();
+}
+
+bool PickSession::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel || !active())
+        return false;
+    if (const int notches = m_wheel.add(static_cast<QWheelEvent *>(event)->angleDelta().y()))
+        stepSampleSize(notches);
+    return true;
 }
 
 void PickSession::showLoupe(const QPoint &devicePointer, bool now)

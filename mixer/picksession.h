@@ -3,6 +3,7 @@
 
 #include "mixer/loupe.h"
 #include "mixer/notation.h"
+#include "mixer/picker.h"
 
 #include <QColor>
 #include <QCursor>
@@ -62,11 +63,18 @@ public:
     {
         std::function<QColor()> currentColor;
         std::function<Notation()> notation;
+        // The side of the square a sample averages (kSampleSizes), which the mixer keeps, and the
+        // side the user chose with + and - or the wheel while picking. Without them, one pixel.
+        std::function<int()> sampleSize;
+        std::function<void(int)> chooseSampleSize;
     };
     // `peek` is the label the pick is pressed on; the two pictures are the pointer over light and
     // over dark pixels.
     PickSession(QLabel *peek, const QPixmap &overLight, const QPixmap &overDark, Mixer mixer);
     ~PickSession() override;
+    // The pointer pictures drawn again for another device pixel ratio; a pick under way shows
+    // them at once.
+    void setPointerPictures(const QPixmap &overLight, const QPixmap &overDark);
 
     PickMode mode() const { return m_mode; }
     // The pointer samples, the loupe shows and the arrow keys nudge.
@@ -94,6 +102,8 @@ public:
 
     // Samples the pixel under the pointer and tells it through sampled().
     void sample();
+    // While picking: the sample's square a step larger (+1) or smaller (-1), `steps` of them.
+    void stepSampleSize(int steps);
 
     // The mixer closes: the screen is not read again.
     void close();
@@ -114,8 +124,14 @@ Q_SIGNALS:
     // A one-click pick ended without adopting: `before` is the colour the swatch had at its start.
     void cancelled(const QColor &before);
 
+protected:
+    // The wheel while picking, taken at the mixer's window, where the server sends it during the
+    // pick wherever the pointer is, before a control under the pointer would scroll.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     std::optional<QPoint> devicePointer(const QPointF &global) const;
+    int sampleSize() const { return m_mixer.sampleSize ? m_mixer.sampleSize() : 1; }
     // Every change of mode, and what leaving one mode and entering the next ask of the label,
     // the grabs and the loupe.
     void changeMode(PickMode next);
@@ -179,6 +195,7 @@ private:
     std::unique_ptr<LoupeWindow> m_loupe;
     // The block read at the last move, kept so that the next read writes into the same memory.
     QImage m_blockPixels;
+    WheelNotches m_wheel;
     // The places the loupe has just left; a read there waits until they are drawn again.
     LoupeTrail m_loupeTrail;
     // Reads the loupe's block again once the windows it has just left are drawn again.

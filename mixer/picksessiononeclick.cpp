@@ -29,6 +29,10 @@ bool PickSession::keyPressed(const QKeyEvent *key)
             Q_EMIT clickAdopted();
         return true;
     }
+    if (const std::optional<int> step = sampleSizeKeyStep(key->key()); step && active()) {
+        stepSampleSize(*step);
+        return true;
+    }
     return nudge(key);
 }
 

@@ -98,6 +98,10 @@ void StillPick::show(const QImage &still)
         connect(w, &StillWindow::released, this,
             [this, w](const QPointF &local, Qt::MouseButton button) { released(w, local, button); });
         connect(w, &StillWindow::keyPressed, this, &StillPick::keyPressed);
+        connect(w, &StillWindow::wheeled, this, [this](int angleDelta) {
+            if (const int notches = m_wheel.add(angleDelta))
+                stepSampleSize(notches);
+        });
         connect(w, &StillWindow::firstDrawn, this, [this, size = still.size()] {
             if (!m_shownLogged)
                 qCInfo(lcStill, "still of %dx%d drawn %lld ms after the press", size.width(), size.height(),
@@ -173,6 +177,10 @@ void StillPick::keyPressed(const QKeyEvent *key)
             finish(true);
         return;
     }
+    if (const std::optional<int> step = sampleSizeKeyStep(key->key())) {
+        stepSampleSize(*step);
+        return;
+    }
     if (!m_pointerKnown)
         return;
     std::optional<QPoint> delta = pointerStep(key->key(), key->modifiers());
@@ -185,6 +193,16 @@ void StillPick::keyPressed(const QKeyEvent *key)
     }
 }
 
+void StillPick::stepSampleSize(int steps)
+{
+    const int side = steppedSampleSize(sampleSize(), steps);
+    if (side == sampleSize() || !m_mixer.chooseSampleSize)
+        return;
+    m_mixer.chooseSampleSize(side);
+    if (m_pointerKnown)
+        sample();
+}
+
 void StillPick::sample()
 {
     const QPoint hotSpot = m_reader->pointerPosition();
@@ -195,7 +213,9 @@ void StillPick::sample()
     const std::optional<QImage> pixels = m_reader->block(block.rect);
     if (!pixels)
         return;
-    const QColor color = pixels->pixelColor(block.centre);
+    // The square, cut to this screen's part, lies in the block, as over the screen.
+    const QRect square = sampleSquare(hotSpot, sampleSize(), part->deviceRect).translated(-block.rect.topLeft());
+    const QColor color = averageColor(*pixels, square);
     const bool dark = isDarkSample(color);
     if (dark != m_pointerOverDark) {
         m_pointerOverDark = dark;
@@ -207,8 +227,12 @@ void StillPick::sample()
     // The loupe stands inside the window of the screen the hot spot is on, beside it; the others
     // hide theirs.
     QVarLengthArray<LoupeScreen, 4> screens;
-    for (const auto &window : m_windows)
-        screens.append({window->stillScreen()->geometry(), window->stillScreen()->devicePixelRatio()});
+    // The still's device pixels scale the whole desktop about its corner.
+    for (const auto &window : m_windows) {
+        const QScreen *screen = window->stillScreen();
+        screens.append({screen->geometry(), screen->devicePixelRatio(),
+            devicePlace(screen->geometry(), screen->devicePixelRatio()).topLeft()});
+    }
     for (const auto &window : m_windows) {
         const QScreen *screen = window->stillScreen();
         if (devicePlace(screen->geometry(), screen->devicePixelRatio()) != part->deviceRect) {
@@ -220,6 +244,7 @@ void StillPick::sample()
         const QPoint place = loupePlace(hotSpot, loupe->size(), screens) - screen->geometry().topLeft();
         // As the loupe over the screen shows it: HTML hex unless the mixer shows Basic hex.
         const Notation notation = m_mixer.notation() == Notation::BasicHex ? Notation::BasicHex : Notation::HtmlHex;
+        loupe->setSampleSquare(square);
         loupe->showBlock(*pixels, block.centre, *codeLabelText(notation, {color.red(), color.green(), color.blue()}));
         loupe->move(place);
         loupe->show();

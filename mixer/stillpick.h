@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "mixer/picker.h"
 #include "mixer/picksession.h"
 
 #include <QColor>
@@ -27,7 +28,8 @@ class StillScreenReader;
 // The pick where the screen cannot be read: the desktop's screenshot portal takes a still of it,
 // our own full-screen windows show it on each screen at its device pixels, and the pick runs over
 // them as over the screen itself. The loupe follows the pointer, the arrow keys nudge the hot spot
-// as over the screen (pointerStep()), Home brings it back, the swatch shows every sample; a click or a press, drag and
+// as over the screen (pointerStep()), Home brings it back, + and - and the wheel choose the
+// sample's square, the swatch shows every sample; a click or a press, drag and
 // release with the left button adopts the pixel at the release, as does Enter; Esc or any other
 // button cancels. Where no still can be taken, refused() asks for another way.
 class StillPick : public QObject
@@ -59,6 +61,8 @@ private:
     void pressed(StillWindow *window, const QPointF &local, Qt::MouseButton button);
     void released(StillWindow *window, const QPointF &local, Qt::MouseButton button);
     void keyPressed(const QKeyEvent *key);
+    void stepSampleSize(int steps);
+    int sampleSize() const { return m_mixer.sampleSize ? m_mixer.sampleSize() : 1; }
     void sample();
     // The windows go; `adopt` raises ended(), otherwise cancelled().
     void finish(bool adopt);
@@ -75,6 +79,7 @@ private:
     QPoint m_origin;
     bool m_leftHeld = false;
     bool m_pointerOverDark = false;
+    WheelNotches m_wheel;
     // From the press to the still on the screen, for the log.
     QElapsedTimer m_sinceStart;
     bool m_shownLogged = false;

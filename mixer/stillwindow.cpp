@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace tintavo {
@@ -58,6 +59,9 @@ bool StillWindow::eventFilter(QObject *, QEvent *event)
         break;
     case QEvent::MouseButtonRelease:
         Q_EMIT released(static_cast<QMouseEvent *>(event)->position(), static_cast<QMouseEvent *>(event)->button());
+        break;
+    case QEvent::Wheel:
+        Q_EMIT wheeled(static_cast<QWheelEvent *>(event)->angleDelta().y());
         break;
     default:
         break;

@@ -33,6 +33,8 @@ Q_SIGNALS:
     void pressed(const QPointF &local, Qt::MouseButton button);
     void released(const QPointF &local, Qt::MouseButton button);
     void keyPressed(QKeyEvent *key);
+    // The wheel turned, up positive, in the units of QWheelEvent::angleDelta().
+    void wheeled(int angleDelta);
     // The still is drawn for the first time.
     void firstDrawn();
 

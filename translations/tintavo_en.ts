@@ -472,6 +472,14 @@
         <source>右クリックかAlt+Mでモデルを選択(RGB、HSV、HSL、OKLCH)</source>
         <translation>Right click or Alt+M: the model (RGB, HSV, HSL, OKLCH)</translation>
     </message>
+    <message>
+        <source>色のコード %1: Enterで編集</source>
+        <translation>Colour code %1: Enter to edit</translation>
+    </message>
+    <message>
+        <source>色のテキストを入力してEnterで適用、Escで取り消し</source>
+        <translation>Type a colour text, Enter: apply, Esc: cancel</translation>
+    </message>
 </context>
 <context>
     <name>tintavo::NearestNamed</name>
@@ -530,6 +538,77 @@
     <message>
         <source>改行などの制御文字は使えません</source>
         <translation>Line breaks and other control characters cannot be used</translation>
+    </message>
+</context>
+<context>
+    <name>tintavo::PaletteFile</name>
+    <message>
+        <source>%1 はパレットのファイルではありません（名前が .gpl、.ase、.css、.json のどれでも終わりません）</source>
+        <translation>%1 is no palette file: its name ends in none of .gpl, .ase, .css and .json</translation>
+    </message>
+    <message>
+        <source>%1 に書き込めません: %2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>ファイルに色がありません</source>
+        <translation>the file holds no colour</translation>
+    </message>
+    <message>
+        <source>%1 バイトより大きく、パレットには大きすぎます</source>
+        <translation>the file is larger than %1 bytes, too large for a palette</translation>
+    </message>
+    <message>
+        <source>GIMP パレットではありません（1行目が &quot;GIMP Palette&quot; ではありません）</source>
+        <translation>no GIMP palette: the first line is not &quot;GIMP Palette&quot;</translation>
+    </message>
+    <message>
+        <source>%1 行目が色ではありません（0から255の数が3つ要ります）</source>
+        <translation>line %1 is no colour: three numbers from 0 to 255 were expected</translation>
+    </message>
+    <message>
+        <source>スウォッチ交換ファイルではありません（&quot;ASEF&quot; で始まりません）</source>
+        <translation>no swatch exchange file: it does not start with &quot;ASEF&quot;</translation>
+    </message>
+    <message>
+        <source>スウォッチ交換ファイルの版 %1.%2 は読めません（読めるのは版 1 です）</source>
+        <translation>swatch exchange version %1.%2 is not read; version 1 is</translation>
+    </message>
+    <message>
+        <source>スウォッチ交換ファイルが %1 バイト目で壊れています</source>
+        <translation>the swatch file is damaged at byte %1</translation>
+    </message>
+    <message>
+        <source>%1 バイト目のスウォッチは %2 モデルです（読めるのは RGB と Gray だけです）</source>
+        <translation>the swatch at byte %1 is in the %2 model; only RGB and Gray are read</translation>
+    </message>
+    <message>
+        <source>スタイルシートにカスタムプロパティ（--name: #rrggbb;）がありません</source>
+        <translation>the style sheet has no custom properties (--name: #rrggbb;)</translation>
+    </message>
+    <message>
+        <source>JSON ではありません（%2 バイト目: %1）</source>
+        <translation>no JSON: %1 at byte %2</translation>
+    </message>
+    <message>
+        <source>JSON が色のリストでも、&quot;cells&quot; のリストを持つオブジェクトでもありません</source>
+        <translation>the JSON is neither a list of colours nor an object with a &quot;cells&quot; list</translation>
+    </message>
+    <message>
+        <source>JSON のリストの %1 番目が &quot;#rrggbb&quot; の色ではありません</source>
+        <translation>item %1 of the JSON list is no &quot;#rrggbb&quot; colour</translation>
+    </message>
+    <message>
+        <source>%1 を読めません: %2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 は読み込めません: %2</source>
+        <translation>%1 is refused: %2</translation>
+    </message>
+    <message>
+        <source>%1 をカスタム色に読み込みましたが、設定ファイルに書き込めず、保存していません</source>
+        <translation>%1 is read into the cells, but they are not stored: the settings file cannot be written</translation>
     </message>
 </context>
 <context>

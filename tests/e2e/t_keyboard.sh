@@ -3,7 +3,8 @@
 # A session without the mouse: Tab to the red bar and set it with Right, Page Up and End; Ctrl+C
 # copies the code; Tab to "peek", Space starts a pick, the arrows move the pointer one pixel at a
 # time, Enter adopts the pixel under it and copies its code, Esc in the next pick puts the colour
-# back. The colour is read from the swatch's pixels and from the clipboard.
+# back; Enter on the code above "peek" opens it for typing, Enter applies and Esc keeps the colour.
+# The colour is read from the swatch's pixels and from the clipboard.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_begin
@@ -44,8 +45,8 @@ timeout 5 xdotool key ctrl+c
 assert_clipboard "Ctrl+C with the focus on the red bar" "#FF6EA5"
 
 e2e_case "a pick from the keyboard"
-# From the red bar: green, blue, the sixteen cells, the two arrows, then "peek".
-for _ in $(seq 21); do
+# From the red bar: green, blue, the sixteen cells, the two arrows, the code, then "peek".
+for _ in $(seq 22); do
     timeout 5 xdotool key Tab
 done
 pointer_to 698 650
@@ -62,4 +63,16 @@ timeout 5 xdotool key space
 assert_pixel "the next pick's first sample" "$swatch_x" "$swatch_y" "169 91 156"
 timeout 5 xdotool key Escape
 assert_pixel "Esc puts the colour back" "$swatch_x" "$swatch_y" "30 144 255"
+running "$E2E_LAST_PID" || e2e_fail "the program ended"
+
+e2e_case "Enter on the code edits it in place"
+# Back from "peek" to the code above it.
+timeout 5 xdotool key shift+Tab Return
+timeout 5 xdotool type --delay 20 orange
+timeout 5 xdotool key Return
+assert_pixel "the code typed in" "$swatch_x" "$swatch_y" "255 165 0"
+timeout 5 xdotool key Return
+timeout 5 xdotool type --delay 20 navy
+timeout 5 xdotool key Escape
+assert_pixel "Esc keeps the colour" "$swatch_x" "$swatch_y" "255 165 0"
 running "$E2E_LAST_PID" || e2e_fail "the program ended"

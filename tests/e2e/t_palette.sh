@@ -106,7 +106,17 @@ for bad in 'GIMP Palette\n1 2\n' 'ASEF\0\2\0\0'; do
     env -u DISPLAY "$TINTAVO_BIN" --import-palette "$E2E_TMP/bad.gpl" 2>"$E2E_TMP/err.txt" || status=$?
     assert_eq "exit status of a bad import" 1 "$status"
     assert_eq "lines said about a bad import" 1 "$(wc -l <"$E2E_TMP/err.txt")"
-    grep -q '^tintavo: bad.gpl is refused: ' "$E2E_TMP/err.txt" || e2e_fail "a bad import said: $(cat "$E2E_TMP/err.txt")"
+    grep -q '^tintavo: bad.gpl は読み込めません: ' "$E2E_TMP/err.txt" || e2e_fail "a bad import said: $(cat "$E2E_TMP/err.txt")"
+done
+# The reason in the interface's language, whole: no English half in a Japanese line.
+printf 'GIMP Palette\n1 2\n' >"$E2E_TMP/bad.gpl"
+for lang in ja_JP.UTF-8 en_US.UTF-8; do
+    env -u DISPLAY -u LC_ALL LANG=$lang "$TINTAVO_BIN" --import-palette "$E2E_TMP/bad.gpl" 2>"$E2E_TMP/err.txt" || true
+    case $lang in
+        ja*) expected="tintavo: bad.gpl は読み込めません: 2 行目が色ではありません（0から255の数が3つ要ります）" ;;
+        *) expected="tintavo: bad.gpl is refused: line 2 is no colour: three numbers from 0 to 255 were expected" ;;
+    esac
+    assert_eq "a bad import under LANG=$lang" "$expected" "$(cat "$E2E_TMP/err.txt")"
 done
 assert_eq "the settings file after bad imports" "$before" "$(settings_checksum)"
 start_tintavo

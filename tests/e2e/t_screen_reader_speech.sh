@@ -31,14 +31,15 @@ wait_until 5000 "orca to speak the mixer window" _window_spoken
 
 e2e_case "Tab through the mixer"
 # Once round and one more, wherever the focus starts.
-for _ in $(seq 30); do
+for _ in $(seq 31); do
     press_and_listen Tab
 done
 heard=$(spoken_lines)
 expected=("Show HTML and web colours push button" "Preview the current colour push button"
     "Show the colour dialog push button" "TOP check box" "#RRGGBB combo box" "Help and version push button"
     "Red 58 slider 58" "Green 110 slider 110" "Blue 165 slider 165"
-    "All down by 16 push button" "All up by 16 push button" "Peek: take a colour from the screen push button"
+    "All down by 16 push button" "All up by 16 push button" "Colour code 3A6EA5: Enter to edit push button"
+    "Peek: take a colour from the screen push button"
     "Current colour #3A6EA5: click to copy push button")
 for i in $(seq 16); do
     code='#FFFFFF'

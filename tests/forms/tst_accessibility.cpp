@@ -197,6 +197,12 @@ void TestAccessibility::namesSayTheState()
     QCOMPARE(nameOf(m_f.swatch()), QStringLiteral("Current colour #3A6EA5: click to copy"));
     QCOMPARE(nameOf(m_f.cell(2)), QStringLiteral("Custom colour 3, #FF0000"));
     QVERIFY(!accessibleOf(m_f.barFocus(0))->text(QAccessible::Description).isEmpty());
+    // The code label says it can be edited, and a reader's press opens the line as Enter does.
+    QCOMPARE(nameOf(m_f.code()), QStringLiteral("Colour code 3A6EA5: Enter to edit"));
+    accessibleOf(m_f.code())->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    auto *editor = mixer->findChild<QWidget *>(QStringLiteral("codeEditor"));
+    QVERIFY(editor && editor->isVisible());
+    QTest::keyClick(editor, Qt::Key_Escape);
 
     // A bar key changes the bar's and the swatch's names.
     m_f.barFocus(0)->setFocus(Qt::TabFocusReason);
@@ -235,6 +241,7 @@ void TestAccessibility::rolesAReaderFollows_data()
     QTest::newRow("red bar") << "mixer" << "channelFocus0" << int(QAccessible::Slider) << true;
     QTest::newRow("custom cell") << "mixer" << "cell0" << int(QAccessible::Button) << true;
     QTest::newRow("swatch") << "mixer" << "swatch" << int(QAccessible::Button) << true;
+    QTest::newRow("code label") << "mixer" << "codeLabel" << int(QAccessible::Button) << true;
     QTest::newRow("chart window") << "chart" << "ChartWindow" << int(QAccessible::Window) << false;
     QTest::newRow("chart's viewport") << "chart" << "viewport" << int(QAccessible::Grouping) << false;
     QTest::newRow("named colour grid") << "chart" << "namedGrid" << int(QAccessible::Table) << false;

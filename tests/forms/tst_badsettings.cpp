@@ -5,6 +5,7 @@
 #include "core/settingkeys.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
+#include "mixer/picker.h"
 #include "platform/settingsstore.h"
 #include "widgets/colorbox.h"
 
@@ -46,6 +47,8 @@ QByteArray wellFormedValue(const SettingKey &key, QRandomGenerator &rng)
         return "3A6EA5 FFFFFF";
     if (name == "Template")
         return "\" rgb({r}, {g}, {b}) \"";
+    if (name == "SampleSize")
+        return QByteArray::number(kSampleSizes[size_t(rng.bounded(int(kSampleSizes.size())))]);
     return QByteArray::number(rng.bounded(16777216));
 }
 

@@ -112,20 +112,34 @@ void TestColorPaste::pasteInTheChart()
 
 void TestColorPaste::codeEditedInPlace_data()
 {
+    QTest::addColumn<bool>("fromKeyboard"); // Enter on the focused label, or a double-click on it
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("pixel");
     // clang-format off
-    QTest::newRow("Enter applies") << int(Qt::Key_Return) << "#ff4500";
-    QTest::newRow("Esc keeps the colour") << int(Qt::Key_Escape) << "#3a6ea5";
+    QTest::newRow("double-click, Enter applies") << false << int(Qt::Key_Return) << "#ff4500";
+    QTest::newRow("double-click, Esc keeps the colour") << false << int(Qt::Key_Escape) << "#3a6ea5";
+    QTest::newRow("Enter on the label, Enter applies") << true << int(Qt::Key_Enter) << "#ff4500";
+    QTest::newRow("Enter on the label, Esc keeps the colour") << true << int(Qt::Key_Escape) << "#3a6ea5";
     // clang-format on
 }
 
 void TestColorPaste::codeEditedInPlace()
 {
+    QFETCH(bool, fromKeyboard);
     QFETCH(int, key);
     QFETCH(QString, pixel);
     MixerWindow *mixer = shownMixer();
-    QTest::mouseDClick(m_f.code(), Qt::LeftButton);
+    QWidget *before = QApplication::focusWidget();
+    if (fromKeyboard) {
+        // Reached with Tab from the arrow beside it.
+        m_f.control(QStringLiteral("stepUp"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_f.code());
+        before = m_f.code();
+        QTest::keyClick(m_f.code(), Qt::Key_Return);
+    } else {
+        QTest::mouseDClick(m_f.code(), Qt::LeftButton);
+    }
     auto *editor = mixer->findChild<QLineEdit *>(QStringLiteral("codeEditor"));
     QVERIFY(editor && editor->isVisible());
     // It starts from what a copy would put on the clipboard, all selected, so typing replaces it.
@@ -137,6 +151,8 @@ void TestColorPaste::codeEditedInPlace()
     QTest::keyClick(editor, Qt::Key(key));
     QVERIFY(!editor->isVisible());
     QCOMPARE(swatchPixel(), pixel);
+    // The focus goes back where it was, not on to the next control.
+    QCOMPARE(QApplication::focusWidget(), before);
 }
 
 QTEST_MAIN(TestColorPaste)

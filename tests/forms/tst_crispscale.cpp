@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "help/helpwindow.h"
 #include "mixer/mixerwindow.h"
+#include "pictureholds.h"
 #include "resources/pictures.h"
 
 #include <QLabel>
@@ -29,31 +30,7 @@ private:
     testing::WindowFixture m_f;
 };
 
-namespace {
-
-// Whether `drawing` stands somewhere in `grab`, every opaque pixel of it the same there; both in
-// device pixels.
-bool holds(const QImage &grab, const QImage &drawing)
-{
-    const QImage g = grab.convertToFormat(QImage::Format_ARGB32);
-    const QImage d = drawing.convertToFormat(QImage::Format_ARGB32);
-    for (int oy = 0; oy + d.height() <= g.height(); ++oy) {
-        for (int ox = 0; ox + d.width() <= g.width(); ++ox) {
-            bool same = true;
-            for (int y = 0; same && y < d.height(); ++y) {
-                for (int x = 0; same && x < d.width(); ++x) {
-                    const QRgb pixel = d.pixel(x, y);
-                    same = qAlpha(pixel) != 255 || g.pixel(ox + x, oy + y) == pixel;
-                }
-            }
-            if (same)
-                return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
+using testing::holds;
 
 void TestCrispScale::mixerPictures_data()
 {

@@ -193,14 +193,15 @@ void TestHistory::paletteRoundTrip()
 
 void TestHistory::badFileChangesNothing_data()
 {
+    // Said in the C locale's language, Japanese, the reason in the same language as the rest.
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes"); // empty: no such file
     QTest::addColumn<QString>("problem");
     // clang-format off
-    QTest::newRow("broken gpl") << "bad.gpl" << QByteArray("GIMP Palette\n1 2\n") << "bad.gpl is refused: line 2 is no colour";
-    QTest::newRow("zip as ase") << "bad.ase" << QByteArray("PK\3\4") << "bad.ase is refused: no swatch exchange file";
-    QTest::newRow("other name") << "bad.png" << QByteArray("x") << "bad.png is no palette file";
-    QTest::newRow("missing") << "none.json" << QByteArray() << "cannot read";
+    QTest::newRow("broken gpl") << "bad.gpl" << QByteArray("GIMP Palette\n1 2\n") << "bad.gpl は読み込めません: 2 行目が色ではありません";
+    QTest::newRow("zip as ase") << "bad.ase" << QByteArray("PK\3\4") << "bad.ase は読み込めません: スウォッチ交換ファイルではありません";
+    QTest::newRow("other name") << "bad.png" << QByteArray("x") << "bad.png はパレットのファイルではありません";
+    QTest::newRow("missing") << "none.json" << QByteArray() << "を読めません";
     // clang-format on
 }
 
@@ -234,7 +235,7 @@ void TestHistory::importNotStoredIsSaid()
     QVERIFY(QFile::remove(m_f.settingsPath()));
     QVERIFY(QDir().mkdir(m_f.settingsPath()));
     const QString said = form->importPaletteFrom(path);
-    QVERIFY2(said.contains(QStringLiteral("not stored")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("保存していません")), qPrintable(said));
 }
 
 void TestHistory::paletteMenuGoesThroughTheFileDialog()
@@ -315,8 +316,7 @@ void TestHistory::paletteMenuGoesThroughTheFileDialog()
     menu->close();
     QVERIFY(seen);
     QVERIFY(warned);
-    QCOMPARE(
-        said, QStringLiteral("good.gpl is refused: line 2 is no colour: three numbers from 0 to 255 were expected"));
+    QCOMPARE(said, QStringLiteral("good.gpl は読み込めません: 2 行目が色ではありません（0から255の数が3つ要ります）"));
     QCOMPARE(m_f.packed(m_f.cell(0)), packedColor(1, 2, 3));
 }
 

@@ -49,7 +49,7 @@ void TestKeyboard::tabFollowsReadingOrder()
 {
     shownMixer("[Color]\nc=10841658\n");
     QStringList visited {QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 29; ++i) {
+    for (int i = 0; i < 30; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
@@ -59,6 +59,7 @@ void TestKeyboard::tabFollowsReadingOrder()
         expected << QStringLiteral("cell%1").arg(i);
     expected << "stepDown"
              << "stepUp"
+             << "codeLabel"
              << "peekFocus"
              << "swatch"
              << "chartButton";
@@ -230,6 +231,7 @@ void TestKeyboard::focusFrameShows_data()
     QTest::newRow("a bar") << "channelFocus2";
     QTest::newRow("peek") << "peekFocus";
     QTest::newRow("a step arrow") << "stepUp";
+    QTest::newRow("the code label") << "codeLabel";
     // clang-format on
 }
 

@@ -7,8 +7,9 @@
 // Where the screen cannot be read, a press on "peek" asks the desktop's screenshot portal (here a
 // stand-in on a private session bus) for a still and picks from it on our own full-screen windows:
 // each shows its screen's part of the still at that screen's device pixels, the pick adopts the exact pixel with
-// the loupe, the live swatch and the nudge, Esc cancels, and where no still comes the portal's
-// colour picker picks instead. Run at scale 1, again at device pixel ratio 2, and on two screens.
+// the loupe, the live swatch and the nudge, averages the square + and - or the wheel choose, Esc cancels, and where no
+// still comes the portal's colour picker picks instead. Run at scale 1, again at device pixel ratio 2, and on two
+// screens.
 
 #include "fixture.h"
 #include "mixer/loupe.h"
@@ -147,6 +148,8 @@ private Q_SLOTS:
     void stillTakenAwayIsAskedForAgain();
     void withoutAStillThePortalPicks_data();
     void withoutAStillThePortalPicks();
+    void pickAveragesTheSquare_data();
+    void pickAveragesTheSquare();
 
 private:
     QWidget *stillWindow() const;

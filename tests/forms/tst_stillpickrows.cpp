@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "tst_stillpick.h"
 
+#include <QWheelEvent>
+
+#include <cmath>
+
 void TestStillPick::pickAdoptsTheExactPixel_data()
 {
     // Device pixels: a hover over the first place, the keys, then the left button pressed there,
@@ -118,4 +122,64 @@ void TestStillPick::pickAdoptsTheExactPixel()
     QCOMPARE(color(), expected);
     QCOMPARE(m_f.code()->text(), expected.name().mid(1).toUpper());
     QCOMPARE(m_portal->pickColors, 0);
+}
+
+void TestStillPick::pickAveragesTheSquare_data()
+{
+    // Device pixels: a hover there, the steps, Enter.
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("side");
+    // clang-format off
+    QTest::newRow("+ once") << QPoint(123, 45) << QStringList {"+"} << 3;
+    QTest::newRow("the wheel up twice") << QPoint(300, 177) << QStringList {"wheel+", "wheel+"} << 5;
+    QTest::newRow("15 cut at the top left corner") << QPoint(2, 1) << QStringList {"+", "+", "+", "+"} << 15;
+    QTest::newRow("keypad + and the wheel down: one pixel again") << QPoint(77, 88) << QStringList {"pad+", "wheel-"} << 1;
+    // clang-format on
+}
+
+void TestStillPick::pickAveragesTheSquare()
+{
+    QFETCH(QPoint, place);
+    QFETCH(QStringList, steps);
+    QFETCH(int, side);
+    QVERIFY(pressPeekForStill());
+    QWidget *window = stillWindowAt(place);
+    QVERIFY(window);
+    mouseAt(QEvent::MouseMove, place, Qt::NoButton, Qt::NoButton);
+    for (const QString &step : std::as_const(steps)) {
+        if (step.startsWith(u"wheel")) {
+            const QPointF local = (QPointF(place) + QPointF(0.5, 0.5)) / m_ratio;
+            QWheelEvent event(local, window->mapToGlobal(local), QPoint(), QPoint(0, step.endsWith(u'+') ? 120 : -120),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(window->windowHandle(), &event);
+        } else {
+            QTest::keyClick(window, step.endsWith(u'+') ? Qt::Key_Plus : Qt::Key_Minus,
+                step.startsWith(u"pad") ? Qt::KeypadModifier : Qt::NoModifier);
+        }
+    }
+    // The mean of the still's pixels in the square, cut to the screen, each channel rounded half up.
+    const QRect screen = devicePlace(window->geometry(), m_ratio);
+    const int half = side / 2;
+    long sums[3] = {0, 0, 0};
+    long count = 0;
+    for (int y = place.y() - half; y <= place.y() + half; ++y) {
+        for (int x = place.x() - half; x <= place.x() + half; ++x) {
+            if (!screen.contains(x, y))
+                continue;
+            const QColor c = pictureAt({x, y});
+            sums[0] += c.red();
+            sums[1] += c.green();
+            sums[2] += c.blue();
+            ++count;
+        }
+    }
+    const auto mean = [count](long sum) { return int(std::floor(double(sum) / double(count) + 0.5)); };
+    const QColor average(mean(sums[0]), mean(sums[1]), mean(sums[2]));
+    QCOMPARE(color(), average);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(stillWindows().isEmpty());
+    QCOMPARE(color(), average);
+    QCOMPARE(m_f.code()->text(), average.name().mid(1).toUpper());
+    QVERIFY(m_f.settingsText().contains(QStringLiteral("SampleSize=%1").arg(side)));
 }

@@ -3,6 +3,7 @@
 // of other programs, and files refused with their reason.
 #include "core/palettefile.h"
 
+#include <QJsonParseError>
 #include <QTest>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 using namespace tintavo;
 
 Q_DECLARE_METATYPE(tintavo::PaletteFormat)
+Q_DECLARE_METATYPE(tintavo::PaletteRefusal)
 
 class TestPaletteFile : public QObject
 {
@@ -123,7 +125,7 @@ void TestPaletteFile::readsBackWhatItWrites()
     QFETCH(PaletteFormat, format);
     QFETCH(bool, historyRead);
     const PaletteImport read = importPalette(format, exportPalette(format, sampleCells(), kHistory));
-    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QVERIFY2(read.ok(), qPrintable(read.details.join(u' ')));
     QCOMPARE(read.colors, historyRead ? sampleCells() + kHistory : sampleCells());
 }
 
@@ -170,7 +172,7 @@ void TestPaletteFile::readsOtherProgramsFiles()
     QFETCH(QByteArray, bytes);
     QFETCH(QList<QColor>, colors);
     const PaletteImport read = importPalette(format, bytes);
-    QVERIFY2(read.ok(), qPrintable(read.problem));
+    QVERIFY2(read.ok(), qPrintable(read.details.join(u' ')));
     QCOMPARE(read.colors, colors);
 }
 
@@ -178,27 +180,30 @@ void TestPaletteFile::refuses_data()
 {
     QTest::addColumn<PaletteFormat>("format");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("problem");
+    QTest::addColumn<PaletteRefusal>("refusal");
+    QTest::addColumn<QStringList>("details");
     const QByteArray lab = swatchFile(1, swatch(QStringLiteral("L"), "LAB ", {50, 0, 0}));
     QByteArray cut = swatchFile(1, swatch(QStringLiteral("Red"), "RGB ", {1, 0, 0}));
     cut.chop(5);
+    using R = PaletteRefusal;
+    using L = QStringList;
     // clang-format off
-    QTest::newRow("gpl without its first line") << PaletteFormat::Gimp << QByteArray("255 0 0 Red\n") << "the first line is not \"GIMP Palette\"";
-    QTest::newRow("gpl channel above 255") << PaletteFormat::Gimp << QByteArray("GIMP Palette\n255 0 0\n256 0 0\n") << "line 3 is no colour";
-    QTest::newRow("gpl with two numbers") << PaletteFormat::Gimp << QByteArray("GIMP Palette\n10 20\n") << "line 2 is no colour";
-    QTest::newRow("gpl with no colour") << PaletteFormat::Gimp << QByteArray("GIMP Palette\nName: x\n#\n") << "no colour";
-    QTest::newRow("ase of another kind") << PaletteFormat::SwatchExchange << QByteArray("PK\3\4 a zip file") << "does not start with \"ASEF\"";
-    QTest::newRow("ase version 2") << PaletteFormat::SwatchExchange << QByteArray("ASEF" + be16(2) + be16(0) + be32(0)) << "version 2.0";
-    QTest::newRow("ase cut short") << PaletteFormat::SwatchExchange << cut << "damaged at byte 12";
-    QTest::newRow("ase counting more blocks than it has") << PaletteFormat::SwatchExchange << swatchFile(2, swatch(QStringLiteral("Red"), "RGB ", {1, 0, 0})) << "damaged at byte 46";
-    QTest::newRow("ase in Lab") << PaletteFormat::SwatchExchange << lab << "LAB model";
-    QTest::newRow("ase with no colour") << PaletteFormat::SwatchExchange << swatchFile(0, {}) << "no colour";
-    QTest::newRow("css without custom properties") << PaletteFormat::Css << QByteArray("a { color: red; }") << "no custom properties";
-    QTest::newRow("css without colours") << PaletteFormat::Css << QByteArray(":root { --gap: 4px; }") << "no colour";
-    QTest::newRow("json broken") << PaletteFormat::Json << QByteArray("{\"cells\": [") << "no JSON";
-    QTest::newRow("json of another shape") << PaletteFormat::Json << QByteArray("{\"colors\": []}") << "neither a list";
-    QTest::newRow("json item no colour") << PaletteFormat::Json << QByteArray("[\"#fff\", 12]") << "item 2";
-    QTest::newRow("too large") << PaletteFormat::Css << QByteArray(kMaxPaletteFileSize + 1, ' ') << "too large";
+    QTest::newRow("gpl without its first line") << PaletteFormat::Gimp << QByteArray("255 0 0 Red\n") << R::NotGimp << L {};
+    QTest::newRow("gpl channel above 255") << PaletteFormat::Gimp << QByteArray("GIMP Palette\n255 0 0\n256 0 0\n") << R::GimpLineNoColour << L {"3"};
+    QTest::newRow("gpl with two numbers") << PaletteFormat::Gimp << QByteArray("GIMP Palette\n10 20\n") << R::GimpLineNoColour << L {"2"};
+    QTest::newRow("gpl with no colour") << PaletteFormat::Gimp << QByteArray("GIMP Palette\nName: x\n#\n") << R::NoColour << L {};
+    QTest::newRow("ase of another kind") << PaletteFormat::SwatchExchange << QByteArray("PK\3\4 a zip file") << R::NotSwatchExchange << L {};
+    QTest::newRow("ase version 2") << PaletteFormat::SwatchExchange << QByteArray("ASEF" + be16(2) + be16(0) + be32(0)) << R::SwatchVersion << L {"2", "0"};
+    QTest::newRow("ase cut short") << PaletteFormat::SwatchExchange << cut << R::SwatchDamaged << L {"12"};
+    QTest::newRow("ase counting more blocks than it has") << PaletteFormat::SwatchExchange << swatchFile(2, swatch(QStringLiteral("Red"), "RGB ", {1, 0, 0})) << R::SwatchDamaged << L {"46"};
+    QTest::newRow("ase in Lab") << PaletteFormat::SwatchExchange << lab << R::SwatchModel << L {"12", "LAB"};
+    QTest::newRow("ase with no colour") << PaletteFormat::SwatchExchange << swatchFile(0, {}) << R::NoColour << L {};
+    QTest::newRow("css without custom properties") << PaletteFormat::Css << QByteArray("a { color: red; }") << R::CssNoProperties << L {};
+    QTest::newRow("css without colours") << PaletteFormat::Css << QByteArray(":root { --gap: 4px; }") << R::NoColour << L {};
+    QTest::newRow("json broken") << PaletteFormat::Json << QByteArray("{\"cells\": [") << R::NotJson << L {QJsonParseError {11, QJsonParseError::UnterminatedArray}.errorString(), "11"};
+    QTest::newRow("json of another shape") << PaletteFormat::Json << QByteArray("{\"colors\": []}") << R::JsonShape << L {};
+    QTest::newRow("json item no colour") << PaletteFormat::Json << QByteArray("[\"#fff\", 12]") << R::JsonItemNoColour << L {"2"};
+    QTest::newRow("too large") << PaletteFormat::Css << QByteArray(kMaxPaletteFileSize + 1, ' ') << R::TooLarge << L {"1048576"};
     // clang-format on
 }
 
@@ -206,9 +211,11 @@ void TestPaletteFile::refuses()
 {
     QFETCH(PaletteFormat, format);
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, problem);
+    QFETCH(PaletteRefusal, refusal);
+    QFETCH(QStringList, details);
     const PaletteImport read = importPalette(format, bytes);
-    QVERIFY2(read.problem.contains(problem), qPrintable(read.problem));
+    QCOMPARE(read.refusal, refusal);
+    QCOMPARE(read.details, details);
     QVERIFY(read.colors.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The picker's dark test, its six-digit sample text, the loupe's place (by screen and device pixel
+// The picker's dark test, the sample's square (its sizes, the wheel's notches, its place at the
+// screen's edges, the average over it), its six-digit sample text, the loupe's place (by screen and device pixel
 // ratio), block and trail, the reading of screen pixels stored in any TrueColor layout and the
 // pixel a colour is stored as, and the device pixels of an event's place and of a window's move.
 #include "core/devicepixels.h"
@@ -46,6 +47,15 @@ private Q_SLOTS:
     void eventPixel();
     void moveTopLeft_data();
     void moveTopLeft();
+    void sampleSizeSteps_data();
+    void sampleSizeSteps();
+    void wheelNotches_data();
+    void wheelNotches();
+    void sampleSquare_data();
+    void sampleSquare();
+    void squareLiesInTheLoupeBlock();
+    void averageColor_data();
+    void averageColor();
 };
 
 void TestPicker::dark_data()
@@ -97,31 +107,42 @@ void TestPicker::loupePlacement()
 void TestPicker::loupePlace_data()
 {
     // The 122 x 138 loupe beside a pointer given in device pixels, on one or two screens whose
-    // places are in the toolkit's units; an empty second screen is none.
+    // places are in the toolkit's units; an empty second screen is none. The toolkit keeps each
+    // screen's top left in device pixels; a still scales the desktop about its corner instead.
     QTest::addColumn<QRect>("first");
     QTest::addColumn<qreal>("firstRatio");
     QTest::addColumn<QRect>("second");
     QTest::addColumn<qreal>("secondRatio");
+    QTest::addColumn<QPoint>("secondOrigin");
     QTest::addColumn<QPoint>("pointer");
     QTest::addColumn<QPoint>("topLeft");
     const QRect wide(0, 0, 1280, 1024);
     const QRect halved(0, 0, 640, 512);
     const QRect right(1280, 0, 1280, 1024);
     const QRect rightHalved(1280, 0, 640, 512);
+    const QPoint kept(1280, 0);
     const QRect none;
     // clang-format off
-    QTest::newRow("scale 1: below right in the open") << wide << 1.0 << none << 1.0 << QPoint(300, 300) << QPoint(324, 324);
-    QTest::newRow("scale 1: flips both in the bottom right corner") << wide << 1.0 << none << 1.0 << QPoint(1279, 1023) << QPoint(1133, 861);
-    QTest::newRow("scale 2: the device pointer is halved") << halved << 2.0 << none << 1.0 << QPoint(600, 600) << QPoint(324, 324);
-    QTest::newRow("scale 2: an odd device pixel rounds up") << halved << 2.0 << none << 1.0 << QPoint(601, 601) << QPoint(325, 325);
-    QTest::newRow("scale 2: flips at the right edge in the toolkit's units") << halved << 2.0 << none << 1.0 << QPoint(1200, 600) << QPoint(454, 324);
-    QTest::newRow("scale 2: flips up at the bottom edge") << halved << 2.0 << none << 1.0 << QPoint(600, 1000) << QPoint(324, 500 - 24 - 138);
-    QTest::newRow("two screens: flips at the edge between them") << wide << 1.0 << right << 1.0 << QPoint(1200, 300) << QPoint(1054, 324);
-    QTest::newRow("two screens: their shared edge belongs to the second") << wide << 1.0 << right << 1.0 << QPoint(1280, 300) << QPoint(1304, 324);
-    QTest::newRow("two screens: flips at the second's right edge") << wide << 1.0 << right << 1.0 << QPoint(2500, 300) << QPoint(2354, 324);
-    QTest::newRow("second screen at scale 2: halved there") << wide << 1.0 << rightHalved << 2.0 << QPoint(2600, 100) << QPoint(1324, 74);
-    QTest::newRow("second screen at scale 2: flips at its right edge") << wide << 1.0 << rightHalved << 2.0 << QPoint(3800, 100) << QPoint(1900 - 146, 74);
-    QTest::newRow("between the screens' device pixels: on the first") << wide << 1.0 << rightHalved << 2.0 << QPoint(1500, 100) << QPoint(1354, 124);
+    QTest::newRow("scale 1: below right in the open") << wide << 1.0 << none << 1.0 << QPoint() << QPoint(300, 300) << QPoint(324, 324);
+    QTest::newRow("scale 1: flips both in the bottom right corner") << wide << 1.0 << none << 1.0 << QPoint() << QPoint(1279, 1023) << QPoint(1133, 861);
+    QTest::newRow("scale 2: the device pointer is halved") << halved << 2.0 << none << 1.0 << QPoint() << QPoint(600, 600) << QPoint(324, 324);
+    QTest::newRow("scale 2: an odd device pixel rounds up") << halved << 2.0 << none << 1.0 << QPoint() << QPoint(601, 601) << QPoint(325, 325);
+    QTest::newRow("scale 2: flips at the right edge in the toolkit's units") << halved << 2.0 << none << 1.0 << QPoint() << QPoint(1200, 600) << QPoint(454, 324);
+    QTest::newRow("scale 2: flips up at the bottom edge") << halved << 2.0 << none << 1.0 << QPoint() << QPoint(600, 1000) << QPoint(324, 500 - 24 - 138);
+    QTest::newRow("1 and 1: flips at the edge between them") << wide << 1.0 << right << 1.0 << kept << QPoint(1200, 300) << QPoint(1054, 324);
+    QTest::newRow("1 and 1: their shared edge belongs to the second") << wide << 1.0 << right << 1.0 << kept << QPoint(1280, 300) << QPoint(1304, 324);
+    QTest::newRow("1 and 1: flips at the second's right edge") << wide << 1.0 << right << 1.0 << kept << QPoint(2500, 300) << QPoint(2354, 324);
+    QTest::newRow("1 and 2: halved from the second's own top left") << wide << 1.0 << rightHalved << 2.0 << kept << QPoint(1400, 100) << QPoint(1364, 74);
+    QTest::newRow("1 and 2: flips at the second's right edge") << wide << 1.0 << rightHalved << 2.0 << kept << QPoint(2500, 100) << QPoint(1744, 74);
+    QTest::newRow("1 and 2: the last device pixel of the first stays there") << wide << 1.0 << rightHalved << 2.0 << kept << QPoint(1279, 100) << QPoint(1133, 124);
+    QTest::newRow("1 and 1.5: two thirds from the second's own top left") << wide << 1.0 << QRect(1280, 0, 1280, 720) << 1.5 << kept << QPoint(1580, 301) << QPoint(1504, 225);
+    QTest::newRow("1.5 and 1: the first's edge in its own units") << QRect(0, 0, 1280, 960) << 1.5 << QRect(1920, 0, 1280, 1024) << 1.0 << QPoint(1920, 0) << QPoint(1900, 300) << QPoint(1121, 224);
+    QTest::newRow("1.5 and 1: the second unscaled") << QRect(0, 0, 1280, 960) << 1.5 << QRect(1920, 0, 1280, 1024) << 1.0 << QPoint(1920, 0) << QPoint(2000, 100) << QPoint(2024, 124);
+    QTest::newRow("2 and 1: the second unscaled") << wide << 2.0 << QRect(2560, 0, 1280, 1024) << 1.0 << QPoint(2560, 0) << QPoint(2600, 100) << QPoint(2624, 124);
+    QTest::newRow("2 and 2: the second at its own top left") << wide << 2.0 << QRect(2560, 0, 1280, 1024) << 2.0 << QPoint(2560, 0) << QPoint(2600, 100) << QPoint(2604, 74);
+    QTest::newRow("a still at 2: the second halved from the desktop's corner") << wide << 1.0 << rightHalved << 2.0 << QPoint(2560, 0) << QPoint(2600, 100) << QPoint(1324, 74);
+    QTest::newRow("a still at 2: flips at the second's right edge") << wide << 1.0 << rightHalved << 2.0 << QPoint(2560, 0) << QPoint(3800, 100) << QPoint(1900 - 146, 74);
+    QTest::newRow("a still at 2: between the screens' device pixels is on the first") << wide << 1.0 << rightHalved << 2.0 << QPoint(2560, 0) << QPoint(1500, 100) << QPoint(1354, 124);
     // clang-format on
 }
 
@@ -131,11 +152,12 @@ void TestPicker::loupePlace()
     QFETCH(qreal, firstRatio);
     QFETCH(QRect, second);
     QFETCH(qreal, secondRatio);
+    QFETCH(QPoint, secondOrigin);
     QFETCH(QPoint, pointer);
     QFETCH(QPoint, topLeft);
-    std::vector<LoupeScreen> screens {{first, firstRatio}};
+    std::vector<LoupeScreen> screens {{first, firstRatio, first.topLeft()}};
     if (!second.isEmpty())
-        screens.push_back({second, secondRatio});
+        screens.push_back({second, secondRatio, secondOrigin});
     QCOMPARE(tintavo::loupePlace(pointer, QSize(122, 138), screens), topLeft);
 }
 
@@ -194,19 +216,23 @@ void TestPicker::stillSourceRect()
 void TestPicker::devicePlace_data()
 {
     QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QPoint>("origin");
     QTest::addColumn<QRect>("device");
     // clang-format off
-    QTest::newRow("scale 1: the same pixels") << 1.0 << QRect(325, 325, 122, 138);
-    QTest::newRow("scale 2: doubled") << 2.0 << QRect(650, 650, 244, 276);
-    QTest::newRow("scale 1.5: half pixels widened to whole ones") << 1.5 << QRect(487, 487, 184, 208);
+    QTest::newRow("scale 1: the same pixels") << 1.0 << QPoint() << QRect(325, 325, 122, 138);
+    QTest::newRow("scale 2: doubled") << 2.0 << QPoint() << QRect(650, 650, 244, 276);
+    QTest::newRow("scale 1.5: half pixels widened to whole ones") << 1.5 << QPoint() << QRect(487, 487, 184, 208);
+    QTest::newRow("scale 2 about a screen at 100, 200: from its corner") << 2.0 << QPoint(100, 200) << QRect(550, 450, 244, 276);
+    QTest::newRow("scale 1.5 about a screen at 100, 200") << 1.5 << QPoint(100, 200) << QRect(437, 387, 184, 208);
     // clang-format on
 }
 
 void TestPicker::devicePlace()
 {
     QFETCH(qreal, ratio);
+    QFETCH(QPoint, origin);
     QFETCH(QRect, device);
-    QCOMPARE(tintavo::devicePlace(QRect(325, 325, 122, 138), ratio), device);
+    QCOMPARE(tintavo::devicePlace(QRect(325, 325, 122, 138), ratio, origin), device);
 }
 
 void TestPicker::loupeBlock_data()
@@ -430,6 +456,137 @@ void TestPicker::moveTopLeft()
     QFETCH(QPoint, logical);
     QFETCH(QPoint, device);
     QCOMPARE(deviceTopLeft(logical, origin, ratio), device);
+}
+
+void TestPicker::sampleSizeSteps_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("stepped");
+    // clang-format off
+    QTest::newRow("1 up to 3") << 1 << 1 << 3;
+    QTest::newRow("5 up to 9, not 7") << 5 << 1 << 9;
+    QTest::newRow("9 up to 15") << 9 << 1 << 15;
+    QTest::newRow("15 stays the largest") << 15 << 1 << 15;
+    QTest::newRow("15 down to 9") << 15 << -1 << 9;
+    QTest::newRow("1 stays the smallest") << 1 << -1 << 1;
+    QTest::newRow("two notches at once") << 1 << 2 << 5;
+    QTest::newRow("a fast spin stops at 1") << 15 << -9 << 1;
+    QTest::newRow("a side between sizes counts as 1") << 4 << 0 << 1;
+    QTest::newRow("a side between sizes steps from 1") << 7 << 1 << 3;
+    QTest::newRow("0 counts as 1") << 0 << 0 << 1;
+    // clang-format on
+}
+
+void TestPicker::sampleSizeSteps()
+{
+    QFETCH(int, side);
+    QFETCH(int, steps);
+    QFETCH(int, stepped);
+    QCOMPARE(steppedSampleSize(side, steps), stepped);
+}
+
+void TestPicker::wheelNotches_data()
+{
+    QTest::addColumn<QList<int>>("deltas");
+    QTest::addColumn<QList<int>>("notches");
+    // clang-format off
+    QTest::newRow("a mouse notch up") << QList {120} << QList {1};
+    QTest::newRow("a mouse notch down") << QList {-120} << QList {-1};
+    QTest::newRow("two notches in one event") << QList {240} << QList {2};
+    QTest::newRow("a touchpad a little at a time") << QList {50, 50, 50, 50} << QList {0, 0, 1, 0};
+    QTest::newRow("a touchpad down") << QList {-70, -70} << QList {0, -1};
+    QTest::newRow("a turn back forgets the way up") << QList {100, -100, -20} << QList {0, 0, -1};
+    // clang-format on
+}
+
+void TestPicker::wheelNotches()
+{
+    QFETCH(QList<int>, deltas);
+    QFETCH(QList<int>, notches);
+    WheelNotches wheel;
+    QList<int> got;
+    for (int delta : std::as_const(deltas))
+        got.append(wheel.add(delta));
+    QCOMPARE(got, notches);
+}
+
+void TestPicker::sampleSquare_data()
+{
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QRect>("square");
+    // clang-format off
+    QTest::newRow("one pixel is the hot spot's") << QPoint(300, 200) << 1 << QRect(300, 200, 1, 1);
+    QTest::newRow("3 centred on the hot spot") << QPoint(300, 200) << 3 << QRect(299, 199, 3, 3);
+    QTest::newRow("15 centred on the hot spot") << QPoint(300, 200) << 15 << QRect(293, 193, 15, 15);
+    QTest::newRow("5 at the left edge keeps what is on the screen") << QPoint(0, 200) << 5 << QRect(0, 198, 3, 5);
+    QTest::newRow("9 in the bottom right corner") << QPoint(1279, 1023) << 9 << QRect(1275, 1019, 5, 5);
+    QTest::newRow("15 one pixel in from the top") << QPoint(640, 1) << 15 << QRect(633, 0, 15, 9);
+    // clang-format on
+}
+
+void TestPicker::sampleSquare()
+{
+    QFETCH(QPoint, hotSpot);
+    QFETCH(int, side);
+    QFETCH(QRect, square);
+    QCOMPARE(tintavo::sampleSquare(hotSpot, side, QRect(0, 0, 1280, 1024)), square);
+}
+
+// The pick reads the loupe's block alone and averages inside it: the square, however it is cut,
+// must lie in the block, which moves inside the screen at its edges.
+void TestPicker::squareLiesInTheLoupeBlock()
+{
+    const QRect screen(0, 0, 40, 30);
+    for (int side : kSampleSizes) {
+        for (int y = 0; y < screen.height(); ++y) {
+            for (int x = 0; x < screen.width(); ++x) {
+                const QPoint hotSpot(x, y);
+                const QRect square = tintavo::sampleSquare(hotSpot, side, screen);
+                if (!tintavo::loupeBlock(hotSpot, screen).rect.contains(square) || !square.contains(hotSpot))
+                    QFAIL(qPrintable(QStringLiteral("side %1 at %2, %3").arg(side).arg(x).arg(y)));
+            }
+        }
+    }
+}
+
+void TestPicker::averageColor_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QColor>("average");
+    // A checkerboard of (200, 100, 50) where x + y is even and (30, 60, 90) elsewhere.
+    QImage board(6, 6, QImage::Format_RGB32);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x)
+            board.setPixel(x, y, (x + y) % 2 ? qRgb(30, 60, 90) : qRgb(200, 100, 50));
+    }
+    // Rounding: each channel's mean lands on or near a half.
+    QImage halves(2, 1, QImage::Format_RGB32);
+    halves.setPixel(0, 0, qRgb(0, 254, 10));
+    halves.setPixel(1, 0, qRgb(1, 255, 13));
+    QImage thirds(3, 1, QImage::Format_RGB32);
+    thirds.fill(qRgb(0, 0, 0));
+    thirds.setPixel(2, 0, qRgb(1, 2, 255));
+    // clang-format off
+    QTest::newRow("one pixel is itself") << board << QRect(1, 1, 1, 1) << QColor(200, 100, 50);
+    QTest::newRow("3x3 on a light pixel: five light, four dark") << board << QRect(1, 1, 3, 3) << QColor(124, 82, 68);
+    QTest::newRow("3x3 on a dark pixel: four light, five dark") << board << QRect(0, 1, 3, 3) << QColor(106, 78, 72);
+    QTest::newRow("an even count, as at an edge, is a true mean") << board << QRect(0, 0, 2, 3) << QColor(115, 80, 70);
+    QTest::newRow("halves round up") << halves << halves.rect() << QColor(1, 255, 12);
+    QTest::newRow("a third rounds down, two thirds up") << thirds << thirds.rect() << QColor(0, 1, 85);
+    QTest::newRow("an area past the image is cut to it") << board << QRect(4, 4, 5, 5) << QColor(115, 80, 70);
+    QTest::newRow("an empty area is black") << board << QRect(7, 7, 2, 2) << QColor(0, 0, 0);
+    // clang-format on
+}
+
+void TestPicker::averageColor()
+{
+    QFETCH(QImage, image);
+    QFETCH(QRect, area);
+    QFETCH(QColor, average);
+    QCOMPARE(tintavo::averageColor(image, area), average);
 }
 
 QTEST_APPLESS_MAIN(TestPicker)

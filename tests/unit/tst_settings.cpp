@@ -88,6 +88,11 @@ void TestSettings::readings_data()
     QTest::newRow("nLeft missing takes the reader's default") << "nLeft" << missing << QVariant(17000.0);
     QTest::newRow("nLeft text takes the reader's default") << "nLeft" << QVariant("x") << QVariant(17000.0);
     QTest::newRow("nLeft fraction") << "nLeft" << QVariant("-300.5") << QVariant(-300.5);
+    QTest::newRow("SampleSize missing is one pixel") << "SampleSize" << missing << QVariant(1.0);
+    QTest::newRow("SampleSize 15") << "SampleSize" << QVariant("15") << QVariant(15.0);
+    QTest::newRow("SampleSize 16 is one pixel") << "SampleSize" << QVariant("16") << QVariant(1.0);
+    QTest::newRow("SampleSize 0 is one pixel") << "SampleSize" << QVariant("0") << QVariant(1.0);
+    QTest::newRow("SampleSize text is one pixel") << "SampleSize" << QVariant("3x3") << QVariant(1.0);
     // clang-format on
 }
 
@@ -109,7 +114,7 @@ void TestSettings::cellKeysHaveTwoDigits()
     QCOMPARE(QLatin1String(cellKey(7).key), QLatin1String("07"));
     QCOMPARE(QLatin1String(cellKey(12).key), QLatin1String("12"));
     QCOMPARE(QLatin1String(cellKey(0).section), QLatin1String("Color"));
-    QCOMPARE(allSettingKeys().size(), size_t(25));
+    QCOMPARE(allSettingKeys().size(), size_t(26));
 }
 
 void TestSettings::emptyStoreReadsNothing()
