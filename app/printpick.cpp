@@ -18,7 +18,7 @@
 
 namespace tintavo {
 
-int runPrintPick(Notation notation)
+int runPrintPick(Notation notation, const QString &customTemplate)
 {
     // The pick's own window takes the pointer and the keyboard as the mixer's "peek" does, and
     // is never seen. On X the server grabs only for a window that is mapped: it is, a pixel in
@@ -53,11 +53,11 @@ int runPrintPick(Notation notation)
     // The end of the pick after its last sample, on the screen or on the still, or the desktop
     // picker's answer. Nothing is copied, so nothing waits for the focus as a copy does.
     bool printed = false;
-    const auto print = [&status, &printed, notation](const QColor &color) {
+    const auto print = [&status, &printed, notation, customTemplate](const QColor &color) {
         if (std::exchange(printed, true))
             return; // printed once, the loop ending
         const std::optional<QString> code
-            = clipboardText(notation, ColorState(Channels {color.red(), color.green(), color.blue()}));
+            = clipboardText(notation, ColorState(Channels {color.red(), color.green(), color.blue()}), customTemplate);
         // A stream that refuses the line (a full disk; a reader gone, where SIGPIPE is ignored):
         // the script is told, by the status too.
         if (std::printf("%s\n", qPrintable(code.value_or(QString()))) < 0 || std::fflush(stdout) != 0) {

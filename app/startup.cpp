@@ -12,6 +12,7 @@
 #include "core/scalefactor.h"
 #include "core/settingkeys.h"
 #include "mixer/mixerwindow.h"
+#include "mixer/notationtemplate.h"
 #include "platform/clipboard.h"
 #include "platform/displaycheck.h"
 #include "platform/fonts.h"
@@ -239,10 +240,16 @@ int runApplication(int argc, char **argv)
     // The source texts are Japanese, and so is the C locale's interface.
     const QString language = installTranslations();
     platform::installFontSubstitutes(language.isEmpty() || language == u"ja");
-    if (line.print)
-        return runPrintPick(line.format);
+    const QString settingsPath = platform::defaultSettingsPath(QString::fromLatin1(kApplicationName));
+    // The user's own notation is the one setting the pick for scripts reads; it writes none.
+    if (line.print) {
+        return runPrintPick(line.format,
+            line.format == Notation::Custom
+                ? notationTemplateFromStored(platform::SettingsStore::peek(settingsPath, keys::notationTemplate))
+                : QString());
+    }
 
-    platform::SettingsStore store(platform::defaultSettingsPath(QString::fromLatin1(kApplicationName)));
+    platform::SettingsStore store(settingsPath);
     fontConfiguration.finish();
     MixerWindow mixer(store);
     // The hidden preview has no part in the first frame: it is made once that frame is shown.

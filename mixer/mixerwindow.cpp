@@ -179,6 +179,7 @@ void MixerWindow::wireControls()
     connect(m_helpButton, &QToolButton::clicked, this, &MixerWindow::openHelp);
     connect(m_notationList, &QComboBox::activated, this, &MixerWindow::notationChosen);
     wireKeys();
+    wireCustomNotation();
     wireShortcuts();
 }
 
@@ -249,6 +250,7 @@ void MixerWindow::restoreFromSettings()
     m_barDrag.reset();
     m_customCells->restore();
     m_history->restore();
+    restoreCustomNotation();
     const int stored = int(*readSetting(keys::notation, m_store.value(keys::notation)));
     m_notation = notationAt(stored).value_or(Notation::HtmlHex);
     m_color->setModel(colorModelAt(int(*readSetting(keys::colorModel, m_store.value(keys::colorModel)))));

@@ -145,7 +145,7 @@ void MixerWindow::copyColor()
     // The new text replaces every format the clipboard held: emptied and filled in one step. A
     // separate emptying first gave the selection away and took it back, and a clipboard manager
     // asking for the text in between was refused.
-    if (const auto text = clipboardText(m_notation, m_color->state()))
+    if (const auto text = clipboardText(m_notation, m_color->state(), m_customTemplate))
         platform::setClipboardText(*text);
     else
         platform::clearClipboard();
