@@ -11,11 +11,14 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace tintavo {
 
-int runPrintPick(Notation notation)
+int runPrintPick(Notation notation, const QString &customTemplate)
 {
     // The pick's own window takes the pointer and the keyboard as the mixer's "peek" does, and
     // is never seen. On X the server grabs only for a window that is mapped: it is, a pixel in
@@ -49,13 +52,21 @@ int runPrintPick(Notation notation)
     QObject::connect(pick, &PickSession::sampled, pick, [&sampled](const QColor &color) { sampled = color; });
     // The end of the pick after its last sample, on the screen or on the still, or the desktop
     // picker's answer. Nothing is copied, so nothing waits for the focus as a copy does.
-    const auto print = [&status, notation](const QColor &color) {
-        if (status == 0)
+    bool printed = false;
+    const auto print = [&status, &printed, notation, customTemplate](const QColor &color) {
+        if (std::exchange(printed, true))
             return; // printed once, the loop ending
         const std::optional<QString> code
-            = clipboardText(notation, ColorState(Channels {color.red(), color.green(), color.blue()}));
-        std::printf("%s\n", qPrintable(code.value_or(QString())));
-        std::fflush(stdout);
+            = clipboardText(notation, ColorState(Channels {color.red(), color.green(), color.blue()}), customTemplate);
+        // A stream that refuses the line (a full disk; a reader gone, where SIGPIPE is ignored):
+        // the script is told, by the status too.
+        if (std::printf("%s\n", qPrintable(code.value_or(QString()))) < 0 || std::fflush(stdout) != 0) {
+            std::fprintf(
+                stderr, "tintavo: the code could not be written to standard output (%s)\n", std::strerror(errno));
+            status = 1;
+            QApplication::exit(1);
+            return;
+        }
         status = 0;
         QApplication::exit(0);
     };

@@ -10,8 +10,9 @@ namespace tintavo {
 // picker where no still can be taken); a left click or Enter prints the code of the pixel adopted
 // in `notation` on standard output, one line, and gives 0; Esc, another button, a pick that cannot
 // take the pointer or a desktop picker that gives no colour gives 1. No mixer is shown and no
-// setting is read or written: a copy that runs keeps its colour, its history and its file.
+// setting is written: a copy that runs keeps its colour, its history and its file.
+// `customTemplate` is the user's own notation's, as the settings file holds it.
 // Needs the application object.
-int runPrintPick(Notation notation);
+int runPrintPick(Notation notation, const QString &customTemplate = {});
 
 } // namespace tintavo

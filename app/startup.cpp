@@ -12,6 +12,7 @@
 #include "core/scalefactor.h"
 #include "core/settingkeys.h"
 #include "mixer/mixerwindow.h"
+#include "mixer/notationtemplate.h"
 #include "platform/clipboard.h"
 #include "platform/displaycheck.h"
 #include "platform/fonts.h"
@@ -193,9 +194,16 @@ void pickOnceShown(MixerWindow &mixer, const CommandLine &line)
 
 int runApplication(int argc, char **argv)
 {
+    const bool outputOpen = platform::standardStreamOpen(1);
+    platform::fillClosedStandardStreams();
     const CommandLine line = parseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     if (const std::optional<int> status = answerCommandLine(line))
         return *status;
+    // A pick whose code would go nowhere is not begun.
+    if (line.print && !outputOpen) {
+        std::fprintf(stderr, "tintavo: standard output is closed: the code picked would go nowhere\n");
+        return kFailureExitStatus;
+    }
     if (const std::optional<int> status = answerPaletteCommand(line))
         return *status;
 
@@ -232,10 +240,16 @@ int runApplication(int argc, char **argv)
     // The source texts are Japanese, and so is the C locale's interface.
     const QString language = installTranslations();
     platform::installFontSubstitutes(language.isEmpty() || language == u"ja");
-    if (line.print)
-        return runPrintPick(line.format);
+    const QString settingsPath = platform::defaultSettingsPath(QString::fromLatin1(kApplicationName));
+    // The user's own notation is the one setting the pick for scripts reads; it writes none.
+    if (line.print) {
+        return runPrintPick(line.format,
+            line.format == Notation::Custom
+                ? notationTemplateFromStored(platform::SettingsStore::peek(settingsPath, keys::notationTemplate))
+                : QString());
+    }
 
-    platform::SettingsStore store(platform::defaultSettingsPath(QString::fromLatin1(kApplicationName)));
+    platform::SettingsStore store(settingsPath);
     fontConfiguration.finish();
     MixerWindow mixer(store);
     // The hidden preview has no part in the first frame: it is made once that frame is shown.

@@ -125,8 +125,11 @@ private:
     std::unique_ptr<tintavo::platform::ScreenReader> m_system;
 };
 
-void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int reps, double rateSeconds)
+// `model` names the bars' model the pick runs on, "" for RGB: its figures are suffixed with it.
+void benchPick(
+    tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int reps, double rateSeconds, const std::string &model)
 {
+    const auto named = [&](const char *figure) { return std::string(figure) + model; };
     std::function<QPoint(int)> place = [&](int i) {
         const QPoint p = scene + QPoint((i * 37) & 255, (i * 11) & 255);
         x11.warp(p.x(), p.y());
@@ -169,8 +172,8 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
         }
     };
     pairs(reps);
-    print("get_color", sample, &reference, "xcb_get_image 1x1 of the root");
-    print("x_round_trip", pointer);
+    print(named("get_color").c_str(), sample, &reference, "xcb_get_image 1x1 of the root");
+    print(named("x_round_trip").c_str(), pointer);
 
     // The same samples with the pointer's place handed in, as a motion event carries it: what a
     // sample costs without asking the server where the pointer is.
@@ -182,7 +185,7 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
     pairs(reps);
     g_knownPointer.reset();
     place = placeKnown;
-    print("get_color_known_pointer", sample, &reference, "xcb_get_image 1x1 of the root");
+    print(named("get_color_known_pointer").c_str(), sample, &reference, "xcb_get_image 1x1 of the root");
 
     // A pick in progress, then a drag over the scene as fast as the program can follow: each move
     // is a sample, with the repaint it causes and whatever else the event loop does between two.
@@ -190,7 +193,7 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
     sendMouse(peek, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton);
     // While the button is held each sample also reads the loupe's block and moves the loupe.
     pairs(reps);
-    print("get_color_picking", sample, &reference, "xcb_get_image 1x1 of the root");
+    print(named("get_color_picking").c_str(), sample, &reference, "xcb_get_image 1x1 of the root");
     size_t count = 0;
     const auto start = Clock::now();
     const auto until = start + std::chrono::duration<double>(rateSeconds);
@@ -205,7 +208,7 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
         now = Clock::now();
     }
     const double seconds = std::chrono::duration<double>(now - start).count();
-    printRate("pick_rate", double(count) / seconds, count, seconds);
+    printRate(named("pick_rate").c_str(), double(count) / seconds, count, seconds);
     sendMouse(peek, QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton);
     settle();
 }
@@ -339,7 +342,11 @@ int main(int argc, char **argv)
     benchSetColor(mixer, 20000 / scale);
     benchSwatchToolTip(mixer, 20000 / scale);
     benchBarDrag(mixer, 20000 / scale);
-    benchPick(mixer, x11, sceneOrigin, 5000 / scale, quick ? 0.2 : 1.0);
+    benchPick(mixer, x11, sceneOrigin, 5000 / scale, quick ? 0.2 : 1.0, "");
+    // Each sample of a pick on OKLCH's bars moves their tracks, whose colours are mapped into sRGB.
+    mixer.chooseModel(tintavo::ColorModel::Oklch);
+    benchPick(mixer, x11, sceneOrigin, 5000 / scale, quick ? 0.2 : 1.0, "_oklch");
+    mixer.chooseModel(tintavo::ColorModel::Rgb);
     benchPreview(mixer, 200 / scale);
     benchChart(mixer, quick ? 5 : 30);
     benchHelp(mixer, quick ? 5 : 30);

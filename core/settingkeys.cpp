@@ -18,7 +18,7 @@ constexpr SettingKey makeCellKey(int index)
         SettingKey::Bad::Default, double(kWhite)};
 }
 
-constexpr std::array<SettingKey, 25> kAllKeys = {
+constexpr std::array<SettingKey, 26> kAllKeys = {
     keys::windowLeft,
     keys::windowTop,
     keys::notation,
@@ -27,6 +27,7 @@ constexpr std::array<SettingKey, 25> kAllKeys = {
     keys::color,
     keys::programFolder,
     keys::history,
+    keys::notationTemplate,
     keys::sampleSize,
     makeCellKey(0),
     makeCellKey(1),
@@ -62,7 +63,8 @@ std::optional<double> readSetting(
     const SettingKey &key, const std::optional<QString> &stored, std::optional<double> fallback)
 {
     const std::optional<double> defaultValue = fallback ? fallback : key.defaultValue;
-    if (key.form == SettingKey::Form::Text || key.form == SettingKey::Form::ColorList)
+    if (key.form == SettingKey::Form::Text || key.form == SettingKey::Form::ColorList
+        || key.form == SettingKey::Form::Template)
         return std::nullopt;
     if (!stored)
         return defaultValue;

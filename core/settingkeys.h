@@ -14,6 +14,8 @@ inline constexpr auto kSectionColor = "Color";
 inline constexpr auto kSectionPath = "Path";
 // A section of its own, so that versions that know no history pass over it.
 inline constexpr auto kSectionHistory = "History";
+// The notation the user writes, in a section of its own for the same reason.
+inline constexpr auto kSectionNotation = "Notation";
 
 inline constexpr int kWhite = 16777215;
 
@@ -26,6 +28,7 @@ struct SettingKey
         Integer, // rounded to a whole number, halves to even
         Text, // stored for the user's information, never read back
         ColorList, // six-digit hex codes separated by spaces, read by their owner (core/colorhistory.h)
+        Template, // a notation's template in double quotes, read by its owner (mixer/notationtemplate.h)
     };
     enum class Bad {
         Default, // a text not of the form, or a value outside the range, reads as the default
@@ -50,9 +53,9 @@ inline constexpr SettingKey windowLeft {
     kSectionExec, "nLeft", SettingKey::Form::Number, -kFarTwips, kFarTwips, SettingKey::Bad::Default, std::nullopt};
 inline constexpr SettingKey windowTop {
     kSectionExec, "nTop", SettingKey::Form::Number, -kFarTwips, kFarTwips, SettingKey::Bad::Default, 0.0};
-// The notation of the code text, 0..7 in the order of the notation list.
+// The notation of the code text, 0..8 in the order of the notation list.
 inline constexpr SettingKey notation {
-    kSectionExec, "Ctype", SettingKey::Form::Integer, 0, 7, SettingKey::Bad::Default, 0.0};
+    kSectionExec, "Ctype", SettingKey::Form::Integer, 0, 8, SettingKey::Bad::Default, 0.0};
 // The model the bars edit in, 0..3: RGB, HSV, HSL, OKLCH. Files from before it was stored read
 // as RGB.
 inline constexpr SettingKey colorModel {
@@ -73,6 +76,9 @@ inline constexpr SettingKey programFolder {
 // The colours adopted and copied, newest first.
 inline constexpr SettingKey history {
     kSectionHistory, "Colors", SettingKey::Form::ColorList, 0, 0, SettingKey::Bad::Absent, std::nullopt};
+// The template of the last notation of the list, the user's own.
+inline constexpr SettingKey notationTemplate {
+    kSectionNotation, "Template", SettingKey::Form::Template, 0, 0, SettingKey::Bad::Default, std::nullopt};
 } // namespace keys
 
 // The key of custom cell `index` (0..15): two decimal digits, "00" to "15"; stored colours, default white.

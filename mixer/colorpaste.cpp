@@ -91,7 +91,15 @@ void MixerWindow::editCode()
     // From the code label to the strip's end: an oklch() text is wider than the label.
     const QRect label = m_codeLabel->geometry();
     m_codeEditor->setGeometry(label.x(), label.y(), m_codeLabel->parentWidget()->width() - label.x(), label.height());
-    m_codeEditor->setText(clipboardText(m_notation, m_color->state()).value_or(QString()));
+    // The user's own notation may write what reads back as no colour, or another one: the line
+    // then holds the #RRGGBB code.
+    QString code = clipboardText(m_notation, m_color->state(), m_customTemplate).value_or(QString());
+    if (m_notation == Notation::Custom) {
+        const ColorTextReading reading = readColorText(code);
+        if (!reading.ok() || reading.channels != m_color->state().channels())
+            code = *clipboardText(Notation::HtmlHex, m_color->state());
+    }
+    m_codeEditor->setText(code);
     m_codeEditor->selectAll();
     if (!m_codeEditor->isVisible())
         m_focusBeforeEditing = focusWidget();

@@ -86,12 +86,6 @@ double roundedSteps(double value, int decimals)
     return std::floor(value * std::pow(10.0, decimals) + 0.5 + 1e-9);
 }
 
-// A hue rounded up to 360 is written 0.
-QString hueText(double hue, int decimals)
-{
-    return shortDecimalText(roundedSteps(hue, decimals) >= 360 * std::pow(10.0, decimals) ? 0.0 : hue, decimals);
-}
-
 // The three components between "name(" and ")", split at blanks; nullopt unless there are three.
 std::optional<std::array<QStringView, 3>> components(QStringView text, QStringView name)
 {
@@ -275,6 +269,11 @@ QString shortDecimalText(double value, int decimals)
     if (text == u"-0")
         text = QStringLiteral("0");
     return text;
+}
+
+QString hueText(double hue, int decimals)
+{
+    return shortDecimalText(roundedSteps(hue, decimals) >= 360 * std::pow(10.0, decimals) ? 0.0 : hue, decimals);
 }
 
 QString cssRgbText(int red, int green, int blue)

@@ -83,6 +83,8 @@ inline constexpr int kOklchHueDecimals = 2;
 // `value` rounded to `decimals` decimals, halves up, trailing zeros and a lone point dropped,
 // never "-0".
 QString shortDecimalText(double value, int decimals);
+// A hue in degrees as shortDecimalText() writes it, one that rounds up to 360 written 0.
+QString hueText(double hue, int decimals);
 
 // "rgb(58 110 165)": whole channels, spaces between them.
 QString cssRgbText(int red, int green, int blue);

@@ -79,6 +79,11 @@ public:
     // device pixel ratio of `screen`, or of the screen a new window would take.
     static QPixmap picture(const Look &look, QScreen *screen = nullptr);
     Notation notation() const { return m_notation; }
+    // The template of the last notation of the list, the user's own, and the dialog that edits
+    // it (from the list's context menu, or F2 on the list): OK stores the template and chooses
+    // that notation, Esc or Cancel changes nothing.
+    QString customNotationTemplate() const { return m_customTemplate; }
+    void editCustomNotation();
 
     // Samples the pixel under the pointer and shows it, as each move of a pick does; the code
     // label waits for the end of the pick.
@@ -217,6 +222,10 @@ private:
     void placePreview();
     void selectNotation(int index);
     void notationChosen(int index);
+    void wireCustomNotation();
+    void openNotationMenu(const QPoint &global);
+    void restoreCustomNotation();
+    void showCustomNotationItem();
     void endImmediately();
     void barPressed(int channel, const QMouseEvent *event);
     void barMoved(int channel, double x);
@@ -275,8 +284,11 @@ private:
     qreal m_picturesRatio = 1.0;
 
     Notation m_notation = Notation::HtmlHex;
+    QString m_customTemplate = defaultNotationTemplate();
     // The side of the square a pick averages, stored at once when the user changes it.
     int m_sampleSize = 1;
+    // The colour as the last pick found it, which a cancelled pick puts back.
+    ColorState m_stateAtPickStart;
     // The channel whose bar is being dragged, or none.
     std::optional<int> m_barDrag;
     // A right press on a bar, at that offset: a click opens the model menu, a move makes it a drag.

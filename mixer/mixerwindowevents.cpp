@@ -68,6 +68,9 @@ void MixerWindow::storeStartValues()
 
 void MixerWindow::storeOnClose()
 {
+    // A pick's copy still waiting for the focus goes into the history stored here and onto the
+    // clipboard handed over at the end, not after them.
+    m_pick->copyWaitingNow();
     storeStartValues();
     // One rewrite for the colour, the place and the history; a lock held by another copy does not
     // hold up the close.
@@ -142,7 +145,7 @@ void MixerWindow::copyColor()
     // The new text replaces every format the clipboard held: emptied and filled in one step. A
     // separate emptying first gave the selection away and took it back, and a clipboard manager
     // asking for the text in between was refused.
-    if (const auto text = clipboardText(m_notation, m_color->state()))
+    if (const auto text = clipboardText(m_notation, m_color->state(), m_customTemplate))
         platform::setClipboardText(*text);
     else
         platform::clearClipboard();

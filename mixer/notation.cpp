@@ -8,13 +8,13 @@
 
 namespace tintavo {
 
-std::array<QString, kNotationCount> notationItems()
+std::array<QString, kNotationCount> notationItems(const QString &customTemplate)
 {
     // Only the list items are translated; the clipboard texts below are the same in every language.
     return {QStringLiteral("#RRGGBB"), QStringLiteral("&hBBGGRR&"), QStringLiteral("RGB(r,g,b)"),
         QCoreApplication::translate("tintavo::Notation", "rrr,ggg,bbb(10進)"),
         QCoreApplication::translate("tintavo::Notation", "RR,GG,BB(16進)"), QStringLiteral("rgb() CSS"),
-        QStringLiteral("hsl() CSS"), QStringLiteral("oklch() CSS")};
+        QStringLiteral("hsl() CSS"), QStringLiteral("oklch() CSS"), customTemplate};
 }
 
 std::optional<Notation> notationAt(int index)
@@ -82,12 +82,14 @@ std::optional<QString> codeLabelText(Notation notation, const Channels &ch)
     case Notation::CssOklch:
         // Without the "( )" of the others: the swatch covers the label from its seventh character.
         return QStringLiteral("oklch");
+    case Notation::Custom:
+        return QStringLiteral("{ }");
     default:
         return std::nullopt;
     }
 }
 
-std::optional<QString> clipboardText(Notation notation, const ColorState &color)
+std::optional<QString> clipboardText(Notation notation, const ColorState &color, const QString &customTemplate)
 {
     const auto hex2 = [](const QString &caption) { return hexDigits(roundHalfEven(leadingNumber(caption)), 2); };
     const ChannelCaptions captions = color.rgbCaptions();
@@ -109,6 +111,8 @@ std::optional<QString> clipboardText(Notation notation, const ColorState &color)
         return cssHslText(rounded.red, rounded.green, rounded.blue);
     case Notation::CssOklch:
         return cssOklchText(rounded.red, rounded.green, rounded.blue);
+    case Notation::Custom:
+        return expandNotationTemplate(customTemplate.isEmpty() ? defaultNotationTemplate() : customTemplate, rounded);
     default:
         return std::nullopt;
     }

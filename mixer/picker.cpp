@@ -47,6 +47,7 @@ std::optional<int> sampleSizeKeyStep(int key)
 {
     switch (key) {
     case Qt::Key_Plus:
+    case Qt::Key_Equal: // the + key's own, unshifted, on US keyboards
         return 1;
     case Qt::Key_Minus:
         return -1;

@@ -31,8 +31,9 @@ int validSampleSize(std::optional<double> side);
 // The next side up (`steps` > 0) or down, `steps` of them, stopping at 1 and at 15.
 int steppedSampleSize(int side, int steps);
 
-// The step of the sample's side for a key while picking: +1 for + and -1 for -, on the main keys
-// or the keypad, whatever else is held; nullopt for any other key.
+// The step of the sample's side for a key while picking: +1 for + (or =, the same key unshifted on
+// US keyboards) and -1 for -, on the main keys or the keypad, whatever else is held; nullopt for
+// any other key.
 std::optional<int> sampleSizeKeyStep(int key);
 
 // The wheel's turns as whole notches, up positive: a mouse reports 120 a notch, a touchpad a little

@@ -111,6 +111,7 @@ void PickSession::close()
     // screen; without the reader, no release ends it either. Its grabs go with the window.
     if (oneClickActive())
         m_mode = PickMode::Held;
+    m_copyWaiting = false;
     m_reader.reset();
     // A still on the screen would outlast the mixer and keep the program running.
     if (m_still)

@@ -105,8 +105,12 @@ public:
     // While picking: the sample's square a step larger (+1) or smaller (-1), `steps` of them.
     void stepSampleSize(int steps);
 
-    // The mixer closes: the screen is not read again.
+    // The mixer closes: the screen is not read again, and a copy still waiting for the focus is
+    // not made (the mixer makes it first, with copyWaitingNow()).
     void close();
+    // A pick's copy that waits for the focus (adoptedByClickOnceFocused()) is made now: as the
+    // mixer closes, before it stores the history and hands the clipboard over.
+    void copyWaitingNow();
 
 Q_SIGNALS:
     void started();
@@ -210,6 +214,8 @@ private:
     bool m_readsFail = false;
     bool m_readChecked = false;
     bool m_portalOneClick = false;
+    // A copy of the colour adopted waits for the focus.
+    bool m_copyWaiting = false;
     // The press that asked the portal is not released yet; a message waits for the release.
     bool m_portalPressHeld = false;
     QString m_heldMessage;

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace tintavo {
 
 // The one-click pick, which holds the pointer and the keyboard until a click, Enter or Esc.
@@ -87,11 +89,19 @@ void PickSession::grabForOneClick()
 
 void PickSession::adoptedByClickOnceFocused()
 {
+    m_copyWaiting = true;
     QPointer<PickSession> session(this);
     platform::whenClipboardSettable(m_peek->window()->windowHandle(), kFocusWaitMs, [session] {
         if (session)
-            Q_EMIT session->clickAdopted();
+            session->copyWaitingNow();
     });
+}
+
+void PickSession::copyWaitingNow()
+{
+    // Once: made already, at the focus, at the bound or at the close.
+    if (std::exchange(m_copyWaiting, false))
+        Q_EMIT clickAdopted();
 }
 
 void PickSession::renewLostLoupe()

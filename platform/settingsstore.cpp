@@ -55,6 +55,15 @@ SettingsStore::Lines SettingsStore::load(const QByteArray &path)
     return {file.state, file.error, ini::splitLines(std::move(file.bytes))};
 }
 
+std::optional<QString> SettingsStore::peek(const QString &filePath, const SettingKey &key)
+{
+    const Lines file = load(QFile::encodeName(filePath));
+    const auto at = ini::findKey(file.lines, key.section, key.key);
+    if (!at)
+        return std::nullopt;
+    return QString::fromUtf8(ini::lineValue(file.lines.at(*at)));
+}
+
 std::optional<QString> SettingsStore::read(const char *section, const char *key) const
 {
     const auto at = ini::findKey(m_known.lines, section, key);

@@ -66,6 +66,10 @@ public:
 
     // The stored text, or nullopt when the key was never written (or the file cannot be read).
     std::optional<QString> value(const SettingKey &key) const { return read(key.section, key.key); }
+    // The same from the file at `filePath` as it stands, for a run that must leave the file alone:
+    // no store is made, nothing is tidied or folded in, and values still waiting beside the file
+    // are not seen.
+    static std::optional<QString> peek(const QString &filePath, const SettingKey &key);
 
     enum class WriteResult {
         Saved, // on disk before write() returned

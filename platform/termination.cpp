@@ -50,4 +50,23 @@ void exitAfter(std::chrono::milliseconds delay)
     }).detach();
 }
 
+bool standardStreamOpen(int fd)
+{
+    return ::fcntl(fd, F_GETFD) != -1;
+}
+
+void fillClosedStandardStreams()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (standardStreamOpen(fd))
+            continue;
+        // The lowest free number is the one just found closed.
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
 } // namespace tintavo::platform

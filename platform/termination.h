@@ -16,4 +16,12 @@ void onTerminationRequest(std::function<void()> handler);
 // where nothing is left to store but other programs may hold up what remains.
 void exitAfter(std::chrono::milliseconds delay);
 
+// Whether standard input (0), output (1) or error (2) is open, as whoever started us left it.
+bool standardStreamOpen(int fd);
+
+// Opens /dev/null on each of the three standard streams that is closed. Left closed, the next file
+// or socket opened (the display's connection, the settings file) would get its number, and a line
+// printed would go into it.
+void fillClosedStandardStreams();
+
 } // namespace tintavo::platform

@@ -401,6 +401,22 @@
         <translation>Store in custom colour %1</translation>
     </message>
     <message>
+        <source>自作の形式を編集...</source>
+        <translation>Edit the custom notation...</translation>
+    </message>
+    <message>
+        <source>F2で自作の形式を編集</source>
+        <translation>F2 edits the custom notation</translation>
+    </message>
+    <message>
+        <source>自作の形式 %1</source>
+        <translation>Custom notation %1</translation>
+    </message>
+    <message>
+        <source>自作の形式: 右クリックかF2で編集</source>
+        <translation>Custom notation: right-click or F2 to edit</translation>
+    </message>
+    <message>
         <source>ドラッグで%1の値(0-%2)</source>
         <translation>Drag for the %1 value (0-%2)</translation>
     </message>
@@ -481,6 +497,47 @@
     <message>
         <source>RR,GG,BB(16進)</source>
         <translation>RR,GG,BB hex</translation>
+    </message>
+</context>
+<context>
+    <name>tintavo::NotationDialog</name>
+    <message>
+        <source>自作の形式</source>
+        <translation>Custom notation</translation>
+    </message>
+    <message>
+        <source>コピーする文字列の書式(&amp;T):</source>
+        <translation>&amp;Template of the copied text:</translation>
+    </message>
+    <message>
+        <source>{r} {g} {b}: 0〜255&#x3000;{RR} {GG} {BB}: 16進(大文字)&#x3000;{rr} {gg} {bb}: 16進(小文字)
+{h} {s} {l}: HSL&#x3000;{sv} {v}: HSV&#x3000;{L} {C} {H}: OKLCH&#x3000;{{ }}: 括弧そのもの</source>
+        <translation>{r} {g} {b}: 0 to 255   {RR} {GG} {BB}: hex, upper case   {rr} {gg} {bb}: hex, lower case
+{h} {s} {l}: HSL   {sv} {v}: HSV   {L} {C} {H}: OKLCH   {{ }}: a brace</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>この色では: %1</source>
+        <translation>With this colour: %1</translation>
+    </message>
+    <message>
+        <source>書式が空です</source>
+        <translation>The template is empty</translation>
+    </message>
+    <message>
+        <source>書式が長すぎます(%1文字まで)</source>
+        <translation>The template is too long (%1 characters at most)</translation>
+    </message>
+    <message>
+        <source>改行などの制御文字は使えません</source>
+        <translation>Line breaks and other control characters cannot be used</translation>
     </message>
 </context>
 <context>

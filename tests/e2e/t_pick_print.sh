@@ -38,13 +38,13 @@ pointer_taken()
 
 # print_pick X Y ENDING [OPTION...]: a pick for scripts with the pointer at X, Y, ended by
 # `xdotool ENDING` once it holds the pointer; its status goes to E2E_STATUS, its output to $out
-# and $err.
+# (or to $PRINT_OUT where that is set) and $err.
 print_pick()
 {
     local x=$1 y=$2 ending=$3
     shift 3
     pointer_to "$x" "$y"
-    "$TINTAVO_BIN" --pick --print "$@" >"$out" 2>"$err" &
+    "$TINTAVO_BIN" --pick --print "$@" >"${PRINT_OUT:-$out}" 2>"$err" &
     local pid=$!
     E2E_COPY_PIDS+=("$pid")
     wait_until 3000 "the pick to take the pointer" pointer_taken
@@ -87,6 +87,18 @@ for ending in "key Escape" "click 3"; do
     wait_until 1000 "the pointer let go after $ending" _free
 done
 assert_eq "the settings file after the picks for scripts" absent "$(settings_checksum)"
+
+e2e_case "a code that cannot be written ends with status 1 and says why"
+PRINT_OUT=/dev/full print_pick 640 500 "click 1"
+assert_eq "status of the pick printing to a full disk" 1 "$E2E_STATUS"
+assert_eq "what the pick printing to a full disk said" \
+    "tintavo: the code could not be written to standard output (No space left on device)" "$(cat "$err")"
+# With standard output closed the pick is not begun: nothing could take its code.
+E2E_STATUS=0
+timeout 5 "$TINTAVO_BIN" --pick --print >&- 2>"$err" || E2E_STATUS=$?
+assert_eq "status of the pick with standard output closed" 1 "$E2E_STATUS"
+assert_eq "what the pick with standard output closed said" \
+    "tintavo: standard output is closed: the code picked would go nowhere" "$(cat "$err")"
 
 swatch_shows()
 {

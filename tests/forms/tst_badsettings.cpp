@@ -45,6 +45,8 @@ QByteArray wellFormedValue(const SettingKey &key, QRandomGenerator &rng)
         return "/opt/tintavo";
     if (name == "Colors")
         return "3A6EA5 FFFFFF";
+    if (name == "Template")
+        return "\" rgb({r}, {g}, {b}) \"";
     if (name == "SampleSize")
         return QByteArray::number(kSampleSizes[size_t(rng.bounded(int(kSampleSizes.size())))]);
     return QByteArray::number(rng.bounded(16777216));
@@ -203,6 +205,10 @@ void TestBadSettings::startsSoundly()
     }
     if (wellFormed.contains(QStringLiteral("Exec/Ctype")))
         QCOMPARE(notation, stored("Exec/Ctype").toInt());
+    // Whatever the file held, the user's own notation has a template it can copy with.
+    QCOMPARE(notationTemplateProblem(form.customNotationTemplate()), TemplateProblem::None);
+    if (wellFormed.contains(QStringLiteral("Notation/Template")))
+        QCOMPARE(form.customNotationTemplate(), QStringLiteral(" rgb({r}, {g}, {b}) "));
     if (wellFormed.contains(QStringLiteral("Exec/TOPMOST")))
         QCOMPARE(form.findChild<QCheckBox *>(QStringLiteral("topBox"))->isChecked(), stored("Exec/TOPMOST") == "1");
 

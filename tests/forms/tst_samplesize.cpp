@@ -118,6 +118,7 @@ void TestSampleSize::keysAndWheelStepTheSide_data()
     // clang-format off
     QTest::newRow("+ once") << QStringList {"+"} << 3;
     QTest::newRow("keypad + twice") << QStringList {"pad+", "pad+"} << 5;
+    QTest::newRow("= and +, the same key on US keyboards") << QStringList {"=", "+"} << 5;
     QTest::newRow("+ stops at 15") << QStringList {"+", "+", "+", "+", "+"} << 15;
     QTest::newRow("- back to 1") << QStringList {"+", "-"} << 1;
     QTest::newRow("keypad -") << QStringList {"+", "+", "pad-"} << 3;
@@ -135,6 +136,8 @@ void TestSampleSize::keysAndWheelStepTheSide()
     for (const QString &step : std::as_const(steps)) {
         if (step.startsWith(u"wheel"))
             wheel(form, step.endsWith(u'+') ? 120 : -120);
+        else if (step == u"=")
+            QTest::keyClick(m_f.peek(), Qt::Key_Equal);
         else
             QTest::keyClick(m_f.peek(), step.endsWith(u'+') ? Qt::Key_Plus : Qt::Key_Minus,
                 step.startsWith(u"pad") ? Qt::KeypadModifier : Qt::NoModifier);

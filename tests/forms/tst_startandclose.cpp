@@ -107,7 +107,7 @@ void TestStartAndClose::firstStart()
     QCOMPARE(m_f.packed(m_f.swatch()), 0);
     QCOMPARE(m_f.code()->text(), QStringLiteral("000000"));
     QCOMPARE(m_f.control<QComboBox>(QStringLiteral("notationList"))->currentIndex(), 0);
-    QCOMPARE(m_f.control<QComboBox>(QStringLiteral("notationList"))->count(), 8);
+    QCOMPARE(m_f.control<QComboBox>(QStringLiteral("notationList"))->count(), 9);
     for (int i = 0; i < 16; ++i)
         QCOMPARE(m_f.packed(m_f.cell(i)), 16777215);
     QVERIFY(!m_f.control<QCheckBox>(QStringLiteral("topBox"))->isChecked());
@@ -242,7 +242,8 @@ void TestStartAndClose::storedNotation_data()
     QTest::newRow("5, rgb()") << "5" << 5 << "rgb( )";
     QTest::newRow("6, hsl()") << "6" << 6 << "hsl( )";
     QTest::newRow("7, oklch()") << "7" << 7 << "oklch";
-    QTest::newRow("8 is past the list") << "8" << 0 << "3A6EA5";
+    QTest::newRow("8, the user's own") << "8" << 8 << "{ }";
+    QTest::newRow("9 is past the list") << "9" << 0 << "3A6EA5";
     QTest::newRow("-1") << "-1" << 0 << "3A6EA5";
     QTest::newRow("a name") << "oklch" << 0 << "3A6EA5";
 }
@@ -261,7 +262,7 @@ void TestStartAndClose::storedNotation()
         items << list->itemText(i);
     QCOMPARE(items,
         (QStringList {"#RRGGBB", "&hBBGGRR&", "RGB(r,g,b)", "rrr,ggg,bbb(10進)", "RR,GG,BB(16進)", "rgb() CSS",
-            "hsl() CSS", "oklch() CSS"}));
+            "hsl() CSS", "oklch() CSS", "{r} {g} {b}"}));
     QCOMPARE(int(form->notation()), notation);
     QCOMPARE(list->currentIndex(), notation);
     QCOMPARE(m_f.code()->text(), code);

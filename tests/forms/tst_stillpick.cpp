@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "tst_stillpick.h"
 
+#include <QClipboard>
+#include <QWindow>
+
 void TestStillPick::initTestCase()
 {
     qDBusRegisterMetaType<PortalColour>();
@@ -234,6 +237,38 @@ void TestStillPick::withoutAStillThePortalPicks()
     QCOMPARE(m_portal->stills, stillsBefore + asked);
     if (!m_portal->stillFile.isEmpty())
         QVERIFY(!QFile::exists(m_portal->stillFile));
+}
+
+// Started with --pick where only a still picks, the copy waits for the mixer to have the focus
+// back, for a second at most. A close within that second makes it then, for the clipboard handed
+// over at the end: after the close no event loop runs to make it.
+void TestStillPick::closeMakesTheCopyThatWaits()
+{
+    startMixer();
+    QWindow elsewhere;
+    elsewhere.show();
+    elsewhere.requestActivate();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), &elsewhere);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    const QPoint adopted(40, 30);
+
+    m_f.mixer()->startOneClickPick();
+    QTRY_VERIFY(stillWindow());
+    mouseAt(QEvent::MouseMove, adopted, Qt::NoButton, Qt::NoButton);
+    mouseAt(QEvent::MouseButtonPress, adopted, Qt::LeftButton, Qt::LeftButton);
+    mouseAt(QEvent::MouseButtonRelease, adopted, Qt::LeftButton, Qt::NoButton);
+    QTRY_VERIFY(stillWindows().isEmpty());
+    QCOMPARE(color(), pictureAt(adopted));
+    // The focus is elsewhere: the copy waits.
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+    m_f.mixer()->close();
+    const QString adoptedCode = u'#' + pictureAt(adopted).name().mid(1).toUpper();
+    QCOMPARE(QGuiApplication::clipboard()->text(), adoptedCode);
+    // Once: the bound that follows copies nothing more.
+    QGuiApplication::clipboard()->setText(QStringLiteral("after"));
+    QTest::qWait(1100);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("after"));
 }
 
 QTEST_MAIN(TestStillPick)

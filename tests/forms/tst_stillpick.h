@@ -150,6 +150,7 @@ private Q_SLOTS:
     void withoutAStillThePortalPicks();
     void pickAveragesTheSquare_data();
     void pickAveragesTheSquare();
+    void closeMakesTheCopyThatWaits();
 
 private:
     QWidget *stillWindow() const;

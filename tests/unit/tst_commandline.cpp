@@ -163,9 +163,10 @@ void TestCommandLine::printedPick_data()
     QTest::newRow("css-rgb") << QStringList {"--pick", "--print", "--format=css-rgb"} << Action::Run << 5 << "";
     QTest::newRow("css-hsl") << QStringList {"--pick", "--print", "--format=css-hsl"} << Action::Run << 6 << "";
     QTest::newRow("css-oklch, the name as the next word, before --pick") << QStringList {"--print", "--format", "css-oklch", "--pick"} << Action::Run << 7 << "";
+    QTest::newRow("custom, the user's own") << QStringList {"--pick", "--print", "--format=custom"} << Action::Run << 8 << "";
     QTest::newRow("help wins") << QStringList {"--pick", "--print", "--help"} << Action::ShowHelp << 0 << "";
     QTest::newRow("a name in capitals") << QStringList {"--pick", "--print", "--format=HEX"} << Action::RefuseValue << 0
-        << "--format \"HEX\": no notation of that name; the names are hex, basic-hex, rgb, decimal, hex-list, css-rgb, css-hsl, css-oklch";
+        << "--format \"HEX\": no notation of that name; the names are hex, basic-hex, rgb, decimal, hex-list, css-rgb, css-hsl, css-oklch, custom";
     QTest::newRow("an empty name") << QStringList {"--pick", "--print", "--format="} << Action::RefuseValue << 0 << "--format \"\": no notation of that name";
     QTest::newRow("no name at the end") << QStringList {"--pick", "--print", "--format"} << Action::Refuse << 0 << "option --format needs a notation's name";
     QTest::newRow("print without pick") << QStringList {"--print"} << Action::Refuse << 0 << "--print goes with --pick";

@@ -92,9 +92,9 @@ void TestNotation::duringAPick()
 
 void TestNotation::unknownNotationPutsNothing()
 {
-    QVERIFY(!notationAt(8));
+    QVERIFY(!notationAt(9));
     QVERIFY(!notationAt(-1));
-    QVERIFY(!clipboardText(Notation(8), ColorState(Channels {58, 110, 165})).has_value());
+    QVERIFY(!clipboardText(Notation(9), ColorState(Channels {58, 110, 165})).has_value());
 }
 
 QTEST_APPLESS_MAIN(TestNotation)

@@ -167,7 +167,7 @@ void TestNumText::codeLabel()
         Notation(codeType), ColorState(ChannelCaptions {captions[0], captions[1], captions[2]}).channels());
     QVERIFY(text.has_value());
     QCOMPARE(*text, label);
-    QVERIFY(!codeLabelText(Notation(8), {}).has_value());
+    QVERIFY(!codeLabelText(Notation(9), {}).has_value());
     QVERIFY(!codeLabelText(Notation(-1), {}).has_value());
 }
 

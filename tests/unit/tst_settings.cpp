@@ -66,7 +66,8 @@ void TestSettings::readings_data()
     QTest::newRow("cell text is white") << "00" << QVariant("red") << QVariant(16777215.0);
     QTest::newRow("Ctype missing") << "Ctype" << missing << QVariant(0.0);
     QTest::newRow("Ctype 7") << "Ctype" << QVariant("7") << QVariant(7.0);
-    QTest::newRow("Ctype 8 is 0") << "Ctype" << QVariant("8") << QVariant(0.0);
+    QTest::newRow("Ctype 8, the user's own") << "Ctype" << QVariant("8") << QVariant(8.0);
+    QTest::newRow("Ctype 9 is 0") << "Ctype" << QVariant("9") << QVariant(0.0);
     QTest::newRow("Ctype -1 is 0") << "Ctype" << QVariant("-1") << QVariant(0.0);
     QTest::newRow("Ctype 3.5 rounds to 4") << "Ctype" << QVariant("3.5") << QVariant(4.0);
     QTest::newRow("Ctype text is 0") << "Ctype" << QVariant("html") << QVariant(0.0);
@@ -113,7 +114,7 @@ void TestSettings::cellKeysHaveTwoDigits()
     QCOMPARE(QLatin1String(cellKey(7).key), QLatin1String("07"));
     QCOMPARE(QLatin1String(cellKey(12).key), QLatin1String("12"));
     QCOMPARE(QLatin1String(cellKey(0).section), QLatin1String("Color"));
-    QCOMPARE(allSettingKeys().size(), size_t(25));
+    QCOMPARE(allSettingKeys().size(), size_t(26));
 }
 
 void TestSettings::emptyStoreReadsNothing()
