@@ -89,8 +89,14 @@ void PickSession::adoptedByClickOnceFocused()
 {
     QPointer<PickSession> session(this);
     platform::whenClipboardSettable(m_peek->window()->windowHandle(), kFocusWaitMs, [session] {
-        if (session)
+        if (!session)
+            return;
+        // A copy the desktop would refuse is not claimed with a beep: the code waits on the
+        // swatch, whose click (or Ctrl+C) is the input that lets it be copied.
+        if (platform::clipboardTakesText())
             Q_EMIT session->clickAdopted();
+        else
+            session->showAtPeek(readyToCopyText());
     });
 }
 
