@@ -83,3 +83,12 @@ wl_assert_clipboard "the other program's text, kept" before
 assert_eq "copies sway refused" "$refused" "$(refused_copies)"
 wl_click_in "$mixer" "$SWATCH_X" "$SWATCH_Y"
 wl_assert_clipboard "a click on the swatch" "$(wl_picture_colour 300 200)"
+
+e2e_case "wayland: after that click, a handed-over --pick in the desktop's picker copies at once"
+first=$E2E_LAST_PID
+wl_start_tintavo --pick
+wait_exit "$E2E_LAST_PID" 3000
+wait_until 10000 "the desktop's picker to veil the screen" pick_waits "$first"
+wl_pointer move $((picture_x + 500)) $((picture_y + 100)) click left
+wl_assert_clipboard "the handed-over --pick at 500,100" "$(wl_picture_colour 500 100)"
+assert_eq "copies sway refused" "$refused" "$(refused_copies)"
