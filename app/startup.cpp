@@ -4,6 +4,7 @@
 #include "app/commandline.h"
 #include "app/palettecommand.h"
 #include "app/printpick.h"
+#include "app/startupfirstframe.h"
 #include "app/translations.h"
 #include "app/version.h"
 #include "app/windowwiring.h"
@@ -20,6 +21,7 @@
 #include "platform/termination.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QImage>
 #include <QTimer>
 
@@ -29,6 +31,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tintavo {
@@ -162,6 +165,23 @@ void showMixer(MixerWindow &mixer)
     mixer.render(&offScreen);
 }
 
+// The toolkit's bridge to screen readers connects to the session bus at the first text a control
+// is given, and the start used to stand still there while the bus was reached (or, where there is
+// none, its start on demand was tried: milliseconds). Asked for on a thread of its own once the
+// application object exists, the connection is made while the settings are read and the fonts
+// listed, and the bridge finds it made, or waits for the rest of it only.
+class SessionBusConnecting
+{
+public:
+    SessionBusConnecting() : m_thread([] { QDBusConnection::sessionBus(); }) { }
+    ~SessionBusConnecting() { m_thread.join(); }
+    SessionBusConnecting(const SessionBusConnecting &) = delete;
+    SessionBusConnecting &operator=(const SessionBusConnecting &) = delete;
+
+private:
+    std::thread m_thread;
+};
+
 // Started with --pick, the pick begins once the mixer is on the screen.
 void pickOnceShown(MixerWindow &mixer, const CommandLine &line)
 {
@@ -195,9 +215,13 @@ int runApplication(int argc, char **argv)
         std::fprintf(stderr, "tintavo: %s\n", problem->c_str());
         return 1;
     }
+    // The font configuration is read while the toolkit connects to the display, and is there
+    // before the mixer lays out its first text.
+    platform::FontConfigurationReading fontConfiguration;
     dropUnusableScaleFactors();
     nameTheApplication();
     QApplication app(argc, argv);
+    const SessionBusConnecting sessionBus;
     // A platform without a screen (linuxfb with no framebuffer) starts all the same, and the
     // window would be placed on a screen that is not there.
     if (!QGuiApplication::primaryScreen()) {
@@ -212,8 +236,11 @@ int runApplication(int argc, char **argv)
         return runPrintPick(line.format);
 
     platform::SettingsStore store(platform::defaultSettingsPath(QString::fromLatin1(kApplicationName)));
+    fontConfiguration.finish();
     MixerWindow mixer(store);
-    giveMixerItsWindows(mixer);
+    // The hidden preview has no part in the first frame: it is made once that frame is shown.
+    giveMixerItsOpenedWindows(mixer);
+    afterFirstFrame(mixer, [&mixer] { giveMixerItsPreview(mixer); });
     answerOtherProcesses(mixer, instance);
     endAtOnceOnRequest(mixer);
     showMixer(mixer);

@@ -58,12 +58,23 @@ HistoryWindow *historyWindowFor(MixerWindow *mixer)
     return window;
 }
 
-void giveMixerItsWindows(MixerWindow &mixer)
+void giveMixerItsOpenedWindows(MixerWindow &mixer)
 {
     mixer.setHistoryFactory(historyWindowFor);
     mixer.setChartFactory(chartWindowFor);
-    mixer.setPreviewFactory(previewWindowFor);
     mixer.setHelpFactory(helpWindowFor);
+}
+
+void giveMixerItsPreview(MixerWindow &mixer)
+{
+    mixer.setPreviewFactory(previewWindowFor);
+    mixer.preview();
+}
+
+void giveMixerItsWindows(MixerWindow &mixer)
+{
+    giveMixerItsOpenedWindows(mixer);
+    mixer.setPreviewFactory(previewWindowFor);
 }
 
 } // namespace tintavo

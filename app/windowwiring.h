@@ -26,7 +26,11 @@ HelpWindow *helpWindowFor(MixerWindow *mixer);
 // mixer's palette menu.
 HistoryWindow *historyWindowFor(MixerWindow *mixer);
 
-// Hands the mixer the four factories above.
+// Hands the mixer the factories of the windows the user opens: the chart, the help and the history.
+void giveMixerItsOpenedWindows(MixerWindow &mixer);
+// Hands the mixer the preview's factory and makes the preview, hidden, with the colour it holds.
+void giveMixerItsPreview(MixerWindow &mixer);
+// Hands the mixer the four factories above; the mixer makes the preview with the first colour it shows.
 void giveMixerItsWindows(MixerWindow &mixer);
 
 } // namespace tintavo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // In-process timings of the windows on the real X server that DISPLAY names.
 //   bench_inproc [--quick]
+//   bench_inproc --pick N
 // Prints one JSON object a line: {"figure": ..., "unit": "us", "n": ..., "median": ..., "p99": ...}
 // and for figures with a reference its figures as "ref_median" and "ref_p99". Each figure is
 // many repetitions of one call on a shown, exposed mixer, with a settings home of its own.
@@ -123,8 +124,11 @@ private:
     std::unique_ptr<tintavo::platform::ScreenReader> m_system;
 };
 
-void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int reps, double rateSeconds)
+// `model` names the bars' model the pick runs on, "" for RGB: its figures are suffixed with it.
+void benchPick(
+    tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int reps, double rateSeconds, const std::string &model)
 {
+    const auto named = [&](const char *figure) { return std::string(figure) + model; };
     std::function<QPoint(int)> place = [&](int i) {
         const QPoint p = scene + QPoint((i * 37) & 255, (i * 11) & 255);
         x11.warp(p.x(), p.y());
@@ -167,8 +171,8 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
         }
     };
     pairs(reps);
-    print("get_color", sample, &reference, "xcb_get_image 1x1 of the root");
-    print("x_round_trip", pointer);
+    print(named("get_color").c_str(), sample, &reference, "xcb_get_image 1x1 of the root");
+    print(named("x_round_trip").c_str(), pointer);
 
     // The same samples with the pointer's place handed in, as a motion event carries it: what a
     // sample costs without asking the server where the pointer is.
@@ -180,7 +184,7 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
     pairs(reps);
     g_knownPointer.reset();
     place = placeKnown;
-    print("get_color_known_pointer", sample, &reference, "xcb_get_image 1x1 of the root");
+    print(named("get_color_known_pointer").c_str(), sample, &reference, "xcb_get_image 1x1 of the root");
 
     // A pick in progress, then a drag over the scene as fast as the program can follow: each move
     // is a sample, with the repaint it causes and whatever else the event loop does between two.
@@ -188,7 +192,7 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
     sendMouse(peek, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton);
     // While the button is held each sample also reads the loupe's block and moves the loupe.
     pairs(reps);
-    print("get_color_picking", sample, &reference, "xcb_get_image 1x1 of the root");
+    print(named("get_color_picking").c_str(), sample, &reference, "xcb_get_image 1x1 of the root");
     size_t count = 0;
     const auto start = Clock::now();
     const auto until = start + std::chrono::duration<double>(rateSeconds);
@@ -203,7 +207,36 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
         now = Clock::now();
     }
     const double seconds = std::chrono::duration<double>(now - start).count();
-    printRate("pick_rate", double(count) / seconds, count, seconds);
+    printRate(named("pick_rate").c_str(), double(count) / seconds, count, seconds);
+    sendMouse(peek, QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton);
+    settle();
+}
+
+// N moves of a pick in progress over the scene, each followed by what the event loop does with it.
+// Kept out of line so that a profiler can count it alone.
+[[gnu::noinline]] void pickMoves(QLabel *peek, QPoint scene, const X11 &x11, int moves)
+{
+    for (int i = 0; i < moves; ++i) {
+        const QPoint p = scene + QPoint((i * 37) & 255, (i * 11) & 255);
+        x11.warp(p.x(), p.y());
+        const QPointF local = peek->mapFromGlobal(QPointF(p));
+        QMouseEvent event(QEvent::MouseMove, local, QPointF(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(peek, &event);
+        QCoreApplication::processEvents();
+    }
+}
+
+void benchPickOnly(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int moves)
+{
+    auto *peek = mixer.findChild<QLabel *>(QStringLiteral("peekLabel"));
+    sendMouse(peek, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton);
+    // The loupe is shown and the paths warmed before the counted moves.
+    pickMoves(peek, scene + QPoint(3, 5), x11, 50);
+    settle();
+    const auto start = Clock::now();
+    pickMoves(peek, scene, x11, moves);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    printRate("pick_moves", double(moves) / seconds, size_t(moves), seconds);
     sendMouse(peek, QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton);
     settle();
 }
@@ -213,6 +246,7 @@ void benchPick(tintavo::MixerWindow &mixer, const X11 &x11, QPoint scene, int re
 int main(int argc, char **argv)
 {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const int pickOnly = argc > 2 && std::strcmp(argv[1], "--pick") == 0 ? std::atoi(argv[2]) : 0;
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         std::fprintf(stderr, "bench_inproc: needs an X server (QT_QPA_PLATFORM=xcb and DISPLAY)\n");
@@ -253,11 +287,19 @@ int main(int argc, char **argv)
     }
     const QPoint sceneOrigin = scene.mapToGlobal(QPoint(0, 0));
 
+    if (pickOnly > 0) {
+        benchPickOnly(mixer, x11, sceneOrigin, pickOnly);
+        return 0;
+    }
     const int scale = quick ? 10 : 1;
     benchSetColor(mixer, 20000 / scale);
     benchSwatchToolTip(mixer, 20000 / scale);
     benchBarDrag(mixer, 20000 / scale);
-    benchPick(mixer, x11, sceneOrigin, 5000 / scale, quick ? 0.2 : 1.0);
+    benchPick(mixer, x11, sceneOrigin, 5000 / scale, quick ? 0.2 : 1.0, "");
+    // Each sample of a pick on OKLCH's bars moves their tracks, whose colours are mapped into sRGB.
+    mixer.chooseModel(tintavo::ColorModel::Oklch);
+    benchPick(mixer, x11, sceneOrigin, 5000 / scale, quick ? 0.2 : 1.0, "_oklch");
+    mixer.chooseModel(tintavo::ColorModel::Rgb);
     benchPreview(mixer, 200 / scale);
     benchChart(mixer, quick ? 5 : 30);
     benchHelp(mixer, quick ? 5 : 30);

@@ -222,16 +222,19 @@ ModelValues steppedModelValues(ColorModel model, const ModelValues &values, int 
 
 QList<TrackColumn> channelGradient(ColorModel model, const ModelValues &values, int channel, int columns)
 {
-    const double maximum = channelRange(model, channel).maximum;
     QList<TrackColumn> track;
     track.reserve(columns);
-    ModelValues at = values;
-    for (int x = 0; x < columns; ++x) {
-        at[size_t(channel)] = (x + 0.5) / columns * maximum;
-        const ModelColor color = colorOfModelValues(model, at);
-        track.append({qRgb(color.rgb.red, color.rgb.green, color.rgb.blue), color.outsideSrgb});
-    }
+    for (int x = 0; x < columns; ++x)
+        track.append(channelGradientColumn(model, values, channel, x, columns));
     return track;
+}
+
+TrackColumn channelGradientColumn(ColorModel model, const ModelValues &values, int channel, int column, int columns)
+{
+    ModelValues at = values;
+    at[size_t(channel)] = (column + 0.5) / columns * channelRange(model, channel).maximum;
+    const ModelColor color = colorOfModelValues(model, at);
+    return {qRgb(color.rgb.red, color.rgb.green, color.rgb.blue), color.outsideSrgb};
 }
 
 } // namespace tintavo

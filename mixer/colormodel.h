@@ -81,5 +81,7 @@ struct TrackColumn
 // What `channel`'s track shows at the current `values`: `columns` colours from the left edge to
 // the right, each at the value under the middle of its column with the other two channels kept.
 QList<TrackColumn> channelGradient(ColorModel model, const ModelValues &values, int channel, int columns);
+// The same for the one column `column` (0..columns - 1) of them.
+TrackColumn channelGradientColumn(ColorModel model, const ModelValues &values, int channel, int column, int columns);
 
 } // namespace tintavo

@@ -4,12 +4,15 @@
 #include "mixer/loupe.h"
 #include "platform/windowplacement.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace tintavo {
@@ -110,6 +113,49 @@ bool LoupeWindow::event(QEvent *event)
     return QWidget::event(event);
 }
 
+namespace {
+
+// Each pixel of `block` as a square in `view`, `edge` apart, in the view's own pixel type.
+template<typename Pixel>
+void fillSquares(const QImage &block, QImage &view, const std::array<int, kLoupePixels + 1> &edge)
+{
+    const size_t rowBytes = size_t(view.width()) * sizeof(Pixel);
+    for (int sy = 0; sy < kLoupePixels; ++sy) {
+        const auto *from = reinterpret_cast<const Pixel *>(block.constScanLine(sy));
+        auto *first = reinterpret_cast<Pixel *>(view.scanLine(edge[size_t(sy)]));
+        for (int sx = 0; sx < kLoupePixels; ++sx)
+            std::fill(first + edge[size_t(sx)], first + edge[size_t(sx) + 1], from[sx]);
+        for (int y = edge[size_t(sy)] + 1; y < edge[size_t(sy) + 1]; ++y)
+            std::memcpy(view.scanLine(y), first, rowBytes);
+    }
+}
+
+} // namespace
+
+const QImage &LoupeWindow::magnified(qreal dpr)
+{
+    // Each screen pixel as a square of its own colour, its edges on the device pixels a square's
+    // fill would round them to: made here row by row and drawn pixel for pixel, where a scaled
+    // drawing would work out every device pixel's source again. On a 16-bit screen it is made in
+    // the window's own 16-bit pixels, converted as drawing them converts them, and copied as it is.
+    const auto *window = backingStore() ? dynamic_cast<const QImage *>(backingStore()->paintDevice()) : nullptr;
+    const QImage::Format format
+        = window && window->format() == QImage::Format_RGB16 ? QImage::Format_RGB16 : QImage::Format_RGB32;
+    const int side = qRound(kLoupePixels * kLoupeZoom * dpr);
+    if (m_view.width() != side || m_view.devicePixelRatio() != dpr || m_view.format() != format) {
+        m_view = QImage(side, side, format);
+        m_view.setDevicePixelRatio(dpr);
+    }
+    std::array<int, kLoupePixels + 1> edge {};
+    for (int i = 0; i <= kLoupePixels; ++i)
+        edge[size_t(i)] = qRound(i * kLoupeZoom * dpr);
+    if (format == QImage::Format_RGB16)
+        fillSquares<quint16>(m_block.convertToFormat(QImage::Format_RGB16), m_view, edge);
+    else
+        fillSquares<QRgb>(m_block, m_view, edge);
+    return m_view;
+}
+
 void LoupeWindow::paintEvent(QPaintEvent *)
 {
     // A window just put on the screen is drawn at the server's first Expose, without a frame
@@ -117,20 +163,18 @@ void LoupeWindow::paintEvent(QPaintEvent *)
     if (m_nextPlace)
         moveNow(*m_nextPlace);
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
     const QRect view(1, 1, kLoupePixels * kLoupeZoom, kLoupePixels * kLoupeZoom);
-    // Each screen pixel as a square of its own colour: the same pixels as a nearest-neighbour
-    // scaling, without the scaled image that drawImage() would make at every move.
-    if (m_block.size() == QSize(kLoupePixels, kLoupePixels)) {
-        for (int y = 0; y < kLoupePixels; ++y) {
-            const QRgb *row = reinterpret_cast<const QRgb *>(m_block.constScanLine(y));
-            for (int x = 0; x < kLoupePixels; ++x)
-                p.fillRect(view.left() + x * kLoupeZoom, view.top() + y * kLoupeZoom, kLoupeZoom, kLoupeZoom,
-                    QColor::fromRgb(row[x]));
-        }
-    } else if (!m_block.isNull()) {
+    // Black round the view and under the code; the view itself is covered by the block.
+    p.fillRect(0, 0, width(), view.top(), Qt::black);
+    p.fillRect(0, view.top(), view.left(), view.height(), Qt::black);
+    p.fillRect(view.right() + 1, view.top(), width() - view.right() - 1, view.height(), Qt::black);
+    p.fillRect(0, view.bottom() + 1, width(), height() - view.bottom() - 1, Qt::black);
+    if (m_block.size() == QSize(kLoupePixels, kLoupePixels))
+        p.drawImage(QPointF(view.topLeft()), magnified(devicePixelRatioF()));
+    else if (!m_block.isNull())
         p.drawImage(view, m_block); // nearest neighbour: no smoothing is asked for
-    }
+    else
+        p.fillRect(view, Qt::black);
     // The sampled pixel framed in black and white, visible on any colour; a larger square the same
     // way around it. A square that reaches the view's edge (all of it at 15) is framed just inside
     // the loupe's border, over its outermost pixels, rather than off the loupe.

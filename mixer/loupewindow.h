@@ -48,10 +48,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The block magnified at `dpr`, in device pixels.
+    const QImage &magnified(qreal dpr);
+
     QPoint m_place;
     bool m_placed = false;
     std::optional<QPoint> m_nextPlace;
     QImage m_block;
+    QImage m_view;
     QPoint m_centre;
     QRect m_square;
     QString m_code;

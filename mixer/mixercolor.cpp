@@ -50,6 +50,11 @@ void MixerColor::adoptSample()
     set(m_state.settled());
 }
 
+void MixerColor::restore(const ColorState &state)
+{
+    set(state);
+}
+
 void MixerColor::set(const ColorState &state)
 {
     m_state = state;

@@ -36,6 +36,8 @@ public:
     void setSample(const QColor &color);
     // The pick has ended on its last sample: the code label follows.
     void adoptSample();
+    // A state held before put back as it was, values and texts too (a cancelled pick's).
+    void restore(const ColorState &state);
 
 Q_SIGNALS:
     void changed();

@@ -162,14 +162,8 @@ void MixerWindow::buildControls()
         setTextColor(m_channelValue[i], Qt::black);
         placeTwips(m_channelValue[i], 0, 0, 3825, 255);
         // Over the coloured part of the bar the value takes a shade that reads on each of its rows,
-        // which the bar's picture, stretched to its height as the bar shows it, gives.
-        const QImage rows = pictures::channelBar(i).scaled(
-            QSize(1, m_channelBar[i]->height()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QList<QColor> rowColors;
-        for (int y = 0; y < rows.height(); ++y)
-            rowColors << rows.pixelColor(0, y);
-        m_barRows[i] = rowColors;
-        m_channelValue[i]->setBackdropRows(rowColors);
+        // which the bar's picture, stretched to its height in device pixels as the bar shows it, gives.
+        m_channelValue[i]->setBackdropPicture(pictures::channelBar(i));
     }
 
     // The two pointer pictures, kept off the client area.

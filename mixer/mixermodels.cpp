@@ -4,12 +4,16 @@
 #include "core/settingkeys.h"
 #include "mixer/mixerwindow.h"
 #include "platform/settingsstore.h"
+#include "resources/pictures.h"
 #include "widgets/channelbar.h"
 #include "widgets/draglabel.h"
 #include "widgets/gradientbar.h"
 
 #include <QActionGroup>
 #include <QMenu>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tintavo {
 
@@ -31,7 +35,7 @@ void MixerWindow::chooseModel(ColorModel model)
             for (int i = 0; i < 3; ++i) {
                 m_channelGradient[i]->hide();
                 m_channelBar[i]->show();
-                m_channelValue[i]->setBackdropRows(m_barRows[i]);
+                m_channelValue[i]->setBackdropPicture(pictures::channelBar(i));
             }
         }
         m_color->setModel(model);
@@ -63,22 +67,26 @@ void MixerWindow::showModelBars()
 {
     const ColorState &color = m_color->state();
     const ColorModel model = color.model();
+    const ModelValues values = color.values();
     for (int i = 0; i < 3; ++i) {
         GradientBar *track = m_channelGradient[i];
         m_channelBar[i]->hide();
         track->show();
-        QList<QRgb> colors;
-        QList<bool> outside;
-        for (const TrackColumn &column : channelGradient(model, color.values(), i, track->deviceColumns())) {
-            colors.append(column.color);
-            outside.append(column.outsideSrgb);
-        }
-        track->setColumns(colors, outside);
-        track->setMark(channelOffset(model, i, color.values()[size_t(i)]));
+        track->setColumns([model, values, i](int columns, QList<QRgb> *colors, QList<bool> *outside) {
+            for (const TrackColumn &column : channelGradient(model, values, i, columns)) {
+                colors->append(column.color);
+                outside->append(column.outsideSrgb);
+            }
+        });
+        track->setMark(channelOffset(model, i, values[size_t(i)]));
         DragLabel *value = m_channelValue[i];
         value->changeText(barName(i) + u' ' + color.captions()[i]);
-        // The text takes a shade that reads on the colour under its middle.
-        const QColor under(track->colorAt(value->geometry().center().x() - track->x()));
+        // The text takes a shade that reads on the colour under its middle, the one column of
+        // the track worked out now.
+        const int columns = std::max(1, track->deviceColumns());
+        const double middle = value->geometry().center().x() - track->x() + 0.5;
+        const int column = std::clamp(int(std::floor(middle * track->devicePixelRatioF())), 0, columns - 1);
+        const QColor under(channelGradientColumn(model, values, i, column, columns).color);
         value->setBackdropRows(QList<QColor>(track->height(), under));
         value->setBackdropArea(track->geometry().translated(-value->pos()));
     }

@@ -134,6 +134,7 @@ void MixerWindow::wireControls()
     connect(m_peekLabel, &DragLabel::keyPressed, m_pick,
         [this](QKeyEvent *key, bool *handled) { *handled = m_pick->keyPressed(key); });
     connect(m_pick, &PickSession::started, m_hueStrip, &QWidget::show);
+    connect(m_pick, &PickSession::started, this, [this] { m_stateAtPickStart = m_color->state(); });
     connect(m_pick, &PickSession::sampled, m_color, &MixerColor::setSample);
     connect(m_pick, &PickSession::ended, this, [this] {
         m_color->adoptSample();
@@ -147,7 +148,14 @@ void MixerWindow::wireControls()
     // A one-click pick's click copies as a click on the swatch does; a cancel puts back the colour.
     connect(m_pick, &PickSession::clickAdopted, this, &MixerWindow::copyColor);
     connect(m_pick, &PickSession::cancelled, this, [this](const QColor &before) {
-        m_color->setColor(before);
+        // Outside RGB the values come back as the user set them: worked out again from the
+        // colour, a grey's hue or a chroma beyond sRGB would be lost. RGB's captions come from
+        // the colour, as they always have.
+        if (m_stateAtPickStart.model() != ColorModel::Rgb && m_stateAtPickStart.color() == before
+            && m_stateAtPickStart.model() == m_color->model())
+            m_color->restore(m_stateAtPickStart);
+        else
+            m_color->setColor(before);
         m_hueStrip->hide();
     });
 

@@ -245,8 +245,6 @@ private:
     std::array<ChannelBar *, 3> m_channelBar {};
     // Shown in place of the bars outside RGB.
     std::array<GradientBar *, 3> m_channelGradient {};
-    // What lies under each value in RGB: the rows of its bar.
-    std::array<QList<QColor>, 3> m_barRows {};
     std::array<DragLabel *, 3> m_channelValue {};
     // What takes the keyboard focus for each bar, over its value.
     std::array<FocusOverlay *, 3> m_channelFocus {};
@@ -279,6 +277,8 @@ private:
     Notation m_notation = Notation::HtmlHex;
     // The side of the square a pick averages, stored at once when the user changes it.
     int m_sampleSize = 1;
+    // The colour as the last pick found it, which a cancelled pick puts back.
+    ColorState m_stateAtPickStart;
     // The channel whose bar is being dragged, or none.
     std::optional<int> m_barDrag;
     // A right press on a bar, at that offset: a click opens the model menu, a move makes it a drag.

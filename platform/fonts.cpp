@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+#include <fontconfig/fontconfig.h>
+
 namespace tintavo::platform {
 
 namespace {
@@ -48,24 +51,37 @@ void installFontSubstitutes(bool japaneseTexts)
 QFont fontInPoints(const QString &family, double pointSize)
 {
     // Each design family is looked up once and named by the installed font that stands in for
-    // it, so the toolkit does not search the fallbacks again for every control.
+    // it, so the toolkit does not search the fallbacks again for every control. The names are
+    // looked for in the list of installed families as it stands: asking the toolkit whether it
+    // has a family runs the font configuration's rules over the name first, a search of the
+    // whole configuration for each name that costs the start a millisecond or more, and the
+    // design's names and ours are plain family names that no rule needs to resolve.
     QHash<QString, QString> &resolved = resolvedFamilies();
     auto it = resolved.constFind(family);
     if (it == resolved.constEnd()) {
+        const QStringList installed = QFontDatabase::families();
+        const auto isInstalled
+            = [&installed](const QString &name) { return installed.contains(name, Qt::CaseInsensitive); };
         QString name = family;
-        if (!QFontDatabase::hasFamily(family)) {
-            for (const QString &substitute : QFont::substitutes(family)) {
-                if (QFontDatabase::hasFamily(substitute)) {
-                    name = substitute;
-                    break;
-                }
-            }
+        if (!isInstalled(family)) {
+            const QStringList substitutes = QFont::substitutes(family);
+            if (const auto found = std::find_if(substitutes.begin(), substitutes.end(), isInstalled);
+                found != substitutes.end())
+                name = *found;
         }
         it = resolved.insert(family, name);
     }
     QFont font(*it);
     font.setPointSizeF(pointSize);
     return font;
+}
+
+FontConfigurationReading::FontConfigurationReading() : m_thread([] { FcInit(); }) { }
+
+void FontConfigurationReading::finish()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 } // namespace tintavo::platform

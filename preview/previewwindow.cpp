@@ -99,11 +99,17 @@ void PreviewWindow::setColor(const QColor &color)
         return;
     m_color = rgb;
     update();
-    updateContrastTips();
+    // A hidden preview's tips are worked out when it is next shown: a pick changes the colour at
+    // every move, and no one can hover a sample nor read its name meanwhile.
+    if (isVisible())
+        updateContrastTips();
+    else
+        m_tipsStale = true;
 }
 
 void PreviewWindow::updateContrastTips()
 {
+    m_tipsStale = false;
     // Each sample's tooltip keeps its text and tells how readable that text colour is on the
     // current background. This runs at every colour change, picks included, so the samples'
     // luminances are worked out once.
@@ -143,6 +149,8 @@ bool PreviewWindow::event(QEvent *e)
     // among them, may have destroyed it.
     if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move && type != QEvent::Resize)
         return QWidget::event(e);
+    if (type == QEvent::Show && m_tipsStale)
+        updateContrastTips();
     const bool handled = QWidget::event(e);
     if (type == QEvent::Hide) {
         // The window manager may take the frame away with the window.

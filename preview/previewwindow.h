@@ -51,6 +51,8 @@ private:
     // The client size the samples were last placed for; their first places stand until it changes.
     QSize m_laidOutSize;
     bool m_framed = false;
+    // The colour changed while the window was hidden: the samples' tips and names wait for the show.
+    bool m_tipsStale = false;
 };
 
 } // namespace tintavo

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 mode=${1:-run}
-packages=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-tools-dev qt6-l10n-tools libxcb1-dev libx11-dev qt6-wayland fonts-ipafont-gothic fonts-liberation2)
+packages=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-tools-dev qt6-l10n-tools libxcb1-dev libx11-dev libfontconfig-dev qt6-wayland fonts-ipafont-gothic fonts-liberation2)
 if [ "$mode" = test ] || [ "$mode" = bench ]; then
     packages+=(xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils clang-format clang-tidy shellcheck
               dpkg-dev desktop-file-utils appstream librsvg2-bin file dbus-daemon qt6-translations-l10n lintian man-db systemd

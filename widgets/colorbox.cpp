@@ -5,11 +5,13 @@
 #include "platform/screenfill.h"
 #include "widgets/focusoverlay.h"
 
+#include <QDataStream>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyleOptionFrame>
 #include <QToolTip>
 
 namespace tintavo {
@@ -84,12 +86,63 @@ void ColorBox::paintEvent(QPaintEvent *event)
     }
     // The border lies outside the contents: a repaint within them (a channel's value over its track)
     // has none of it to draw.
-    if (!contentsRect().contains(event->rect()))
-        QFrame::paintEvent(event);
+    if (!contentsRect().contains(event->rect()) && frameShape() != QFrame::NoFrame) {
+        // At a factor other than 1 the fill shows between the border's lines, and a change of
+        // colour draws the border again: from the picture kept of it rather than line by line.
+        bool drawn = false;
+        if (devicePixelRatioF() != 1) {
+            QPainter painter(this);
+            drawn = drawKeptBorder(painter, event->region() - contentsRect());
+        }
+        if (!drawn)
+            QFrame::paintEvent(event);
+    }
     if (hasFocus()) {
         QPainter painter(this);
         paintFocusFrame(painter, contentsRect());
     }
+}
+
+bool ColorBox::drawKeptBorder(QPainter &painter, const QRegion &region)
+{
+    const qreal dpr = devicePixelRatioF();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    // What the style draws the border from.
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << dpr << option.rect << int(option.state) << option.lineWidth << option.midLineWidth
+            << int(option.frameShape) << int(option.features) << palette().cacheKey()
+            << int(option.palette.currentColorGroup()) << frameStyle() << style()->name();
+    }
+    if (key != m_borderKey) {
+        m_borderKey = key;
+        m_border = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        m_border.setDevicePixelRatio(dpr);
+        m_border.fill(Qt::transparent);
+        {
+            QPainter border(&m_border);
+            drawFrame(&border);
+        }
+        // Laid over the fill, a pixel of the picture gives the same as the border drawn there only
+        // where it is wholly clear or wholly opaque.
+        m_borderOpaque = true;
+        for (int y = 0; y < m_border.height() && m_borderOpaque; ++y) {
+            const QRgb *row = reinterpret_cast<const QRgb *>(m_border.constScanLine(y));
+            for (int x = 0; x < m_border.width(); ++x) {
+                if (const int alpha = qAlpha(row[x]); alpha != 0 && alpha != 255) {
+                    m_borderOpaque = false;
+                    break;
+                }
+            }
+        }
+    }
+    if (!m_borderOpaque)
+        return false;
+    painter.setClipRegion(region);
+    painter.drawImage(QPointF(0, 0), m_border);
+    return true;
 }
 
 void ColorBox::keyPressEvent(QKeyEvent *event)

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QImage>
 
 #include <functional>
 
@@ -51,10 +52,17 @@ protected:
 private:
     // What a change of colour draws again.
     QRect changedByColor() const;
+    // The border as the frame draws it, over the fill, within `region`; from a picture of it kept
+    // while the box's size, scale and looks stand. False where the border cannot be kept so.
+    bool drawKeptBorder(QPainter &painter, const QRegion &region);
 
     QColor m_color = Qt::white;
     Role m_role;
     std::function<QString()> m_toolTipText;
+    // The border alone on a clear picture at the device pixel ratio, and what it was drawn for.
+    QImage m_border;
+    QByteArray m_borderKey;
+    bool m_borderOpaque = false;
 };
 
 } // namespace tintavo

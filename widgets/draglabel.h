@@ -3,8 +3,12 @@
 
 #include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QList>
+#include <QSharedPointer>
+
+class QTextLayout;
 
 namespace tintavo {
 
@@ -18,10 +22,13 @@ public:
     explicit DragLabel(const QString &text, QWidget *parent);
 
     // Part of the label may lie over something other than its container's plain background, as a
-    // channel's value lies over the coloured part of its bar. `rows` are the colours of what lies
-    // under it, from its top row down, and `area` is where it lies in the label: the text over it
-    // is drawn in a shade of the text colour that reads on each row (readableOn()). An empty area
-    // draws the whole text in its own colour.
+    // channel's value lies over the coloured part of its bar. `picture` is what lies under it, its
+    // rows stretched smoothly to the area's height in device pixels as a ChannelBar shows them, and
+    // `area` is where it lies in the label: the text over each device row is drawn in a shade of
+    // the text colour that reads on it (readableOn()). An empty area draws the whole text in its
+    // own colour.
+    void setBackdropPicture(const QImage &picture);
+    // The same from the colours of its rows, from its top row down.
     void setBackdropRows(const QList<QColor> &rows);
     void setBackdropArea(const QRect &area);
     // As setText(), but only where the old text and the new one lie is drawn again: a value
@@ -51,19 +58,25 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    bool drawsPlainText() const;
     void paintTextOverBackdrop(const QRect &backdrop);
     void drawText(QPainter &painter, const QColor &color);
+    // text() laid out as the plain label lays it out for drawing, kept for the next paint of the
+    // same text; null where the label's text or alignment is drawn only by the style.
+    QTextLayout *laidOutText(const QFont &font);
     // Where text() is drawn, with room for glyphs that reach past their line's box. Laid out once a
     // text for the label's size and font: a value takes at most 256 texts.
     QRect textBox();
 
-    QList<QColor> m_backdropRows;
+    QImage m_backdropPicture;
     QRect m_backdropArea;
-    // The shade for each row, worked out for m_shadesOf, the text colour at the last paint: a pick
-    // repaints the values at every move.
+    // The shade for each device row of the area, worked out for m_shadesOf, the text colour at the
+    // last paint, and for the area's height in device pixels then: a pick repaints the values at
+    // every move.
     QList<QColor> m_rowShades;
     QColor m_shadesOf;
     QHash<QString, QRect> m_textBoxes;
+    QHash<QString, QSharedPointer<QTextLayout>> m_layouts;
     Qt::Alignment m_textBoxesAlignment;
 };
 

@@ -25,12 +25,11 @@ int GradientBar::deviceColumns() const
     return int(std::lround(width() * devicePixelRatioF()));
 }
 
-void GradientBar::setColumns(const QList<QRgb> &colors, const QList<bool> &hatched)
+void GradientBar::setColumns(Columns columns)
 {
-    if (colors == m_colors && hatched == m_hatched)
-        return;
-    m_colors = colors;
-    m_hatched = hatched;
+    m_columns = std::move(columns);
+    m_colors.clear();
+    m_hatched.clear();
     update();
 }
 
@@ -40,14 +39,6 @@ void GradientBar::setMark(double offset)
         return;
     m_mark = offset;
     update();
-}
-
-QRgb GradientBar::colorAt(int x) const
-{
-    if (m_colors.isEmpty())
-        return qRgb(255, 255, 255);
-    const int column = int(std::floor((x + 0.5) * devicePixelRatioF()));
-    return m_colors[std::clamp<qsizetype>(column, 0, m_colors.size() - 1)];
 }
 
 QRgb GradientBar::hatchOver(QRgb color)
@@ -61,8 +52,15 @@ void GradientBar::paintEvent(QPaintEvent *)
 {
     const qreal dpr = devicePixelRatioF();
     const QSize device(deviceColumns(), int(std::lround(height() * dpr)));
-    if (device.isEmpty() || m_colors.isEmpty())
+    if (device.isEmpty() || !m_columns)
         return;
+    if (m_colors.size() != device.width()) {
+        m_colors.clear();
+        m_hatched.clear();
+        m_columns(device.width(), &m_colors, &m_hatched);
+        if (m_colors.isEmpty())
+            return;
+    }
     QImage image(device, QImage::Format_RGB32);
     for (int y = 0; y < device.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));

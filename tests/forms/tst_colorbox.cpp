@@ -4,6 +4,7 @@
 #include "widgets/colorbox.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void mouseByRole();
     void paintedInItsColor_data();
     void paintedInItsColor();
+    void borderAsTheFrameDrawsIt();
 };
 
 void TestColorBox::mouseByRole_data()
@@ -81,6 +83,51 @@ void TestColorBox::paintedInItsColor()
     QCOMPARE(box.color(), QColor(12, 200, 99));
     const QImage picture = box.grab().toImage();
     QCOMPARE(picture.pixelColor(20, 15), QColor(12, 200, 99));
+}
+
+namespace {
+
+// A sunken frame over a fill, drawn as the frame draws itself: what a box of that colour shows.
+class FramedFill : public QFrame
+{
+public:
+    explicit FramedFill(const QColor &color) : m_color(color) { setFrameStyle(QFrame::WinPanel | QFrame::Sunken); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter(this).fillRect(rect(), m_color);
+        QFrame::paintEvent(event);
+    }
+
+private:
+    QColor m_color;
+};
+
+QImage drawn(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+void TestColorBox::borderAsTheFrameDrawsIt()
+{
+    // At the scale the test runs at (CMake runs it at 1 and 2): at 2 the fill shows between the
+    // border's lines, and the border is drawn again at each change of colour.
+    ColorBox box(nullptr, ColorBox::Border::Sunken);
+    box.resize(61, 34);
+    for (const QColor &color : {QColor(12, 200, 99), QColor(Qt::black), QColor(250, 240, 10)}) {
+        box.setColor(color);
+        FramedFill expected(color);
+        expected.resize(box.size());
+        QCOMPARE(drawn(&box), drawn(&expected));
+    }
+    // Drawn again for a new size.
+    box.resize(30, 25);
+    FramedFill expected(box.color());
+    expected.resize(box.size());
+    QCOMPARE(drawn(&box), drawn(&expected));
 }
 
 QTEST_MAIN(TestColorBox)

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void colorsFromOutsideTakeTheModel();
     void stepArrowsStepLightness();
     void barKeys();
+    void cancelledPickPutsBackTheValues_data();
+    void cancelledPickPutsBackTheValues();
 
 private:
     GradientBar *track(int channel) const
@@ -294,6 +296,45 @@ void TestColorModels::barKeys()
     QVERIFY(menu);
     QCOMPARE(menu->objectName(), QStringLiteral("modelMenu"));
     menu->close();
+}
+
+// clang-format off
+void TestColorModels::cancelledPickPutsBackTheValues_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("saturation");
+    QTest::newRow("HSV grey: the hue kept") << 1 << int(Qt::Key_Home) << "彩度 0%";
+    QTest::newRow("OKLCH outside sRGB: the chroma set kept") << 3 << int(Qt::Key_End) << "クロマ 0.37";
+}
+// clang-format on
+
+// A one-click pick cancelled puts back the values the bars had, not the ones its colour gives.
+void TestColorModels::cancelledPickPutsBackTheValues()
+{
+    QFETCH(int, model);
+    QFETCH(int, key);
+    QFETCH(QString, saturation);
+    MixerWindow *mixer = m_f.loadedMixer(settingsIn(model));
+    mixer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mixer));
+    QWidget *bar = m_f.barFocus(1);
+    bar->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bar, Qt::Key(key));
+    QCOMPARE(m_f.value(1)->text(), saturation);
+    const QStringList before = m_f.values();
+    const QString code = m_f.code()->text();
+    m_f.screen().setPointer(QPoint(10, 10));
+    m_f.screen().setPixels([](QPoint) { return std::optional<QColor>(QColor(169, 91, 156)); });
+    mixer->startOneClickPick();
+    QTest::mouseMove(m_f.peek(), QPoint(2, 2));
+    QTest::mouseMove(m_f.peek(), QPoint(6, 6));
+    QVERIFY(m_f.values() != before);
+    QTest::mousePress(m_f.peek(), Qt::RightButton, {}, QPoint(6, 6));
+    QTest::mouseRelease(m_f.peek(), Qt::RightButton, {}, QPoint(6, 6));
+    QVERIFY(!mixer->isPicking());
+    QCOMPARE(m_f.values(), before);
+    QCOMPARE(m_f.code()->text(), code);
 }
 
 QTEST_MAIN(TestColorModels)

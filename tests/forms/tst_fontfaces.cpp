@@ -27,6 +27,8 @@ private Q_SLOTS:
     void cleanup();
     void englishMapsNoJapaneseFace();
     void japaneseMapsItsFaces();
+    void designFamilyStandsIn_data();
+    void designFamilyStandsIn();
 
 private:
     // Every window a start and the first clicks show, painted.
@@ -97,6 +99,38 @@ void TestFontFaces::japaneseMapsItsFaces()
     paintWindows();
     const QStringList files = mappedFontFiles();
     QVERIFY2(mapsJapaneseFace(files), qPrintable(files.join(u' ')));
+}
+
+// A design family is named by the first installed font of its stand-ins; an installed family, and
+// one with no stand-in installed, by itself.
+void TestFontFaces::designFamilyStandsIn_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("English text face") << false << QStringLiteral("MS UI Gothic") << QStringLiteral("Liberation Sans");
+    QTest::newRow("English fixed face") << false << QStringLiteral("ＭＳ ゴシック")
+                                        << QStringLiteral("Liberation Mono");
+    QTest::newRow("Japanese text face") << true << QStringLiteral("ＭＳ Ｐゴシック") << QStringLiteral("IPAPGothic");
+    QTest::newRow("first installed stand-in")
+        << false << QStringLiteral("Design Face") << QStringLiteral("DejaVu Serif");
+    QTest::newRow("installed family") << false << QStringLiteral("DejaVu Serif") << QStringLiteral("DejaVu Serif");
+    QTest::newRow("no stand-in") << false << QStringLiteral("No Such Face") << QStringLiteral("No Such Face");
+}
+
+void TestFontFaces::designFamilyStandsIn()
+{
+    QFETCH(bool, japanese);
+    QFETCH(QString, family);
+    QFETCH(QString, expected);
+    if (expected != family && !QFontDatabase::families().contains(expected))
+        QSKIP("the stand-in is not installed");
+    platform::installFontSubstitutes(japanese);
+    QFont::insertSubstitutions(
+        QStringLiteral("Design Face"), {QStringLiteral("No Such Face"), QStringLiteral("DejaVu Serif")});
+    // Families are matched whatever their case, and the toolkit keeps stand-ins in lower case.
+    const QString named = platform::fontInPoints(family, 9).family();
+    QVERIFY2(named.compare(expected, Qt::CaseInsensitive) == 0, qPrintable(named));
 }
 
 QTEST_MAIN(TestFontFaces)

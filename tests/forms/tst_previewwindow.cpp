@@ -300,12 +300,19 @@ void TestPreviewWindow::tooltipsCarryContrast()
 {
     PreviewWindow preview;
     preview.setColor(Qt::white);
+    preview.show();
     QCOMPARE(sample(&preview, 0)->toolTip(), QStringLiteral("ダブルクリックで表示・非表示切り替え\n21.00:1 AAA"));
     QCOMPARE(sample(&preview, 5)->toolTip().section(u'\n', 1), QStringLiteral("1.00:1"));
     // The figures follow the colour.
     preview.setColor(Qt::black);
     QCOMPARE(sample(&preview, 0)->toolTip().section(u'\n', 1), QStringLiteral("1.00:1"));
     QCOMPARE(sample(&preview, 5)->toolTip().section(u'\n', 1), QStringLiteral("21.00:1 AAA"));
+    // A colour taken while the window is hidden is in the tips once it shows again.
+    preview.hide();
+    preview.setColor(Qt::white);
+    preview.show();
+    QCOMPARE(sample(&preview, 0)->toolTip().section(u'\n', 1), QStringLiteral("21.00:1 AAA"));
+    QCOMPARE(sample(&preview, 5)->toolTip().section(u'\n', 1), QStringLiteral("1.00:1"));
 }
 
 void TestPreviewWindow::tooltipShowsWhileTheMixerIsActive()

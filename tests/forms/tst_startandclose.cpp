@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The mixer window on the offscreen platform: what the start restores and the close stores, with
 // the settings file's lock free or held, and a shutdown that comes while the start restores.
+#include "app/startupfirstframe.h"
 #include "fixture.h"
 #include "mixer/mixerwindow.h"
 #include "mixer/notation.h"
 #include "platform/fonts.h"
 #include "platform/windowplacement.h"
+#include "preview/previewwindow.h"
 #include "tests/stoppedholder.h"
 
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -44,10 +48,56 @@ private Q_SLOTS:
     void closedMixerStaysClosed();
     void shutdownWhileRestoring();
     void firstFrameBeforeTheWrite();
+    void previewMadeAfterTheFirstFrame();
+    void firstFrameWorkWaitsForTheActivePaint();
+    void firstFrameWorkBeforeAnEarlyPress_data();
+    void firstFrameWorkBeforeAnEarlyPress();
+    void firstFrameWorkWithoutActivation();
 
 private:
     testing::WindowFixture m_f;
 };
+
+namespace {
+
+// A window with one button, which notes whether it has been painted while active and whether the
+// work had been done when a press reached it.
+class FirstFrameWindow : public QWidget
+{
+public:
+    explicit FirstFrameWindow(Qt::WindowFlags flags = {}) : QWidget(nullptr, flags), button(new Button(this))
+    {
+        resize(120, 40);
+        button->setGeometry(10, 10, 100, 20);
+        button->setFocus();
+    }
+
+    struct Button : QPushButton
+    {
+        using QPushButton::QPushButton;
+        void paintEvent(QPaintEvent *event) override
+        {
+            paintedActive = paintedActive || isActiveWindow();
+            QPushButton::paintEvent(event);
+        }
+        void keyPressEvent(QKeyEvent *event) override
+        {
+            workDoneAtPress = workDone;
+            QPushButton::keyPressEvent(event);
+        }
+        void mousePressEvent(QMouseEvent *event) override
+        {
+            workDoneAtPress = workDone;
+            QPushButton::mousePressEvent(event);
+        }
+        bool paintedActive = false;
+        bool workDone = false;
+        std::optional<bool> workDoneAtPress;
+    };
+    Button *button;
+};
+
+} // namespace
 
 void TestStartAndClose::firstStart()
 {
@@ -84,6 +134,87 @@ void TestStartAndClose::firstFrameBeforeTheWrite()
     const QString text = m_f.settingsText();
     QVERIFY2(text.contains(QStringLiteral("[Exec]\nCtype=0\n")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("[Path]\nApp=")), qPrintable(text));
+}
+
+// The hidden preview is no part of the first frame: the start makes it once the mixer has been
+// painted active, as the user first sees it.
+void TestStartAndClose::previewMadeAfterTheFirstFrame()
+{
+    platform::SettingsStore store(m_f.settingsPath());
+    MixerWindow mixer(store);
+    giveMixerItsOpenedWindows(mixer);
+    int made = 0;
+    bool activeAtWork = false;
+    afterFirstFrame(mixer, [&] {
+        ++made;
+        activeAtWork = mixer.isActiveWindow();
+        giveMixerItsPreview(mixer);
+    });
+    mixer.restoreFromSettings();
+    QVERIFY(!mixer.hasPreview());
+    mixer.colorModel()->setColor(QColor(86, 52, 18));
+    mixer.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&mixer));
+    QTRY_COMPARE(made, 1);
+    QVERIFY(activeAtWork);
+    QVERIFY(mixer.hasPreview());
+    QVERIFY(!mixer.preview()->isVisible());
+    QCOMPARE(qobject_cast<PreviewWindow *>(mixer.preview())->color(), QColor(86, 52, 18));
+    mixer.repaint();
+    QTest::qWait(50);
+    QCOMPARE(made, 1);
+}
+
+// Shown inactive (as a tooltip, which the offscreen platform leaves so), the window's first paint
+// lacks the focus frame the activation draws: the work waits for that paint.
+void TestStartAndClose::firstFrameWorkWaitsForTheActivePaint()
+{
+    FirstFrameWindow window(Qt::ToolTip);
+    std::optional<bool> paintedActiveAtWork;
+    afterFirstFrame(window, [&] { paintedActiveAtWork = window.button->paintedActive; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    QVERIFY(!window.isActiveWindow());
+    QVERIFY(!paintedActiveAtWork);
+    window.activateWindow();
+    QTRY_VERIFY(paintedActiveAtWork.has_value());
+    QVERIFY(*paintedActiveAtWork);
+}
+
+// Pressed before the first frame is complete, a key or a button finds the work done.
+void TestStartAndClose::firstFrameWorkBeforeAnEarlyPress_data()
+{
+    QTest::addColumn<bool>("key");
+    QTest::newRow("key") << true;
+    QTest::newRow("mouse button") << false;
+}
+
+void TestStartAndClose::firstFrameWorkBeforeAnEarlyPress()
+{
+    QFETCH(bool, key);
+    FirstFrameWindow window;
+    afterFirstFrame(window, [&window] { window.button->workDone = true; });
+    window.show();
+    QVERIFY(!window.button->workDone);
+    if (key)
+        QTest::keyClick(window.button, Qt::Key_Space);
+    else
+        QTest::mouseClick(window.button, Qt::LeftButton);
+    QCOMPARE(window.button->workDoneAtPress, std::optional(true));
+}
+
+// A window the window manager does not activate waits a moment for it, and then does the work.
+void TestStartAndClose::firstFrameWorkWithoutActivation()
+{
+    FirstFrameWindow window(Qt::ToolTip);
+    afterFirstFrame(window, [&window] { window.button->workDone = true; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    QVERIFY(!window.isActiveWindow());
+    QVERIFY(!window.button->workDone);
+    QTRY_VERIFY_WITH_TIMEOUT(window.button->workDone, 1000);
 }
 
 void TestStartAndClose::loadRestoresStoredState()
