@@ -91,6 +91,9 @@ void NotationDialog::showResult()
     case TemplateProblem::ControlCharacter:
         m_result->setText(tr("改行などの制御文字は使えません"));
         break;
+    case TemplateProblem::Unstorable:
+        m_result->setText(tr("半端な文字か置換文字(U+FFFD)があり、保存できません"));
+        break;
     }
 }
 

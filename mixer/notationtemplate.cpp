@@ -79,9 +79,36 @@ private:
     OklchColor m_oklch;
 };
 
+// The controls of both ranges (U+0085 among them, a line break) and the line and paragraph
+// separators, which break a line as \n does; a tab is allowed.
 bool isControl(QChar c)
 {
-    return c != u'\t' && (c.unicode() < 0x20 || c.unicode() == 0x7f);
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return c != u'\t';
+    default:
+        return false;
+    }
+}
+
+// Half of a surrogate pair goes into the file's UTF-8 as U+FFFD, and U+FFFD read back is taken
+// for bytes that were no UTF-8: a template holding either would come back as the default.
+bool hasUnstorable(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QChar::ReplacementCharacter)
+            return true;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -99,6 +126,8 @@ TemplateProblem notationTemplateProblem(const QString &text)
         return TemplateProblem::TooLong;
     if (std::any_of(text.cbegin(), text.cend(), isControl))
         return TemplateProblem::ControlCharacter;
+    if (hasUnstorable(text))
+        return TemplateProblem::Unstorable;
     return TemplateProblem::None;
 }
 
@@ -144,7 +173,7 @@ QString notationTemplateFromStored(const std::optional<QString> &stored)
     if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
         text = text.sliced(1, text.size() - 2);
     // U+FFFD is what the file's reading made of bytes that are no UTF-8.
-    if (notationTemplateProblem(text) != TemplateProblem::None || text.contains(QChar::ReplacementCharacter))
+    if (notationTemplateProblem(text) != TemplateProblem::None)
         return defaultNotationTemplate();
     return text;
 }

@@ -33,6 +33,7 @@ enum class TemplateProblem {
     Empty,
     TooLong, // longer than kMaxNotationTemplateLength
     ControlCharacter, // a line break or another control character; a tab is allowed
+    Unstorable, // half of a surrogate pair, or U+FFFD, which the file's UTF-8 cannot give back
 };
 TemplateProblem notationTemplateProblem(const QString &text);
 

@@ -539,6 +539,10 @@
         <source>改行などの制御文字は使えません</source>
         <translation>Line breaks and other control characters cannot be used</translation>
     </message>
+    <message>
+        <source>半端な文字か置換文字(U+FFFD)があり、保存できません</source>
+        <translation>A half character or a replacement character (U+FFFD) cannot be stored</translation>
+    </message>
 </context>
 <context>
     <name>tintavo::PaletteFile</name>

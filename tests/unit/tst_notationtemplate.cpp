@@ -20,6 +20,8 @@ private Q_SLOTS:
     void fromStored_data();
     void fromStored();
     void storedFormReadsBack();
+    void acceptedTemplateSurvivesTheFile_data();
+    void acceptedTemplateSurvivesTheFile();
 };
 
 // clang-format off
@@ -115,6 +117,15 @@ void TestNotationTemplate::problems_data()
     QTest::newRow("a carriage return") << "{r}\r" << int(TemplateProblem::ControlCharacter);
     QTest::newRow("delete") << "\x7f" << int(TemplateProblem::ControlCharacter);
     QTest::newRow("a tab is allowed") << "{r}\t{g}" << int(TemplateProblem::None);
+    QTest::newRow("a next line of the upper controls") << "{r}\u0085{g}" << int(TemplateProblem::ControlCharacter);
+    QTest::newRow("a line separator") << "{r}\u2028{g}" << int(TemplateProblem::ControlCharacter);
+    QTest::newRow("a paragraph separator") << "{r}\u2029" << int(TemplateProblem::ControlCharacter);
+    QTest::newRow("a pair's half cut off at the end") << QString(kMaxNotationTemplateLength - 1, u'x') + QChar(0xd83d)
+        << int(TemplateProblem::Unstorable);
+    QTest::newRow("a pair's second half alone") << QString(QChar(0xde00)) + "{r}" << int(TemplateProblem::Unstorable);
+    QTest::newRow("a replacement character") << "{r}\uFFFD" << int(TemplateProblem::Unstorable);
+    QTest::newRow("a whole pair") << "{r} \U0001F600" << int(TemplateProblem::None);
+    QTest::newRow("letters of other scripts") << "色 {r} é" << int(TemplateProblem::None);
 }
 // clang-format on
 
@@ -159,6 +170,25 @@ void TestNotationTemplate::storedFormReadsBack()
     for (const QString &text : {QStringLiteral(" {r} "), QStringLiteral("\"{r}\""), QStringLiteral("\""),
              QStringLiteral("{{}} \t"), QString(kMaxNotationTemplateLength, u'"')})
         QCOMPARE(notationTemplateFromStored(storedNotationTemplate(text).trimmed()), text);
+}
+
+void TestNotationTemplate::acceptedTemplateSurvivesTheFile_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a whole pair") << QStringLiteral("{r} \U0001F600");
+    QTest::newRow("a pair's half") << QString(kMaxNotationTemplateLength - 1, u'x') + QChar(0xd83d);
+    QTest::newRow("a replacement character") << QStringLiteral("{r}\uFFFD");
+}
+
+void TestNotationTemplate::acceptedTemplateSurvivesTheFile()
+{
+    // What the dialog lets the user keep is read back at the next start as it was written, through
+    // the file's UTF-8; anything it could not keep so is refused there, never lost at the start.
+    QFETCH(QString, text);
+    if (notationTemplateProblem(text) != TemplateProblem::None)
+        return;
+    const QString read = QString::fromUtf8(storedNotationTemplate(text).toUtf8()).trimmed();
+    QCOMPARE(notationTemplateFromStored(read), text);
 }
 
 QTEST_APPLESS_MAIN(TestNotationTemplate)
