@@ -159,6 +159,8 @@ private:
     bool readsAtFirstPick();
     static QString noPortalText();
     static QString portalFailureText(bool onWlroots);
+    // Where the desktop would refuse the copy of a pick's code.
+    static QString readyToCopyText();
     // How long a message stays at the label.
     static constexpr int kMessageMs = 8000;
     // The end of a pick in `next`: the loupe goes, the pixel under the pointer is sampled a last

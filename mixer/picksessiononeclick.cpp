@@ -100,8 +100,14 @@ void PickSession::adoptedByClickOnceFocused()
 void PickSession::copyWaitingNow()
 {
     // Once: made already, at the focus, at the bound or at the close.
-    if (std::exchange(m_copyWaiting, false))
+    if (!std::exchange(m_copyWaiting, false))
+        return;
+    // A copy the desktop would refuse is not claimed with a beep: the code waits on the swatch,
+    // whose click (or Ctrl+C) is the input that lets it be copied.
+    if (platform::clipboardTakesText())
         Q_EMIT clickAdopted();
+    else
+        showAtPeek(readyToCopyText());
 }
 
 void PickSession::renewLostLoupe()

@@ -85,6 +85,11 @@ QString PickSession::noPortalText()
              "-gtk)をインストールしてください。");
 }
 
+QString PickSession::readyToCopyText()
+{
+    return tr("コードの用意ができました。「copy」の色見本をクリックするか、Ctrl+C でコピーします。");
+}
+
 QString PickSession::portalFailureText(bool onWlroots)
 {
     QString failed = tr("デスクトップの色の取得が失敗しました。");

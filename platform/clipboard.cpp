@@ -3,13 +3,64 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
 #include <memory>
 
 namespace tintavo::platform {
+
+namespace {
+
+// Notes the first click or key delivered to any of our windows. The toolkit gives each input
+// event to its window before any widget sees it; one it makes up itself (not spontaneous) carries
+// no serial of the compositor's.
+class InputWatch : public QObject
+{
+public:
+    bool hadInput = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (hadInput || !watched->isWindowType() || !event->spontaneous())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            hadInput = true;
+            // Once seen, for good: no further event is looked at.
+            qApp->removeEventFilter(this);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+QPointer<InputWatch> inputWatch;
+
+// From the application's start, before its first window can have any input.
+void watchInput()
+{
+    inputWatch = new InputWatch;
+    inputWatch->setParent(qApp);
+    qApp->installEventFilter(inputWatch);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchInput)
 
 void setClipboardText(const QString &text)
 {
@@ -51,6 +102,13 @@ void whenClipboardSettable(QWindow *window, int timeoutMs, std::function<void()>
             run();
     });
     QTimer::singleShot(timeoutMs, wait, run);
+}
+
+bool clipboardTakesText()
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return true;
+    return inputWatch && inputWatch->hadInput;
 }
 
 void beep()

@@ -30,6 +30,12 @@ void handOverClipboard(int timeoutMs, std::function<void()> then);
 // clipboard back over the X one each time an X window takes the focus, until it has read ours.
 void whenClipboardSettable(QWindow *window, int timeoutMs, std::function<void()> copy);
 
+// Whether the desktop takes a text we put on the clipboard now. A Wayland compositor takes it only
+// with the serial of an input event it gave us, and the toolkit sends the one of the last click or
+// key our windows had: a program that has had neither since its start (one started to pick in the
+// desktop's own picker, a program of its own) is refused without a word. Always true elsewhere.
+bool clipboardTakesText();
+
 // The system beep.
 void beep();
 

@@ -637,6 +637,10 @@
         <source>xdg-desktop-portal と、デスクトップに合うバックエンド(GNOME: -gnome、KDE: -kde、wlroots: -wlr と -gtk)をインストールしてください。</source>
         <translation>Install xdg-desktop-portal and the backend for the desktop (GNOME: -gnome, KDE: -kde, wlroots: -wlr and -gtk).</translation>
     </message>
+    <message>
+        <source>コードの用意ができました。「copy」の色見本をクリックするか、Ctrl+C でコピーします。</source>
+        <translation>The code is ready: click the swatch (&quot;copy&quot;) or press Ctrl+C to copy it.</translation>
+    </message>
 </context>
 <context>
     <name>tintavo::PreviewWindow</name>

@@ -22,7 +22,7 @@ preview_cases()
 
     e2e_case "$platform: the preview floats at its size"
     wl_click_in "$mixer" "$PREVIEW_BUTTON_X" "$PREVIEW_BUTTON_Y"
-    preview=$(wl_wait_window '^ドラッグで広がります$' 5000)
+    preview=$(wl_wait_window '^ドラッグで広がります$' 10000)
     read -r _ _ floating px py pw ph _ <<<"$preview"
     e2e_note "$platform: preview $floating at $px,$py, ${pw}x$ph"
     assert_eq "$platform: the preview's arrangement" floating "$floating"

@@ -383,8 +383,10 @@ void TestAccessibility::changesAreTold()
     QTest::keyClick(m_f.cell(5), Qt::Key_Return, Qt::ShiftModifier);
     QVERIFY(nameChangeTold(m_f.cell(5)));
 
-    // A preview sample's contrast follows the colour.
+    // A shown preview sample's contrast follows the colour (a hidden one's waits for its show).
     PreviewWindow preview;
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
     preview.setColor(Qt::black);
     g_told.clear();
     preview.setColor(Qt::white);
