@@ -62,6 +62,7 @@ void MixerWindow::wireShortcuts()
     bindLetter(Qt::Key_T, m_topBox, m_topBox, [this] { m_topBox->click(); });
     bindLetter(Qt::Key_F, m_notationList, m_notationList, [this] {
         m_notationList->setFocus(Qt::ShortcutFocusReason);
+        m_listOpenedSinceSwatchClick = true;
         m_notationList->showPopup();
     });
     // As Space on "peek": the keyboard pick, its keys said in its description.

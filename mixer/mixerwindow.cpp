@@ -163,7 +163,14 @@ void MixerWindow::wireControls()
     connect(m_stepDown, &DragLabel::clicked, this, [this] { stepAllChannels(-kChannelStep); });
     // Worked out from the colour the swatch shows at that moment, a pick's samples too.
     m_swatch->setToolTipText([this] { return swatchToolTip(); });
-    connect(m_swatch, &ColorBox::doubleClicked, this, &MixerWindow::endImmediately);
+    // The toolkit makes a double-click of two quick presses at one place whatever came between
+    // them; with the notation list opened and closed from the keyboard in between they are two
+    // clicks, and the second's release copies as the first did.
+    connect(m_swatch, &ColorBox::doubleClicked, this, [this] {
+        if (std::exchange(m_listOpenedSinceSwatchClick, false))
+            return;
+        endImmediately();
+    });
     connect(m_swatch, &ColorBox::released, this, &MixerWindow::swatchReleased);
     // Only the swatch itself ends the program on a double-click; "copy" only copies.
     connect(m_copyLabel, &DragLabel::released, this, [this](QMouseEvent *e) { swatchReleased(e->button()); });

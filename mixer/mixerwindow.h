@@ -279,6 +279,8 @@ private:
     QToolButton *m_helpButton = nullptr;
     QCheckBox *m_topBox = nullptr;
     QComboBox *m_notationList = nullptr;
+    // Alt+F opened the list after the swatch's last click: the next press there starts anew.
+    bool m_listOpenedSinceSwatchClick = false;
     // The order Tab visits the controls in.
     QList<QWidget *> m_tabOrder;
     qreal m_picturesRatio = 1.0;

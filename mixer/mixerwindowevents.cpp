@@ -134,6 +134,7 @@ void MixerWindow::stepAllChannels(int step)
 
 void MixerWindow::swatchReleased(Qt::MouseButton button)
 {
+    m_listOpenedSinceSwatchClick = false;
     if (button == Qt::LeftButton)
         copyColor();
     else
