@@ -7,12 +7,6 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 
-# bar_point WID CHANNEL OFFSET: the root position of that offset on the channel's bar, halfway down.
-bar_point()
-{
-    client_point "$1" $((BAR_LEFT + $3)) "${BAR_Y[$2]}"
-}
-
 # The frame at 200, 100, so that the screen reaches far beyond the bars on both sides; the colour
 # R 16, G 32, B 48.
 write_settings <<'INI'

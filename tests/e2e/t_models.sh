@@ -7,11 +7,6 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 
-bar_point()
-{
-    client_point "$1" $((BAR_LEFT + $3)) "${BAR_Y[$2]}"
-}
-
 # #3A6EA5, oklch(52.8% 0.10358 251.54), on OKLCH bars; the notation oklch().
 write_settings <<'INI'
 [Exec]

@@ -85,6 +85,12 @@ client_point()
     echo "$((cx + $2)) $((cy + $3))"
 }
 
+# bar_point WID CHANNEL OFFSET: the root position of that offset on the channel's bar, halfway down.
+bar_point()
+{
+    client_point "$1" $((BAR_LEFT + $3)) "${BAR_Y[$2]}"
+}
+
 activate()
 {
     local wid=$1
