@@ -14,16 +14,6 @@ wl_begin
 picture=$(wl_show_picture)
 read -r _ _ _ picture_x picture_y _ <<<"$picture"
 
-# The pick waits for the click: our still of the screen is shown, or the desktop's own picker
-# veils the screen.
-pick_waits()
-{
-    local pid=$1
-    wl_windows | awk -v pid="$pid" -v w="$WL_LAYOUT_W" -v h="$WL_LAYOUT_H" \
-        '$8 == pid && $4 == 0 && $5 == 0 && $6 == w && $7 == h { found = 1 } END { exit !found }' && return 0
-    [ "$(wl_pixel $((picture_x + 4)) $((picture_y + 4)))" != "4 4 0" ]
-}
-
 pick_cases()
 {
     local platform=$1 first
@@ -36,7 +26,7 @@ pick_cases()
     e2e_case "$platform: a start with --pick copies the code of the pixel clicked"
     wl_start_tintavo --pick
     first=$E2E_LAST_PID
-    wait_until 10000 "$platform: the pick to wait for the click" pick_waits "$first"
+    wait_until 10000 "$platform: the pick to wait for the click" wl_pick_waits "$first" "$picture_x" "$picture_y"
     wl_pointer move $((picture_x + 700)) $((picture_y + 20)) click left
     wl_assert_clipboard "$platform: --pick at 700,20" "$(wl_picture_colour 700 20)"
 
@@ -44,7 +34,7 @@ pick_cases()
     wl_start_tintavo --pick
     wait_exit "$E2E_LAST_PID" 3000
     assert_eq "$platform: exit status of the second start" 0 "$E2E_STATUS"
-    wait_until 5000 "$platform: the running copy's pick to wait for the click" pick_waits "$first"
+    wait_until 5000 "$platform: the running copy's pick to wait for the click" wl_pick_waits "$first" "$picture_x" "$picture_y"
     wl_pointer move $((picture_x + 30)) $((picture_y + 900)) click left
     wl_assert_clipboard "$platform: the handed-over --pick at 30,900" "$(wl_picture_colour 30 900)"
 }
@@ -73,7 +63,7 @@ wl_stop_copies
 wl_put_clipboard before
 refused=$(refused_copies)
 wl_start_tintavo --pick
-wait_until 10000 "the desktop's picker to veil the screen" pick_waits "$E2E_LAST_PID"
+wait_until 10000 "the desktop's picker to veil the screen" wl_pick_waits "$E2E_LAST_PID" "$picture_x" "$picture_y"
 wl_pointer move $((picture_x + 300)) $((picture_y + 200)) click left
 mixer=$(wl_wait_window '^Tintavo$')
 wait_until 3000 "the message under peek" message_beside "$mixer"
@@ -88,7 +78,7 @@ e2e_case "wayland: after that click, a handed-over --pick in the desktop's picke
 first=$E2E_LAST_PID
 wl_start_tintavo --pick
 wait_exit "$E2E_LAST_PID" 3000
-wait_until 10000 "the desktop's picker to veil the screen" pick_waits "$first"
+wait_until 10000 "the desktop's picker to veil the screen" wl_pick_waits "$first" "$picture_x" "$picture_y"
 wl_pointer move $((picture_x + 500)) $((picture_y + 100)) click left
 wl_assert_clipboard "the handed-over --pick at 500,100" "$(wl_picture_colour 500 100)"
 assert_eq "copies sway refused" "$refused" "$(refused_copies)"

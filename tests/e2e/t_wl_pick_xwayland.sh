@@ -13,24 +13,6 @@ wl_begin
 picture=$(wl_show_picture)
 read -r _ _ _ picture_x picture_y _ <<<"$picture"
 
-# The pick waits for the click: our still of the screen is shown, or the desktop's own picker
-# veils the screen.
-pick_waits()
-{
-    local pid=$1
-    wl_windows | awk -v pid="$pid" -v w="$WL_LAYOUT_W" -v h="$WL_LAYOUT_H" \
-        '$8 == pid && $4 == 0 && $5 == 0 && $6 == w && $7 == h { found = 1 } END { exit !found }' && return 0
-    [ "$(wl_pixel $((picture_x + 4)) $((picture_y + 4)))" != "4 4 0" ]
-}
-
-# Another program holds the Wayland clipboard, and so the X one, until the pick takes it.
-other_program_copies()
-{
-    timeout 60 wl-copy --foreground "$1" &
-    E2E_PIDS+=("$!")
-    wl_assert_clipboard "the other program's text" "$1"
-}
-
 # assert_both_clipboards WHAT EXPECTED: the Wayland clipboard reads EXPECTED within 2 s, and so
 # does the X one.
 assert_both_clipboards()
@@ -47,12 +29,12 @@ assert_both_clipboards()
 # pick_at PID X Y: waits for the pick of copy PID, then clicks the picture's pixel X, Y.
 pick_at()
 {
-    wait_until 10000 "the pick to wait for the click" pick_waits "$1"
+    wait_until 10000 "the pick to wait for the click" wl_pick_waits "$1" "$picture_x" "$picture_y"
     wl_pointer move $((picture_x + $2)) $((picture_y + $3)) click left
 }
 
 wl_use_xwayland
-other_program_copies before
+wl_put_clipboard before
 
 e2e_case "xwayland: a start with --pick copies the code to both clipboards"
 wl_start_tintavo --pick
@@ -61,7 +43,7 @@ pick_at "$first" 700 20
 assert_both_clipboards "--pick at 700,20" "$(wl_picture_colour 700 20)"
 
 e2e_case "xwayland: a second start with --pick has the running copy pick and copy"
-other_program_copies again
+wl_put_clipboard again
 wl_start_tintavo --pick
 wait_exit "$E2E_LAST_PID" 3000
 assert_eq "exit status of the second start" 0 "$E2E_STATUS"
@@ -72,7 +54,7 @@ assert_both_clipboards "the handed-over --pick at 30,900" "$(wl_picture_colour 3
 e2e_case "xwayland: --pick through the desktop's picker copies the code to both clipboards"
 wl_restart_portal --without-stills
 wl_stop_copies
-other_program_copies "before the desktop's picker"
+wl_put_clipboard "before the desktop's picker"
 wl_start_tintavo --pick
 pick_at "$E2E_LAST_PID" 300 200
 assert_both_clipboards "--pick in the desktop's picker at 300,200" "$(wl_picture_colour 300 200)"

@@ -169,6 +169,17 @@ wl_assert_clipboard()
     done
 }
 
+# wl_pick_waits PID PICTURE_X PICTURE_Y: the pick of the copy PID waits for the click: its still
+# of the screen covers the layout, or the desktop's own picker veils the test picture shown at
+# PICTURE_X, PICTURE_Y (wl_show_picture).
+wl_pick_waits()
+{
+    local pid=$1
+    wl_windows | awk -v pid="$pid" -v w="$WL_LAYOUT_W" -v h="$WL_LAYOUT_H" \
+        '$8 == pid && $4 == 0 && $5 == 0 && $6 == w && $7 == h { found = 1 } END { exit !found }' && return 0
+    [ "$(wl_pixel $(($2 + 4)) $(($3 + 4)))" != "4 4 0" ]
+}
+
 # wl_put_clipboard TEXT: another Wayland program (wl-copy) holds TEXT on the clipboard, until the
 # next copy takes it.
 wl_put_clipboard()
