@@ -67,6 +67,17 @@ public:
         return m_mixer.get();
     }
 
+    // The same mixer shown and made the active window, for what the keyboard reaches.
+    MixerWindow *shownMixer(const QByteArray &settings = {})
+    {
+        MixerWindow *mixer = loadedMixer(settings);
+        mixer->show();
+        mixer->activateWindow();
+        if (!QTest::qWaitForWindowActive(mixer))
+            qWarning("the mixer did not become active");
+        return mixer;
+    }
+
     QString settingsText() const
     {
         QFile f(settingsPath());

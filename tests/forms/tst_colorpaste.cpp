@@ -43,12 +43,7 @@ private:
 
 MixerWindow *TestColorPaste::shownMixer()
 {
-    MixerWindow *mixer = m_f.loadedMixer("[Color]\nc=10841658\n");
-    mixer->show();
-    mixer->activateWindow();
-    if (!QTest::qWaitForWindowActive(mixer))
-        qWarning("the mixer did not become active");
-    return mixer;
+    return m_f.shownMixer("[Color]\nc=10841658\n");
 }
 
 void TestColorPaste::pasteSetsTheSwatch_data()

@@ -88,7 +88,6 @@ private Q_SLOTS:
     void codeLineStartsFromAColourText();
 
 private:
-    MixerWindow *shownMixer(const QByteArray &settings);
     QComboBox *list() const { return m_f.control<QComboBox>(QStringLiteral("notationList")); }
     // Opens the dialog as a user does: F2 on the list or in its open popup, or from the list's
     // menu, opened with the right button or the menu key.
@@ -101,16 +100,6 @@ private:
     }
     testing::WindowFixture m_f;
 };
-
-MixerWindow *TestCustomNotation::shownMixer(const QByteArray &settings)
-{
-    MixerWindow *mixer = m_f.loadedMixer(settings);
-    mixer->show();
-    mixer->activateWindow();
-    if (!QTest::qWaitForWindowActive(mixer))
-        qWarning("the mixer did not become active");
-    return mixer;
-}
 
 void TestCustomNotation::openDialog(const QString &how)
 {
@@ -163,7 +152,7 @@ void TestCustomNotation::writtenAndCopied()
     QFETCH(QString, how);
     QFETCH(QString, notationTemplate);
     QFETCH(QString, result);
-    MixerWindow *mixer = shownMixer(kSteelBlue);
+    MixerWindow *mixer = m_f.shownMixer(kSteelBlue);
     bool seen = false;
     QString shown;
     answerNext(
@@ -211,7 +200,7 @@ void TestCustomNotation::cancelChangesNothing_data()
 void TestCustomNotation::cancelChangesNothing()
 {
     QFETCH(QString, how);
-    MixerWindow *mixer = shownMixer(kSteelBlue);
+    MixerWindow *mixer = m_f.shownMixer(kSteelBlue);
     bool seen = false;
     bool stayedOpen = false;
     QString refusal;
@@ -300,7 +289,7 @@ void TestCustomNotation::codeLineStartsFromAColourText()
     QFETCH(QString, notationTemplate);
     QFETCH(QString, line);
     MixerWindow *mixer
-        = shownMixer(kSteelBlue + "[Exec]\nCtype=8\n[Notation]\nTemplate=\"" + notationTemplate.toUtf8() + "\"\n");
+        = m_f.shownMixer(kSteelBlue + "[Exec]\nCtype=8\n[Notation]\nTemplate=\"" + notationTemplate.toUtf8() + "\"\n");
     QTest::mouseDClick(m_f.code(), Qt::LeftButton);
     auto *editor = mixer->findChild<QLineEdit *>(QStringLiteral("codeEditor"));
     QVERIFY(editor && editor->isVisible());

@@ -31,23 +31,12 @@ private Q_SLOTS:
     void focusFrameShows();
 
 private:
-    MixerWindow *shownMixer(const QByteArray &settings);
     testing::WindowFixture m_f;
 };
 
-MixerWindow *TestKeyboard::shownMixer(const QByteArray &settings)
-{
-    MixerWindow *mixer = m_f.loadedMixer(settings);
-    mixer->show();
-    mixer->activateWindow();
-    if (!QTest::qWaitForWindowActive(mixer))
-        qWarning("the mixer did not become active");
-    return mixer;
-}
-
 void TestKeyboard::tabFollowsReadingOrder()
 {
-    shownMixer("[Color]\nc=10841658\n");
+    m_f.shownMixer("[Color]\nc=10841658\n");
     QStringList visited {QApplication::focusWidget()->objectName()};
     for (int i = 0; i < 30; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -92,7 +81,7 @@ void TestKeyboard::barKeys()
     QFETCH(QString, start);
     QFETCH(int, key);
     QFETCH(int, expected);
-    shownMixer("[Color]\nc=10841658\n");
+    m_f.shownMixer("[Color]\nc=10841658\n");
     m_f.setValues({start, QStringLiteral("110"), QStringLiteral("165")});
     // Reached from the tool bar with Tab, as a user without a mouse gets there.
     m_f.control(QStringLiteral("helpButton"))->setFocus(Qt::TabFocusReason);
@@ -139,7 +128,7 @@ void TestKeyboard::cellKeys()
     QFETCH(int, cell);
     QFETCH(QColor, swatch);
     QFETCH(QString, stored);
-    shownMixer("[Color]\nc=10841658\n03=197121\n");
+    m_f.shownMixer("[Color]\nc=10841658\n03=197121\n");
     m_f.cell(3)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(m_f.cell(3), Qt::Key(key), modifiers);
     QCOMPARE(QApplication::focusWidget(), m_f.cell(cell));
@@ -164,7 +153,7 @@ void TestKeyboard::ctrlCCopiesAsTheSwatchClick()
     QFETCH(QString, focused);
     QFETCH(int, notation);
     QFETCH(QString, text);
-    shownMixer("[Color]\nc=10841658\n");
+    m_f.shownMixer("[Color]\nc=10841658\n");
     m_f.mixer()->setNotationIndex(notation);
     QGuiApplication::clipboard()->setText(QStringLiteral("another program's text"));
     QWidget *control = m_f.control(focused);
@@ -190,7 +179,7 @@ void TestKeyboard::keyboardPick()
     QFETCH(int, endKey);
     QFETCH(QColor, colour);
     QFETCH(QString, clipboard);
-    MixerWindow *mixer = shownMixer("[Color]\nc=10841658\n");
+    MixerWindow *mixer = m_f.shownMixer("[Color]\nc=10841658\n");
     m_f.screen().setPointer(QPoint(498, 10));
     m_f.screen().setPixels(
         [](QPoint p) -> std::optional<QColor> { return p.x() < 500 ? QColor(169, 91, 156) : QColor(Qt::black); });
@@ -260,7 +249,7 @@ bool showsTwoTones(QWidget *control)
 void TestKeyboard::focusFrameShows()
 {
     QFETCH(QString, control);
-    shownMixer("[Color]\nc=0\n00=16777215\n01=0\n");
+    m_f.shownMixer("[Color]\nc=0\n00=16777215\n01=0\n");
     QWidget *widget = m_f.control(control);
     QVERIFY(!showsTwoTones(widget));
     widget->setFocus(Qt::TabFocusReason);
