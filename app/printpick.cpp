@@ -43,12 +43,7 @@ int runPrintPick(Notation notation, const QString &customTemplate)
         {[&sampled] { return sampled; }, [notation] { return notation; }, [&side] { return side; },
             [&side](int chosen) { side = chosen; }});
 
-    QObject::connect(
-        peek, &DragLabel::pressed, pick, [pick](QMouseEvent *e) { pick->press(e->globalPosition(), e->button()); });
-    QObject::connect(peek, &DragLabel::moved, pick, [pick](QMouseEvent *e) { pick->move(e->globalPosition()); });
-    QObject::connect(peek, &DragLabel::released, pick, [pick](QMouseEvent *e) { pick->release(e->globalPosition()); });
-    QObject::connect(peek, &DragLabel::keyPressed, pick,
-        [pick](QKeyEvent *key, bool *handled) { *handled = pick->keyPressed(key); });
+    takePickInputFrom(peek, pick);
     QObject::connect(pick, &PickSession::sampled, pick, [&sampled](const QColor &color) { sampled = color; });
     // The end of the pick after its last sample, on the screen or on the still, or the desktop
     // picker's answer. Nothing is copied, so nothing waits for the focus as a copy does.

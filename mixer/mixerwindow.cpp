@@ -124,15 +124,7 @@ void MixerWindow::wireControls()
         connect(value, &DragLabel::moved, this, [this, i](QMouseEvent *e) { barMoved(i, e->position().x()); });
         connect(value, &DragLabel::released, this, [this, i](QMouseEvent *e) { barReleased(i, e); });
     }
-    // Any button starts a pick; moves and the release keep coming to "peek" wherever the pointer
-    // goes, over other programs too.
-    connect(m_peekLabel, &DragLabel::pressed, m_pick,
-        [this](QMouseEvent *e) { m_pick->press(e->globalPosition(), e->button()); });
-    connect(m_peekLabel, &DragLabel::moved, m_pick, [this](QMouseEvent *e) { m_pick->move(e->globalPosition()); });
-    connect(
-        m_peekLabel, &DragLabel::released, m_pick, [this](QMouseEvent *e) { m_pick->release(e->globalPosition()); });
-    connect(m_peekLabel, &DragLabel::keyPressed, m_pick,
-        [this](QKeyEvent *key, bool *handled) { *handled = m_pick->keyPressed(key); });
+    takePickInputFrom(m_peekLabel, m_pick);
     connect(m_pick, &PickSession::started, m_hueStrip, &QWidget::show);
     connect(m_pick, &PickSession::started, this, [this] { m_stateAtPickStart = m_color->state(); });
     connect(m_pick, &PickSession::sampled, m_color, &MixerColor::setSample);

@@ -10,6 +10,7 @@
 #include "platform/screenreader.h"
 #include "platform/windowplacement.h"
 #include "resources/pictures.h"
+#include "widgets/draglabel.h"
 
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -346,6 +347,16 @@ void PickSession::showLoupe(const QPoint &devicePointer, bool now)
 void PickSession::leaveLoupePlace()
 {
     m_loupeTrail.left(m_loupe->devicePlace(), monotonicMs());
+}
+
+void takePickInputFrom(DragLabel *peek, PickSession *pick)
+{
+    QObject::connect(
+        peek, &DragLabel::pressed, pick, [pick](QMouseEvent *e) { pick->press(e->globalPosition(), e->button()); });
+    QObject::connect(peek, &DragLabel::moved, pick, [pick](QMouseEvent *e) { pick->move(e->globalPosition()); });
+    QObject::connect(peek, &DragLabel::released, pick, [pick](QMouseEvent *e) { pick->release(e->globalPosition()); });
+    QObject::connect(peek, &DragLabel::keyPressed, pick,
+        [pick](QKeyEvent *key, bool *handled) { *handled = pick->keyPressed(key); });
 }
 
 } // namespace tintavo

@@ -21,6 +21,7 @@ class QTimer;
 
 namespace tintavo {
 
+class DragLabel;
 class LoupeWindow;
 class ScreenLeaveWatch;
 class StillPick;
@@ -222,5 +223,9 @@ private:
     bool m_portalPressHeld = false;
     QString m_heldMessage;
 };
+
+// Any button on `peek` starts a pick; its moves and release keep coming there wherever the
+// pointer goes, over other programs too, and its keys steer the pick.
+void takePickInputFrom(DragLabel *peek, PickSession *pick);
 
 } // namespace tintavo
